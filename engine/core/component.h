@@ -1,0 +1,84 @@
+#pragma once
+// The base of every behaviour attached to a scene object. The scene calls the hooks at fixed moments
+// of the frame (see frame_loop.h); game components override the ones they need.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/contact.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Clock;
+class Scene;
+class SceneObject;
+class Transform;
+
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    const Clock& time() const;
+    HandleId handleId() const { return handle_; }
+
+    // A disabled component runs no frame or physics-step hooks; its routines and scheduled calls go on.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled and its object active in the hierarchy: the hooks run.
+    bool isActiveAndEnabled() const { return live_; }
+
+    // Hooks. Creation runs once, when the object is first active (for a template copy: before the copy
+    // returns). Scene start runs once before the first frame or physics-step hook.
+    virtual void onCreate() {}
+    virtual void onSceneStart() {}
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Raised by the physics after a step, and by the renderer's visibility test.
+    virtual void onContactBegin(const Contact&) {}
+    virtual void onTriggerEnter(const TriggerEvent&) {}
+    virtual void onTriggerExit(const TriggerEvent&) {}
+    virtual void onBecameVisible() {}
+    virtual void onBecameHidden() {}
+
+    // Delayed and repeating calls by operation name, in game time (they stand still at game speed 0).
+    // The first repeating call comes after `delaySeconds`, then one every `periodSeconds` (> 0).
+    void invoke(std::string name, double delaySeconds, std::function<void()> call);
+    void invokeRepeating(std::string name, double delaySeconds, double periodSeconds, std::function<void()> call);
+    void cancelInvoke(std::string_view name);  // every pending call of that name on this component
+    void cancelAllInvokes();
+    bool isInvoking(std::string_view name) const;
+
+    // Runs the routine at once up to its first wait. Refused (error log, empty id) while the object is
+    // inactive. Routines stop when the object is destroyed or deactivated.
+    RoutineId startRoutine(Routine routine, std::string name = {});
+    void stopRoutine(RoutineId id);
+    void stopRoutines(std::string_view name);
+    void stopAllRoutines();
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+
+    SceneObject* object_ = nullptr;
+    HandleId handle_;
+    bool enabled_ = true;
+    bool live_ = false;     // last reported active-and-enabled state (enable/disable hooks follow it)
+    bool created_ = false;  // creation hook has run
+    enum class StartState : unsigned char { None, Queued, Done };
+    StartState start_ = StartState::None;
+    bool destroying_ = false;
+    std::size_t sceneIndex_ = 0;  // position in the scene's creation-order list
+};
+
+}  // namespace engine

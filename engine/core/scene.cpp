@@ -1,0 +1,303 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    // Routines first: their frames may hold handles and call into objects as they unwind.
+    routines_.stopAll();
+    for (SceneObject* root : roots()) destroyObjectNow(*root);
+    systems_.clear();
+}
+
+SceneObject& Scene::createObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& object = *owned;
+    object.sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    ++liveObjects_;
+    if (parent) {
+        object.transform_.parent_ = parent;
+        parent->children_.push_back(&object.transform_);
+        object.activeInHierarchy_ = parent->object().activeInHierarchy_;
+    }
+    return object;
+}
+
+Ref<SceneObject> Scene::copy(const ObjectTemplate& source, const Vec3& position, const Quat& rotation,
+                             Transform* parent) {
+    if (!source.isValid()) {
+        Log::error("scene: cannot copy template '" + source.name() + "': it has no recipe; check the scene set-up");
+        return {};
+    }
+    beginCreationBatch();
+    SceneObject& root = createObject(source.name(), parent);
+    source.build(root);
+    root.transform().setPositionAndRotation(position, rotation);
+    Ref<SceneObject> result(root);
+    endCreationBatch();
+    return result;
+}
+
+Ref<SceneObject> Scene::copy(const ObjectTemplate& source, Transform* parent) {
+    return copy(source, parent ? parent->position() : Vec3(0), parent ? parent->rotation() : identityRotation(),
+                parent);
+}
+
+void Scene::endCreationBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    // Hooks may add components (and so more pending entries): index, do not iterate.
+    for (std::size_t i = 0; i < pendingCreation_.size(); ++i) {
+        if (Component* c = pendingCreation_[i].get()) refreshComponent(*c);
+    }
+    pendingCreation_.clear();
+}
+
+void Scene::registerComponent(Component& component) {
+    component.sceneIndex_ = components_.size();
+    components_.push_back(&component);
+    if (batchDepth_ > 0) {
+        pendingCreation_.emplace_back(&component);
+    } else {
+        refreshComponent(component);
+    }
+}
+
+void Scene::refreshComponent(Component& c) {
+    if (c.destroying_) return;
+    const HandleId id = c.handle_;
+    SceneObject& object = *c.object_;
+    if (!c.created_) {
+        if (!object.activeInHierarchy_ || batchDepth_ > 0) return;
+        c.created_ = true;
+        c.onCreate();
+        if (!HandleTable::alive(id) || c.destroying_) return;
+    }
+    const bool shouldBeLive = c.enabled_ && object.activeInHierarchy_ && !object.destroying_;
+    if (shouldBeLive && !c.live_) {
+        c.live_ = true;
+        c.onEnable();
+        if (HandleTable::alive(id) && c.start_ == Component::StartState::None) {
+            c.start_ = Component::StartState::Queued;
+            pendingStart_.emplace_back(&c);
+        }
+    } else if (!shouldBeLive && c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+}
+
+void Scene::refreshSubtree(SceneObject& root) {
+    std::vector<Ref<SceneObject>> changed;
+    root.visit(true, [&](SceneObject& o) {
+        const Transform* parent = o.transform_.parent();
+        const bool now = o.activeSelf_ && (!parent || parent->object().activeInHierarchy_);
+        if (now != o.activeInHierarchy_) {
+            o.activeInHierarchy_ = now;
+            changed.emplace_back(&o);
+        }
+        return true;
+    });
+    for (const Ref<SceneObject>& ref : changed) {
+        SceneObject* o = ref.get();
+        if (!o) continue;
+        // Hooks may add or remove components: walk by index over a snapshot of handles.
+        std::vector<Ref<Component>> components;
+        for (const auto& c : o->components_) components.emplace_back(c.get());
+        for (const Ref<Component>& cref : components) {
+            if (Component* c = cref.get()) {
+                refreshComponent(*c);
+                if (!o->activeInHierarchy_) routines_.stopOwnedBy(c->handle_);
+            }
+        }
+    }
+}
+
+void Scene::flushStarts() {
+    // Start hooks may create components that need starting too; bounded so a runaway chain ends.
+    for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStart_);
+        for (const Ref<Component>& ref : batch) {
+            Component* c = ref.get();
+            if (!c || c->destroying_) continue;
+            if (c->live_) {
+                c->start_ = Component::StartState::Done;
+                c->onSceneStart();
+            } else {
+                c->start_ = Component::StartState::None;  // starts when it is next enabled
+            }
+        }
+    }
+}
+
+void Scene::runPhysicsHooks() {
+    flushStarts();
+    const std::size_t count = components_.size();  // components created now wait for the next step
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->start_ == Component::StartState::Done) c->onPhysicsStep();
+    }
+}
+
+void Scene::runFrameHooks() {
+    flushStarts();
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->start_ == Component::StartState::Done) c->onFrame();
+    }
+}
+
+void Scene::destroy(SceneObject& object) {
+    if (object.destroyPending_ || object.destroying_) return;
+    object.destroyPending_ = true;
+    pendingDestroy_.emplace_back(&object);
+}
+
+void Scene::destroy(Component& component) {
+    if (component.destroying_) return;
+    pendingComponentDestroy_.emplace_back(&component);
+}
+
+void Scene::destroyAfter(SceneObject& object, double seconds) {
+    Ref<SceneObject> ref(object);
+    scheduler_.schedule(object.handleId(), "Destroy", seconds, 0, [this, ref] {
+        if (SceneObject* o = ref.get()) destroy(*o);
+    });
+}
+
+void Scene::destroyImmediate(SceneObject& object) { destroyObjectNow(object); }
+void Scene::destroyImmediate(Component& component) { destroyComponentNow(component); }
+
+void Scene::flushDestroys() {
+    // Destroy hooks may destroy more; those go in this same flush.
+    for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++round) {
+        std::vector<Ref<Component>> components;
+        components.swap(pendingComponentDestroy_);
+        for (const Ref<Component>& ref : components) {
+            if (Component* c = ref.get()) destroyComponentNow(*c);
+        }
+        std::vector<Ref<SceneObject>> objects;
+        objects.swap(pendingDestroy_);
+        for (const Ref<SceneObject>& ref : objects) {
+            if (SceneObject* o = ref.get()) destroyObjectNow(*o);
+        }
+    }
+    if (needsCompaction_) compact();
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    if (c.destroying_) return;
+    c.destroying_ = true;
+    if (c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+    if (c.created_) c.onDestroy();
+    routines_.stopOwnedBy(c.handle_);
+    components_[c.sceneIndex_] = nullptr;
+    needsCompaction_ = true;
+    auto& list = c.object_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& owned) { return owned.get() == &c; });
+    if (it != list.end()) list.erase(it);  // frees the component and its handle
+}
+
+void Scene::destroyObjectNow(SceneObject& object) {
+    if (object.destroying_) return;
+    std::vector<SceneObject*> subtree;
+    object.visit(true, [&](SceneObject& o) {
+        if (!o.destroying_) subtree.push_back(&o);
+        return true;
+    });
+    for (SceneObject* o : subtree) o->destroying_ = true;
+    // Hooks run while every handle in the subtree is still valid.
+    for (SceneObject* o : subtree) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.destroying_) continue;
+            c.destroying_ = true;
+            if (c.live_) {
+                c.live_ = false;
+                c.onDisable();
+            }
+            if (c.created_) c.onDestroy();
+            routines_.stopOwnedBy(c.handle_);
+        }
+    }
+    object.transform_.detachFromParent();
+    // Children before parents, so no object outlives the transform its children point at.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        SceneObject* o = *it;
+        for (const auto& c : o->components_) components_[c->sceneIndex_] = nullptr;
+        o->components_.clear();
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+        const std::size_t index = o->sceneIndex_;
+        --liveObjects_;
+        objects_[index].reset();
+    }
+    needsCompaction_ = true;
+}
+
+void Scene::compact() {
+    needsCompaction_ = false;
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+}
+
+SceneObject* Scene::find(std::string_view name, bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o && !o->destroying_ && o->name_ == name && (includeInactive || o->activeInHierarchy_)) return o.get();
+    }
+    return nullptr;
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_) {
+        if (o && !o->destroying_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    for (const auto& o : objects_) {
+        if (o && !o->destroying_ && o->activeInHierarchy_ && o->tag_ == tag) found.push_back(o.get());
+    }
+    return found;
+}
+
+std::vector<SceneObject*> Scene::roots() const {
+    std::vector<SceneObject*> found;
+    for (const auto& o : objects_) {
+        if (o && !o->destroying_ && !o->transform_.parent()) found.push_back(o.get());
+    }
+    return found;
+}
+
+void Scene::keepAcrossLoads(SceneObject& object) { object.transform_.root()->object().keptAcrossLoads_ = true; }
+
+void Scene::load() {
+    loadRequested_ = false;
+    for (SceneObject* root : roots()) {
+        if (!root->keptAcrossLoads_) destroyObjectNow(*root);
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](const auto& r) { return !r; }),
+                        pendingStart_.end());
+    compact();
+    ++loadCount_;
+    if (!loader_) return;
+    beginCreationBatch();
+    loader_(*this);
+    endCreationBatch();
+}
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#pragma once
+// The one scene: owns every object, runs the components' hooks in creation order, the game clock,
+// the delayed calls and the routines, and the frame loop (Scene::runFrame, frame_loop.cpp).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/frame_system.h"
+#include "engine/core/object_template.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/types.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    RoutineRunner& routines() { return routines_; }
+
+    // One frame in the order of the design: input, physics steps, frame hooks, delayed calls and
+    // routines, destroys (and a requested load), render. unscaledSeconds is wall time of the frame.
+    void runFrame(double unscaledSeconds);
+    static constexpr int kMaxPhysicsStepsPerFrame = 20;  // a longer backlog is dropped, not replayed
+
+    // Objects. A new object is a root unless given a parent; it is active.
+    SceneObject& createObject(std::string name = "Object", Transform* parent = nullptr);
+    // Builds a copy of the template at a world pose; creation hooks have run when it returns. Empty
+    // (with an error log line) for a template without a recipe.
+    Ref<SceneObject> copy(const ObjectTemplate& source, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+    Ref<SceneObject> copy(const ObjectTemplate& source, Transform* parent = nullptr);
+
+    // Deferred: the object (with its subtree) or component goes at the end of the frame.
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+    void destroyAfter(SceneObject& object, double seconds);  // game time
+    // At once: hooks run and every handle reads empty before this returns.
+    void destroyImmediate(SceneObject& object);
+    void destroyImmediate(Component& component);
+
+    // Creation batch: components added between begin and end get their creation hooks at the end.
+    void beginCreationBatch() { ++batchDepth_; }
+    void endCreationBatch();
+
+    // Queries in creation order; inactive objects are skipped unless includeInactive.
+    SceneObject* find(std::string_view name, bool includeInactive = false) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> roots() const;
+    std::size_t objectCount() const { return liveObjects_; }
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (!o || o->destroying_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (T* c = o->getComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findComponents(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (const auto& o : objects_) {
+            if (!o || o->destroying_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (T* c : o->getComponents<T>()) found.push_back(c);
+        }
+        return found;
+    }
+
+    // Scene loading: the loader builds the scene; load() runs it now, requestLoad() at the end of the
+    // frame after destroying every root object not kept across loads.
+    void setLoader(std::function<void(Scene&)> loader) { loader_ = std::move(loader); }
+    void load();
+    void requestLoad() { loadRequested_ = true; }
+    void keepAcrossLoads(SceneObject& object);  // its root survives loads
+    std::uint64_t loadCount() const { return loadCount_; }
+
+    // Engine services taking part in the frame; kept across loads.
+    template <class T>
+    T& addSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (const auto& s : systems_) {
+            if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
+        }
+        return nullptr;
+    }
+
+    // Hook phases, public for tests and tools that drive parts of a frame.
+    void runPhysicsHooks();
+    void runFrameHooks();
+    void flushDestroys();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void registerComponent(Component& component);
+    // Brings a component's creation, enable and disable hooks in line with its object's state.
+    void refreshComponent(Component& component);
+    void refreshSubtree(SceneObject& root);
+    void flushStarts();
+    void destroyObjectNow(SceneObject& object);
+    void destroyComponentNow(Component& component);
+    void compact();
+
+    Clock clock_;
+    Scheduler scheduler_{clock_};
+    RoutineRunner routines_{clock_};
+    std::vector<std::unique_ptr<FrameSystem>> systems_;
+
+    // Creation order, with holes (nullptr) for destroyed entries until the end of the frame.
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;
+    std::size_t liveObjects_ = 0;
+    bool needsCompaction_ = false;
+
+    int batchDepth_ = 0;
+    std::vector<Ref<Component>> pendingCreation_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<SceneObject>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+
+    std::function<void(Scene&)> loader_;
+    bool loadRequested_ = false;
+    std::uint64_t loadCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/core/scene_object.h"
+
+#include <string>
+
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), handle_(HandleTable::allocate()), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() { HandleTable::release(handle_); }
+
+void SceneObject::setLayer(int layer) {
+    if (!Layers::isValid(layer)) {
+        Log::error("scene: layer " + std::to_string(layer) + " of '" + name_ + "' is outside 0..31; layer unchanged");
+        return;
+    }
+    layer_ = layer;
+}
+
+void SceneObject::setLayerRecursively(int layer) {
+    visit(true, [&](SceneObject& o) {
+        o.setLayer(layer);
+        return true;
+    });
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active || destroying_) return;
+    activeSelf_ = active;
+    refreshActiveInHierarchy();
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    components_.push_back(std::move(component));
+    scene_->registerComponent(c);
+}
+
+void SceneObject::onParentChanged() { refreshActiveInHierarchy(); }
+
+void SceneObject::refreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    scene_->refreshSubtree(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#include "engine/files/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+std::string errnoText(int code) { return std::generic_category().message(code); }
+
+FileStatus failWrite(const std::filesystem::path& path, const std::string& why) {
+    Log::error("files: could not write " + path.string() + " (" + why +
+               "); check that the folder exists, is writable and the disk has space");
+    return FileStatus::failure(why);
+}
+
+// Writes every byte to fd, retrying short writes and interruptions; returns 0 or the errno.
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// A name in the target's folder no other writer in this or another process will pick at the same time.
+std::filesystem::path temporaryFor(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path tmp = path;
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return tmp;
+}
+
+// Reads the whole file; a missing file is a failure without a log line.
+template <class Container>
+FileResult<Container> readWhole(const std::filesystem::path& path) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        int code = errno;
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return FileResult<Container>::failure("file not found");
+        std::string why = code != 0 ? errnoText(code) : "cannot open";
+        Log::error("files: could not read " + path.string() + " (" + why + "); check its permissions");
+        return FileResult<Container>::failure(std::move(why));
+    }
+    Container data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::string why = "read error";
+        Log::error("files: could not read " + path.string() + " (" + why + "); check the disk");
+        return FileResult<Container>::failure(std::move(why));
+    }
+    return FileResult<Container>::success(std::move(data));
+}
+
+}  // namespace
+
+bool fileExists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+bool removeFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    bool removed = std::filesystem::remove(path, ec);
+    if (ec) {
+        Log::error("files: could not delete " + path.string() + " (" + ec.message() +
+                   "); check its folder's permissions");
+        return false;
+    }
+    return removed;
+}
+
+FileStatus writeFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    std::filesystem::path tmp = temporaryFor(path);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return failWrite(path, errnoText(errno));
+
+    // fsync before rename: otherwise after a power cut the rename may survive while the data does not.
+    int code = writeAll(fd, bytes);
+    if (code == 0 && ::fsync(fd) != 0) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) code = errno;
+    if (code != 0) {
+        ::unlink(tmp.c_str());
+        return failWrite(path, errnoText(code));
+    }
+
+    // Make the rename itself durable; a failure here leaves a complete file, so it is not an error.
+    std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return FileStatus::success();
+}
+
+FileStatus writeFileText(const std::filesystem::path& path, std::string_view text) {
+    return writeFileBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+FileResult<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path) {
+    return readWhole<std::vector<std::uint8_t>>(path);
+}
+
+FileResult<std::string> readFileText(const std::filesystem::path& path) { return readWhole<std::string>(path); }
+
+FileResult<std::filesystem::file_time_type> fileWriteTime(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) {
+        if (ec != std::errc::no_such_file_or_directory) {
+            Log::error("files: could not read the write time of " + path.string() + " (" + ec.message() +
+                       "); check its folder's permissions");
+        }
+        return FileResult<std::filesystem::file_time_type>::failure(ec.message());
+    }
+    return FileResult<std::filesystem::file_time_type>::success(time);
+}
+
+FileStatus setFileWriteTime(const std::filesystem::path& path, std::filesystem::file_time_type time) {
+    std::error_code ec;
+    std::filesystem::last_write_time(path, time, ec);
+    if (ec) {
+        Log::error("files: could not set the write time of " + path.string() + " (" + ec.message() +
+                   "); check that the file exists and is writable");
+        return FileStatus::failure(ec.message());
+    }
+    return FileStatus::success();
+}
+
+void setFileWriteTimeOrThrow(const std::filesystem::path& path, std::filesystem::file_time_type time) {
+    std::filesystem::last_write_time(path, time);
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// The local calendar date and time of day. Game logic reads "now" only through localNow(), whose source
+// can be replaced so a recorded or scripted run sees the same dates again. Main thread only.
+#include <chrono>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+struct CalendarTime {
+    int year = 1970;
+    int month = 1;   // 1..12
+    int day = 1;     // 1..31
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+    int second = 0;  // 0..60 (60 only on a leap second)
+
+    bool operator==(const CalendarTime&) const = default;
+};
+
+using CalendarTimeSource = std::function<CalendarTime()>;
+
+// The time point in the machine's local time zone.
+CalendarTime toLocalCalendarTime(std::chrono::system_clock::time_point time);
+// The machine's clock in local time; the source localNow() uses unless replaced.
+CalendarTime systemLocalTime();
+
+// The current local date and time from the active source.
+CalendarTime localNow();
+// Makes localNow() ask source from now on; an empty source restores systemLocalTime. Returns the previous
+// source (empty when it was the system clock) so the caller can put it back.
+CalendarTimeSource setLocalTimeSource(CalendarTimeSource source);
+
+}  // namespace engine
