@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 std::uint64_t g_seed = 5489u;
@@ -32,7 +34,8 @@ float Random::value() {
 
 float Random::range(float min, float max) {
     const float t = value();
-    return min + (max - min) * t;
+    // Rounding must not step outside the closed range.
+    return std::clamp(min + (max - min) * t, std::min(min, max), std::max(min, max));
 }
 
 }  // namespace engine
