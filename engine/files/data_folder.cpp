@@ -13,7 +13,9 @@ std::filesystem::path& chosenFolder() {
     return folder;
 }
 
-bool isSet(const char* value) { return value != nullptr && value[0] != '\0'; }
+bool isSet(const char* value) {
+    return value != nullptr && value[0] != '\0';
+}
 
 }  // namespace
 
@@ -34,7 +36,9 @@ void DataFolder::set(std::filesystem::path folder) {
     chosenFolder() = folder.empty() ? defaultPath() : std::move(folder);
 }
 
-const std::filesystem::path& DataFolder::path() { return chosenFolder(); }
+const std::filesystem::path& DataFolder::path() {
+    return chosenFolder();
+}
 
 FileResult<std::filesystem::path> DataFolder::ensureCreated() {
     const std::filesystem::path& folder = chosenFolder();

@@ -8,7 +8,7 @@
 namespace engine {
 
 class DataFolder {
-public:
+  public:
     // The default for these environment values (either may be null): $XDG_DATA_HOME/rideout when that is
     // an absolute path, else $HOME/.local/share/rideout, else "rideout" in the working folder.
     static std::filesystem::path defaultFor(const char* xdgDataHome, const char* home);

@@ -1,19 +1,20 @@
 #include "engine/files/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
 
-std::string errnoText(int code) { return std::generic_category().message(code); }
+std::string errnoText(int code) {
+    return std::generic_category().message(code);
+}
 
 FileStatus failWrite(const std::filesystem::path& path, const std::string& why) {
     Log::error("files: could not write " + path.string() + " (" + why +
@@ -46,22 +47,39 @@ std::filesystem::path temporaryFor(const std::filesystem::path& path) {
 // Reads the whole file; a missing file is a failure without a log line.
 template <class Container>
 FileResult<Container> readWhole(const std::filesystem::path& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        int code = errno;
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) return FileResult<Container>::failure("file not found");
-        std::string why = code != 0 ? errnoText(code) : "cannot open";
-        Log::error("files: could not read " + path.string() + " (" + why + "); check its permissions");
+    auto fail = [&](int code) {
+        std::string why = errnoText(code);
+        Log::error("files: could not read " + path.string() + " (" + why +
+                   "); check that it is a readable file");
         return FileResult<Container>::failure(std::move(why));
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return FileResult<Container>::failure("file not found");
+        return fail(errno);
     }
-    Container data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::string why = "read error";
-        Log::error("files: could not read " + path.string() + " (" + why + "); check the disk");
-        return FileResult<Container>::failure(std::move(why));
+    // Read until end of file rather than trusting the size: the file may change while we read.
+    constexpr std::size_t kChunk = 64 * 1024;  // bytes per read call
+    Container data;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        data.reserve(static_cast<std::size_t>(info.st_size) + kChunk);
+
+    int code = 0;
+    for (;;) {
+        std::size_t used = data.size();
+        data.resize(used + kChunk);
+        ssize_t n = ::read(fd, data.data() + used, kChunk);
+        int readErrno = errno;
+        data.resize(used + static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n > 0) continue;
+        if (n == 0) break;
+        if (readErrno == EINTR) continue;
+        code = readErrno;
+        break;
     }
+    ::close(fd);
+    if (code != 0) return fail(code);
     return FileResult<Container>::success(std::move(data));
 }
 
@@ -116,7 +134,9 @@ FileResult<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path&
     return readWhole<std::vector<std::uint8_t>>(path);
 }
 
-FileResult<std::string> readFileText(const std::filesystem::path& path) { return readWhole<std::string>(path); }
+FileResult<std::string> readFileText(const std::filesystem::path& path) {
+    return readWhole<std::string>(path);
+}
 
 FileResult<std::filesystem::file_time_type> fileWriteTime(const std::filesystem::path& path) {
     std::error_code ec;

@@ -19,7 +19,9 @@ CalendarTime toLocalCalendarTime(std::chrono::system_clock::time_point time) {
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-CalendarTime systemLocalTime() { return toLocalCalendarTime(std::chrono::system_clock::now()); }
+CalendarTime systemLocalTime() {
+    return toLocalCalendarTime(std::chrono::system_clock::now());
+}
 
 CalendarTime localNow() {
     const CalendarTimeSource& source = activeSource();

@@ -24,6 +24,8 @@ int StoreDefaults::defaultFor(std::string_view key) {
     return it == defaults.end() ? 0 : it->second;
 }
 
-void StoreDefaults::clear() { registry().clear(); }
+void StoreDefaults::clear() {
+    registry().clear();
+}
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 class StoreDefaults {
-public:
+  public:
     // Registers value as key's default; registering the same key again replaces it.
     static void registerDefault(std::string_view key, int value);
     // key's registered default, else 0.

@@ -21,7 +21,8 @@ struct ResetOnExit {
 
 // An empty string_view may carry a null pointer, which SQLite would bind as NULL, not "".
 void bindKey(sqlite3_stmt* statement, std::string_view key) {
-    sqlite3_bind_text(statement, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(statement, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()),
+                      SQLITE_STATIC);
 }
 
 bool sameText(const unsigned char* text, const char* expected) {
@@ -69,7 +70,19 @@ bool hasExpectedShape(sqlite3* db, int& rc) {
     return matches && count == kExpected.size();
 }
 
-StoreFile::Opened failed(StoreFile::Problem problem, std::string reason) { return {nullptr, problem, std::move(reason)}; }
+// SQLite's reports span lines; the log wants one line of bounded length.
+std::string oneLine(std::string text) {
+    constexpr std::size_t kMaxLength = 200;  // characters
+    for (char& c : text) {
+        if (c == '\n') c = ' ';
+    }
+    if (text.size() > kMaxLength) text = text.substr(0, kMaxLength) + "...";
+    return text;
+}
+
+StoreFile::Opened failed(StoreFile::Problem problem, std::string reason) {
+    return {nullptr, problem, std::move(reason)};
+}
 
 }  // namespace
 
@@ -78,8 +91,8 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
     const bool existed = std::filesystem::exists(path, ec);
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     // SQLite hands back a connection even when opening fails; it must be closed all the same.
     std::unique_ptr<StoreFile> file(new StoreFile(raw));
     sqlite3* db = file->db_;
@@ -87,11 +100,13 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
     // A failure on a file that was there means the file is at fault, unless someone else holds it.
     auto classify = [&](int code, std::string reason) {
         int primary = code & 0xff;
-        bool fileAtFault = existed && primary != SQLITE_BUSY && primary != SQLITE_LOCKED &&
-                           primary != SQLITE_NOMEM;
+        bool fileAtFault =
+            existed && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM;
         return failed(fileAtFault ? Problem::Unusable : Problem::Unavailable, std::move(reason));
     };
-    auto sqliteFailure = [&](int code) { return classify(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)); };
+    auto sqliteFailure = [&](int code) {
+        return classify(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    };
 
     if (rc != SQLITE_OK) return sqliteFailure(rc);
     // SQLite silently opens a write-protected file read-only; every write would then fail.
@@ -100,22 +115,13 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    std::string journalMode;
-    rc = eachRow(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { journalMode = columnText(row, 0); });
-    if (rc != SQLITE_OK) return sqliteFailure(rc);
-    if (!sameText(reinterpret_cast<const unsigned char*>(journalMode.c_str()), "wal")) {
-        return classify(SQLITE_ERROR, "cannot switch to the WAL journal (got \"" + journalMode + "\")");
-    }
-    // With WAL, NORMAL keeps every commit once the process dies; only a power cut can lose the last ones.
-    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqliteFailure(rc);
-
+    // Check before changing anything, so a file that is not ours is moved aside exactly as it was.
     std::string check;
     rc = eachRow(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
         if (check.empty()) check = columnText(row, 0);
     });
     if (rc != SQLITE_OK) return sqliteFailure(rc);
-    if (check != "ok") return classify(SQLITE_CORRUPT, "integrity check failed: " + check);
+    if (check != "ok") return classify(SQLITE_CORRUPT, "integrity check failed: " + oneLine(check));
 
     bool ours = false;
     bool foreign = false;
@@ -129,10 +135,24 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
     if (ours) {
         bool shaped = hasExpectedShape(db, rc);
         if (rc != SQLITE_OK) return sqliteFailure(rc);
-        if (!shaped) return classify(SQLITE_CORRUPT, std::string("table ") + kTable + " has the wrong columns");
+        if (!shaped) {
+            return classify(SQLITE_CORRUPT, std::string("table ") + kTable + " has the wrong columns");
+        }
     } else if (foreign) {
         return classify(SQLITE_CORRUPT, std::string("it holds other tables and no ") + kTable + " table");
-    } else {
+    }
+
+    std::string journalMode;
+    rc = eachRow(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { journalMode = columnText(row, 0); });
+    if (rc != SQLITE_OK) return sqliteFailure(rc);
+    if (!sameText(reinterpret_cast<const unsigned char*>(journalMode.c_str()), "wal")) {
+        return classify(SQLITE_ERROR, "cannot switch to the WAL journal (got \"" + journalMode + "\")");
+    }
+    // With WAL, NORMAL keeps every commit once the process dies; only a power cut can lose the last ones.
+    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(rc);
+
+    if (!ours) {
         std::string create = std::string("CREATE TABLE ") + kTable + " (key TEXT PRIMARY KEY, value INTEGER)";
         rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return sqliteFailure(rc);
@@ -151,7 +171,9 @@ int StoreFile::prepareStatements() {
     };
     const std::array<Wanted, 4> wanted{{
         {&select_, "SELECT value FROM " + table + " WHERE key = ?1"},
-        {&upsert_, "INSERT INTO " + table + " (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&upsert_,
+         "INSERT INTO " + table +
+             " (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
         {&delete_, "DELETE FROM " + table + " WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM " + table},
     }};
@@ -188,7 +210,10 @@ FileResult<std::filesystem::path> StoreFile::moveAside(const std::filesystem::pa
         std::filesystem::path to = aside;
         to += suffix;
         std::filesystem::rename(from, to, ec);
-        if (ec) return FileResult<std::filesystem::path>::failure("cannot move " + from.string() + ": " + ec.message());
+        if (ec) {
+            return FileResult<std::filesystem::path>::failure("cannot move " + from.string() + ": " +
+                                                              ec.message());
+        }
     }
     return FileResult<std::filesystem::path>::success(aside);
 }
@@ -219,7 +244,9 @@ std::string StoreFile::remove(std::string_view key) {
     return finishWrite(delete_);
 }
 
-std::string StoreFile::removeAll() { return finishWrite(deleteAll_); }
+std::string StoreFile::removeAll() {
+    return finishWrite(deleteAll_);
+}
 
 std::string StoreFile::finishWrite(sqlite3_stmt* statement) {
     ResetOnExit reset{statement};

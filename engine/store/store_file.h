@@ -23,7 +23,7 @@ struct StoredValue {
 };
 
 class StoreFile {
-public:
+  public:
     // Why open() gave no file: Unusable means the existing file is damaged or not ours (move it aside);
     // Unavailable means no file can be used here (unwritable folder, read-only file, locked).
     enum class Problem { None, Unusable, Unavailable };
@@ -52,7 +52,7 @@ public:
     std::string remove(std::string_view key);
     std::string removeAll();
 
-private:
+  private:
     explicit StoreFile(sqlite3* db) : db_(db) {}
     int prepareStatements();
     std::string finishWrite(sqlite3_stmt* statement);
