@@ -1,0 +1,42 @@
+#pragma once
+// A sound in memory: 16-bit PCM samples, channels interleaved. Shared between sources through
+// std::shared_ptr; immutable once made.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    static constexpr int kMaxChannels = 8;
+    static constexpr int kMaxSampleRate = 384000;  // frames per second
+
+    // A clip from interleaved samples. Bad data is logged: channels outside 1..kMaxChannels or a rate
+    // outside 1..kMaxSampleRate give a silent clip of length 0; a trailing partial frame is dropped.
+    static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<std::int16_t> samples,
+                                                  int channels, int sampleRate);
+
+    const std::string& name() const { return name_; }
+    const std::vector<std::int16_t>& samples() const { return samples_; }
+    int channels() const { return channels_; }
+    int sampleRate() const { return sampleRate_; }  // frames per second
+    std::size_t frameCount() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    // Seconds at pitch 1.
+    double lengthSeconds() const { return static_cast<double>(frameCount()) / sampleRate_; }
+
+private:
+    AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int sampleRate)
+        : name_(std::move(name)),
+          samples_(std::move(samples)),
+          channels_(channels),
+          sampleRate_(sampleRate) {}
+
+    std::string name_;
+    std::vector<std::int16_t> samples_;
+    int channels_;
+    int sampleRate_;
+};
+
+}  // namespace engine

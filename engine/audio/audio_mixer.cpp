@@ -1,0 +1,56 @@
+#include "engine/audio/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+struct MixerState {
+    float masterVolume = 1;
+    std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
+};
+
+// Built on first use, so sources created during static start-up still find a backend.
+MixerState& state() {
+    static MixerState s;
+    return s;
+}
+
+}  // namespace
+
+float AudioMixer::masterVolume() {
+    return state().masterVolume;
+}
+
+void AudioMixer::setMasterVolume(float volume) {
+    if (std::isnan(volume)) {
+        Log::error("audio: master volume NaN refused, give 0..1; it stays " +
+                   std::to_string(state().masterVolume));
+        return;
+    }
+    state().masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    state().backend->onMasterVolume(state().masterVolume);
+}
+
+AudioBackend& AudioMixer::backend() {
+    return *state().backend;
+}
+
+AudioBackend& AudioMixer::setBackend(std::unique_ptr<AudioBackend> backend) {
+    MixerState& s = state();
+    s.backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    s.backend->onMasterVolume(s.masterVolume);
+    return *s.backend;
+}
+
+NullAudioBackend& AudioMixer::useNullBackend() {
+    auto fresh = std::make_unique<NullAudioBackend>();
+    NullAudioBackend& ref = *fresh;
+    setBackend(std::move(fresh));
+    return ref;
+}
+
+}  // namespace engine

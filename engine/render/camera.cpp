@@ -1,0 +1,114 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/visibility_system.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMinFov = 1, kMaxFov = 179;  // degrees
+constexpr float kMinNear = 0.001f;           // metres
+constexpr float kMinDepth = 0.001f;          // metres between the near and far planes
+constexpr float kMaxFar = 1e6f;              // metres; an infinite far plane would break the projection
+constexpr float kMinAspect = 0.01f, kMaxAspect = 100;  // width / height
+
+// The value clamped to lo..hi; NaN gives the fallback.
+float clampOr(float value, float lo, float hi, float fallback) {
+    return std::isnan(value) ? fallback : std::clamp(value, lo, hi);
+}
+
+// Whether the box lies wholly on the outer side of the plane {x : dot(normal, x - origin) = offset}.
+bool outside(const BoundingBox& box, const Vec3& origin, const Vec3& normal, float offset) {
+    // The corner furthest along the normal: if even it is behind the plane, every corner is.
+    const Vec3 furthest(normal.x >= 0 ? box.max.x : box.min.x, normal.y >= 0 ? box.max.y : box.min.y,
+                        normal.z >= 0 ? box.max.z : box.min.z);
+    return glm::dot(normal, furthest - origin) < offset;
+}
+
+}  // namespace
+
+Camera::Lens Camera::lens() const {
+    const float fov = clampOr(verticalFov, kMinFov, kMaxFov, 60);
+    const float nearClip = clampOr(nearPlane, kMinNear, kMaxFar - kMinDepth, kMinNear);
+    const float farClip =
+        clampOr(farPlane, nearClip + kMinDepth, kMaxFar, std::max(1000.0f, nearClip + kMinDepth));
+    const float shape = clampOr(aspect, kMinAspect, kMaxAspect, 1);
+    // A NaN setting compares unequal to anything, so it is reported too.
+    const bool asSet = fov == verticalFov && nearClip == nearPlane && farClip == farPlane && shape == aspect;
+    if (!asSet && !loggedBadLens_) {
+        loggedBadLens_ = true;
+        Log::error("render: camera '" + object().name() + "' has fov " + std::to_string(verticalFov) +
+                   ", near " + std::to_string(nearPlane) + ", far " + std::to_string(farPlane) + ", aspect " +
+                   std::to_string(aspect) + "; drawing with clamped values, fix the camera settings");
+    }
+    return {glm::radians(fov), nearClip, farClip, shape};
+}
+
+bool Camera::drawsLayer(int layer) const {
+    return Layers::isValid(layer) && (cullingMask >> layer & 1u);
+}
+
+bool Camera::isVisible(const BoundingBox& worldBounds, int layer) const {
+    assert(Layers::isValid(layer) && "layer outside 0..31");
+    if (!drawsLayer(layer)) return false;
+    const Lens l = lens();
+    const Transform& pose = transform();
+    const Vec3 eye = pose.position();
+    const Vec3 ahead = glm::normalize(pose.forward());
+    const Vec3 up = glm::normalize(pose.up());
+    const Vec3 right = glm::normalize(pose.right());
+
+    const float cull = cullDistances[static_cast<std::size_t>(layer)];
+    if (cull > 0 && worldBounds.distanceTo(eye) > cull) return false;
+
+    // Near and far planes face along the view; the four sides pass through the eye, their inward
+    // normals tilted from `ahead` by the half angles.
+    if (outside(worldBounds, eye, ahead, l.nearPlane)) return false;
+    if (outside(worldBounds, eye, -ahead, -l.farPlane)) return false;
+    const float halfHeight = std::tan(l.fovRadians / 2);  // per metre ahead
+    const float halfWidth = halfHeight * l.aspect;
+    const Vec3 sides[] = {ahead * halfWidth - right, ahead * halfWidth + right, ahead * halfHeight - up,
+                          ahead * halfHeight + up};
+    for (const Vec3& inward : sides) {
+        if (outside(worldBounds, eye, inward, 0)) return false;
+    }
+    return true;
+}
+
+Mat4 Camera::viewMatrix() const {
+    const Transform& pose = transform();
+    const Vec3 eye = pose.position();
+    return glm::lookAtLH(eye, eye + pose.forward(), pose.up());
+}
+
+Mat4 Camera::projectionMatrix() const {
+    const Lens l = lens();
+    return glm::perspectiveLH_NO(l.fovRadians, l.aspect, l.nearPlane, l.farPlane);
+}
+
+Camera* Camera::findMain(Scene& scene) {
+    for (Camera* camera : VisibilitySystem::of(scene).cameras()) {
+        if (camera && camera->isActiveAndEnabled() && (camera->isMain || camera->object().hasTag(kMainTag))) {
+            return camera;
+        }
+    }
+    return nullptr;
+}
+
+void Camera::onCreate() {
+    VisibilitySystem::of(scene()).add(*this);
+}
+
+void Camera::onDestroy() {
+    if (registry_) registry_->remove(*this);
+}
+
+}  // namespace engine

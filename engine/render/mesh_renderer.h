@@ -1,0 +1,65 @@
+#pragma once
+// Draws a mesh with a list of materials at its object's pose. Keeps whether any camera sees it (set by
+// the VisibilitySystem each render phase); it registers with the scene's VisibilitySystem when created.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/bounding_box.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class VisibilitySystem;
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material = nullptr);
+
+    // The geometry drawn; may be null (nothing drawn, bounds a point).
+    const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+    void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+
+    // One material per submesh; the first is the main one.
+    const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
+    void setMaterials(std::vector<std::shared_ptr<Material>> materials);
+    // The main material, or nullptr when there is none.
+    const std::shared_ptr<Material>& material() const;
+    // Replaces the main material (adds it when the list is empty); shared with whoever else holds it.
+    void setMaterial(std::shared_ptr<Material> material);
+    // The main material as this renderer's own copy, made on the first call after it was set, so a
+    // change to it touches no other renderer. With no main material it makes a fresh default one.
+    Material& ownMaterial();
+
+    // Seen by at least one enabled camera in the last render phase; false while disabled or inactive.
+    bool isVisible() const { return visible_; }
+    // The mesh bounds moved by the object's world matrix (rotation and scale widen the box); a point at
+    // the object's position when there is no mesh.
+    BoundingBox worldBounds() const;
+
+    // Register with and leave the scene's VisibilitySystem; a subclass overriding them calls these.
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    friend class VisibilitySystem;
+
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<std::shared_ptr<Material>> materials_;
+    bool ownsMainMaterial_ = false;  // materials_[0] is a copy made by ownMaterial()
+    bool visible_ = false;
+    VisibilitySystem* registry_ = nullptr;
+    std::size_t registryIndex_ = 0;
+
+    // worldBounds() is asked every frame by every camera: kept until the pose or mesh changes.
+    mutable BoundingBox cachedBounds_;
+    mutable std::uint64_t cachedPose_ = ~std::uint64_t{0};
+    mutable const Mesh* cachedMesh_ = nullptr;
+    mutable std::uint64_t cachedMeshVersion_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// A particle effect's state (smoke, sparks, dust): whether it plays, how much it emits and in what
+// colour. No particles are simulated here; a window backend emits and draws them from this state.
+// An effect plays only while it is enabled on an active object: hiding it stops it.
+#include "engine/core/component.h"
+#include "engine/core/types.h"
+
+namespace engine {
+
+class ParticleEffect : public Component {
+public:
+    float emissionRate = 10;  // particles per second, 0 or more
+    Color startColor;         // colour of a new particle, 0..1 per channel
+    float duration = 5;       // seconds of game time one run lasts, > 0
+    bool looping = true;      // a looping effect runs until stopped; otherwise it stops after `duration`
+    bool playOnStart = true;  // plays at scene start and whenever the object is shown again
+
+    // Starts this effect from the beginning, and with children every effect in the object's active
+    // subtree. An effect that is disabled or on an inactive object does not start.
+    void play(bool withChildren = true);
+    // Stops this effect, and with children every effect in the object's subtree.
+    void stop(bool withChildren = true);
+    bool isPlaying() const { return playing_; }
+    // Seconds of game time since the current run began; 0 when stopped.
+    float playedSeconds() const { return playing_ ? played_ : 0; }
+
+    void onSceneStart() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onFrame() override;
+
+private:
+    void playSelf();
+
+    bool playing_ = false;
+    bool started_ = false;  // scene start has run; later enables honour playOnStart
+    float played_ = 0;      // seconds
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/render/visibility_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+namespace {
+
+// Every component of the object, by handle: a hook may destroy or add components as it runs.
+void raiseOnObject(SceneObject& object, bool visible) {
+    std::vector<Ref<Component>> components;
+    components.reserve(object.components().size());
+    for (const auto& c : object.components()) components.emplace_back(c.get());
+    for (const Ref<Component>& ref : components) {
+        Component* c = ref.get();
+        if (!c) continue;
+        if (visible) {
+            c->onBecameVisible();
+        } else {
+            c->onBecameHidden();
+        }
+    }
+}
+
+}  // namespace
+
+VisibilitySystem& VisibilitySystem::of(Scene& scene) {
+    if (auto* existing = scene.system<VisibilitySystem>()) return *existing;
+    return scene.addSystem(std::unique_ptr<VisibilitySystem>(new VisibilitySystem()));
+}
+
+void VisibilitySystem::add(MeshRenderer& renderer) {
+    if (renderer.registry_) return;
+    renderer.registry_ = this;
+    renderer.registryIndex_ = renderers_.size();
+    renderers_.push_back(&renderer);
+}
+
+void VisibilitySystem::remove(MeshRenderer& renderer) {
+    if (renderer.registry_ != this) return;
+    renderers_[renderer.registryIndex_] = nullptr;
+    renderer.registry_ = nullptr;
+    holes_ = true;
+}
+
+void VisibilitySystem::add(Camera& camera) {
+    if (camera.registry_) return;
+    camera.registry_ = this;
+    camera.registryIndex_ = cameras_.size();
+    cameras_.push_back(&camera);
+}
+
+void VisibilitySystem::remove(Camera& camera) {
+    if (camera.registry_ != this) return;
+    cameras_[camera.registryIndex_] = nullptr;
+    camera.registry_ = nullptr;
+    holes_ = true;
+}
+
+void VisibilitySystem::compact() {
+    holes_ = false;
+    std::erase(renderers_, nullptr);
+    for (std::size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->registryIndex_ = i;
+    std::erase(cameras_, nullptr);
+    for (std::size_t i = 0; i < cameras_.size(); ++i) cameras_[i]->registryIndex_ = i;
+}
+
+bool VisibilitySystem::seenByAnyCamera(const MeshRenderer& renderer) const {
+    if (!renderer.isActiveAndEnabled()) return false;
+    const int layer = renderer.object().layer();
+    bool boundsKnown = false;
+    BoundingBox bounds;
+    for (const Camera* camera : cameras_) {
+        if (!camera || !camera->isActiveAndEnabled() || !camera->drawsLayer(layer)) continue;
+        if (!boundsKnown) {
+            bounds = renderer.worldBounds();
+            boundsKnown = true;
+        }
+        if (camera->isVisible(bounds, layer)) return true;
+    }
+    return false;
+}
+
+void VisibilitySystem::update() {
+    if (holes_) compact();
+    // Hooks may create renderers (tested next frame) or destroy them (their entry turns nullptr).
+    const std::size_t count = renderers_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        MeshRenderer* renderer = renderers_[i];
+        if (!renderer) continue;
+        const bool seen = seenByAnyCamera(*renderer);
+        if (seen == renderer->visible_) continue;
+        renderer->visible_ = seen;
+        raiseOnObject(renderer->object(), seen);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// The scene's registry of renderers and cameras, and the visibility reports: in the render phase every
+// renderer is tested against every enabled camera, and when a renderer goes from seen by none to seen by
+// any (or back) every component on its object hears onBecameVisible (or onBecameHidden). A disabled
+// renderer or one on an inactive object counts as seen by none. It needs no window, so the reports are
+// the same headless and drawn; a drawing backend reads the same lists.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/frame_system.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class Scene;
+
+class VisibilitySystem : public FrameSystem {
+public:
+    // The scene's one visibility system, added to the scene on first use (renderers and cameras ask for
+    // it when created). A drawing backend added later asks for it first so the reports come before it
+    // draws.
+    static VisibilitySystem& of(Scene& scene);
+
+    void render() override { update(); }
+    // Tests every renderer and raises the hooks of those that changed; the render phase calls it.
+    void update();
+
+    // Registered renderers and cameras in creation order. Entries destroyed since the last update read
+    // as nullptr until the next one.
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+
+private:
+    friend class MeshRenderer;
+    friend class Camera;
+
+    VisibilitySystem() = default;
+    void add(MeshRenderer& renderer);
+    void remove(MeshRenderer& renderer);
+    void add(Camera& camera);
+    void remove(Camera& camera);
+    void compact();
+    bool seenByAnyCamera(const MeshRenderer& renderer) const;
+
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    bool holes_ = false;  // a removal left a nullptr entry
+};
+
+}  // namespace engine
