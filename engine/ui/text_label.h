@@ -1,0 +1,42 @@
+#pragma once
+// A line (or lines) of text drawn inside its rect. Labels let the pointer through by default, so a
+// score or a speed readout over the screen does not swallow taps meant for the controls below.
+#include <string>
+
+#include "engine/core/types.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+
+// Where the text sits in its rect.
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class TextLabel : public UiElement {
+  public:
+    static constexpr float kMinFontSize = 1;    // reference pixels
+    static constexpr float kMaxFontSize = 512;  // reference pixels
+
+    TextLabel() : UiElement(false) {}
+    explicit TextLabel(std::string text) : UiElement(false), text_(std::move(text)) {}
+
+    // The text shown, UTF-8; '\n' breaks lines.
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    // Height of a line in reference pixels, kMinFontSize..kMaxFontSize (debug builds assert, others clamp).
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float pixels);
+    // Colour of the glyphs.
+    Color color() const { return color_; }
+    void setColor(Color color) { color_ = color; }
+    // Where the text block sits in the rect.
+    TextAlign align() const { return align_; }
+    void setAlign(TextAlign align) { align_ = align; }
+
+  private:
+    std::string text_;
+    float fontSize_ = 32;
+    Color color_;
+    TextAlign align_ = TextAlign::Center;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// A scene with a UiSystem and helpers that build canvases and laid-out elements in a line each.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::testing {
+
+// Where an element sits: a point anchor with a centred pivot by default.
+struct Placement {
+    Vec2 anchorMin{0.5f};
+    Vec2 anchorMax{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 position{0};
+    Vec2 size{100};
+};
+
+struct UiScene {
+    SceneObject& canvas(const std::string& name, int sortOrder = 0) {
+        SceneObject& object = scene.createObject(name);
+        object.addComponent<Canvas>().setSortOrder(sortOrder);
+        return object;
+    }
+    SceneObject& placed(const std::string& name, SceneObject& parent, const Placement& at = {}) {
+        SceneObject& object = scene.createObject(name, &parent.transform());
+        UiRect& rect = object.addComponent<UiRect>();
+        rect.setAnchors(at.anchorMin, at.anchorMax);
+        rect.setPivot(at.pivot);
+        rect.setPosition(at.position);
+        rect.setSize(at.size);
+        return object;
+    }
+    SceneObject& panel(const std::string& name, SceneObject& parent, const Placement& at = {}) {
+        SceneObject& object = placed(name, parent, at);
+        object.addComponent<Panel>();
+        return object;
+    }
+    // A button that writes "<name>.press", ".release" and ".click" into the journal.
+    Button& button(const std::string& name, SceneObject& parent, const Placement& at = {}) {
+        Button& b = placed(name, parent, at).addComponent<Button>();
+        b.addPressHandler([this, name] { journal.push_back(name + ".press"); });
+        b.addReleaseHandler([this, name] { journal.push_back(name + ".release"); });
+        b.addClickHandler([this, name] { journal.push_back(name + ".click"); });
+        return b;
+    }
+
+    Scene scene;
+    UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene));
+    std::vector<std::string> journal;
+};
+
+}  // namespace engine::testing
