@@ -9,7 +9,7 @@ class AudioClip;
 class AudioSource;
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     // The source starts the clip from its beginning, replacing what it played (not its one-shots).

@@ -9,7 +9,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     static constexpr int kMaxChannels = 8;
     static constexpr int kMaxSampleRate = 384000;  // frames per second
 
@@ -26,7 +26,7 @@ public:
     // Seconds at pitch 1.
     double lengthSeconds() const { return static_cast<double>(frameCount()) / sampleRate_; }
 
-private:
+  private:
     AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int sampleRate)
         : name_(std::move(name)),
           samples_(std::move(samples)),

@@ -9,7 +9,7 @@
 namespace engine {
 
 class AudioMixer {
-public:
+  public:
     // 0..1, multiplies every source; 1 until set.
     static float masterVolume();
     // Clamped to 0..1; NaN is logged and leaves the volume unchanged. The backend hears the result.

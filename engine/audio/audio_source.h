@@ -13,7 +13,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     AudioSource() = default;
     explicit AudioSource(std::shared_ptr<AudioClip> clip) : clip_(std::move(clip)) {}
 
@@ -61,7 +61,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     float heardVolume() const { return mute_ ? 0 : volume_; }
     double elapsedSeconds() const;  // game time of the current clip's play, pauses taken out
     void changed();

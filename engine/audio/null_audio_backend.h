@@ -20,7 +20,7 @@ struct PlayedSound {
 };
 
 class NullAudioBackend : public AudioBackend {
-public:
+  public:
     static constexpr std::size_t kRecordLimit = 1000;  // plays kept unread; older ones are dropped
 
     void onPlay(const AudioSource& source, const AudioClip& clip, float volume, float pitch,
@@ -36,7 +36,7 @@ public:
     std::size_t stopCount() const { return stops_; }      // onStop calls so far
     float masterVolume() const { return masterVolume_; }  // as last told, 0..1
 
-private:
+  private:
     void keep(PlayedSound sound);
 
     std::deque<PlayedSound> record_;

@@ -6,10 +6,10 @@
 namespace engine {
 
 class Clock {
-public:
-    static constexpr double kPhysicsStep = 0.02;    // seconds of game time
+  public:
+    static constexpr double kPhysicsStep = 0.02;        // seconds of game time
     static constexpr double kMaxFrameTime = 1.0 / 3.0;  // seconds; longer frames (a stall) are cut to this
-    static constexpr double kEpsilon = 1e-7;      // seconds; 60 frames of 1/60 s reach 1 s exactly
+    static constexpr double kEpsilon = 1e-7;            // seconds; 60 frames of 1/60 s reach 1 s exactly
 
     double gameTime() const { return gameTime_; }          // seconds since the scene began
     double unscaledTime() const { return unscaledTime_; }  // seconds, ignores game speed
@@ -32,7 +32,7 @@ public:
     void endPhysicsStep() { inPhysicsStep_ = false; }
     void dropPhysicsBacklog() { physicsTime_ = gameTime_; }
 
-private:
+  private:
     double gameTime_ = 0;
     double unscaledTime_ = 0;
     double physicsTime_ = 0;

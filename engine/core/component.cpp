@@ -7,11 +7,19 @@ namespace engine {
 
 Component::Component() : handle_(HandleTable::allocate()) {}
 
-Component::~Component() { HandleTable::release(handle_); }
+Component::~Component() {
+    HandleTable::release(handle_);
+}
 
-Transform& Component::transform() const { return object_->transform(); }
-Scene& Component::scene() const { return object_->scene(); }
-const Clock& Component::time() const { return object_->scene().clock(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Scene& Component::scene() const {
+    return object_->scene();
+}
+const Clock& Component::time() const {
+    return object_->scene().clock();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -32,9 +40,15 @@ void Component::invokeRepeating(std::string name, double delaySeconds, double pe
     scene().scheduler().schedule(handle_, std::move(name), delaySeconds, periodSeconds, std::move(call));
 }
 
-void Component::cancelInvoke(std::string_view name) { scene().scheduler().cancel(handle_, name); }
-void Component::cancelAllInvokes() { scene().scheduler().cancelAll(handle_); }
-bool Component::isInvoking(std::string_view name) const { return scene().scheduler().isScheduled(handle_, name); }
+void Component::cancelInvoke(std::string_view name) {
+    scene().scheduler().cancel(handle_, name);
+}
+void Component::cancelAllInvokes() {
+    scene().scheduler().cancelAll(handle_);
+}
+bool Component::isInvoking(std::string_view name) const {
+    return scene().scheduler().isScheduled(handle_, name);
+}
 
 RoutineId Component::startRoutine(Routine routine, std::string name) {
     if (!object_->activeInHierarchy() || destroying_) {
@@ -45,8 +59,14 @@ RoutineId Component::startRoutine(Routine routine, std::string name) {
     return scene().routines().start(std::move(routine), handle_, std::move(name));
 }
 
-void Component::stopRoutine(RoutineId id) { scene().routines().stop(id); }
-void Component::stopRoutines(std::string_view name) { scene().routines().stopNamed(handle_, name); }
-void Component::stopAllRoutines() { scene().routines().stopOwnedBy(handle_); }
+void Component::stopRoutine(RoutineId id) {
+    scene().routines().stop(id);
+}
+void Component::stopRoutines(std::string_view name) {
+    scene().routines().stopNamed(handle_, name);
+}
+void Component::stopAllRoutines() {
+    scene().routines().stopOwnedBy(handle_);
+}
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class SceneObject;
 class Transform;
 
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -54,7 +54,8 @@ public:
     // Delayed and repeating calls by operation name, in game time (they stand still at game speed 0).
     // The first repeating call comes after `delaySeconds`, then one every `periodSeconds` (> 0).
     void invoke(std::string name, double delaySeconds, std::function<void()> call);
-    void invokeRepeating(std::string name, double delaySeconds, double periodSeconds, std::function<void()> call);
+    void invokeRepeating(std::string name, double delaySeconds, double periodSeconds,
+                         std::function<void()> call);
     void cancelInvoke(std::string_view name);  // every pending call of that name on this component
     void cancelAllInvokes();
     bool isInvoking(std::string_view name) const;
@@ -66,7 +67,7 @@ public:
     void stopRoutines(std::string_view name);
     void stopAllRoutines();
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
 

@@ -3,10 +3,16 @@
 
 namespace engine {
 
+template <class Phase>
+void Scene::forEachSystem(Phase phase) {
+    // By index: a phase may add a system (the first renderer made in a hook adds the visibility one).
+    for (std::size_t i = 0; i < systems_.size(); ++i) phase(*systems_[i]);
+}
+
 void Scene::runFrame(double unscaledSeconds) {
     clock_.beginFrame(unscaledSeconds);
 
-    for (auto& system : systems_) system->pollInput();
+    forEachSystem([](FrameSystem& s) { s.pollInput(); });
 
     int steps = 0;
     while (clock_.physicsStepDue()) {
@@ -15,9 +21,9 @@ void Scene::runFrame(double unscaledSeconds) {
             break;
         }
         clock_.beginPhysicsStep();
-        for (auto& system : systems_) system->physicsStep(clock_.physicsStep());
+        forEachSystem([this](FrameSystem& s) { s.physicsStep(clock_.physicsStep()); });
         runPhysicsHooks();
-        for (auto& system : systems_) system->afterPhysicsStep();
+        forEachSystem([](FrameSystem& s) { s.afterPhysicsStep(); });
         clock_.endPhysicsStep();
     }
 
@@ -30,7 +36,7 @@ void Scene::runFrame(double unscaledSeconds) {
     flushDestroys();
     if (loadRequested_) load();
 
-    for (auto& system : systems_) system->render();
+    forEachSystem([](FrameSystem& s) { s.render(); });
 }
 
 }  // namespace engine

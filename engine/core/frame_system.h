@@ -4,12 +4,12 @@
 namespace engine {
 
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
-    virtual void pollInput() {}                 // frame start
+    virtual void pollInput() {}                     // frame start
     virtual void physicsStep(float /*seconds*/) {}  // before the components' physics-step hooks
-    virtual void afterPhysicsStep() {}           // contact and trigger reports of the step
-    virtual void render() {}                     // after destroys; visibility reports, drawing
+    virtual void afterPhysicsStep() {}              // contact and trigger reports of the step
+    virtual void render() {}                        // after destroys; visibility reports, drawing
 };
 
 }  // namespace engine

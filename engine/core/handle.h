@@ -17,7 +17,7 @@ struct HandleId {
 };
 
 class HandleTable {
-public:
+  public:
     static HandleId allocate();
     static void release(HandleId id);  // the slot's handles read as empty from now on
     static bool alive(HandleId id);
@@ -27,14 +27,14 @@ public:
 // is destroyed; test it before use ("if it exists"), as the game code does.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : target_(target), id_(target ? target->handleId() : HandleId{}) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires(std::convertible_to<U*, T*> && !std::same_as<U, T>)
-    Ref(const Ref<U>& other) : target_(other.get()), id_(other.get() ? other.id() : HandleId{}) {}
+    requires(std::convertible_to<U*, T*> && !std::same_as<U, T>) Ref(const Ref<U>& other)
+        : target_(other.get()), id_(other.get() ? other.id() : HandleId{}) {}
 
     T* get() const { return HandleTable::alive(id_) ? target_ : nullptr; }
     T* operator->() const {
@@ -58,7 +58,7 @@ public:
 
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* target_ = nullptr;
     HandleId id_;
 };

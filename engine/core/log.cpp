@@ -20,8 +20,12 @@ LogState& state() {
 
 }  // namespace
 
-void Log::info(std::string_view text) { write(LogLevel::Info, text); }
-void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+void Log::info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void Log::error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
@@ -38,12 +42,15 @@ void Log::write(LogLevel level, std::string_view text) {
 
 std::vector<LogLine> Log::takeUnread() {
     LogState& s = state();
-    std::vector<LogLine> out(std::make_move_iterator(s.unread.begin()), std::make_move_iterator(s.unread.end()));
+    std::vector<LogLine> out(std::make_move_iterator(s.unread.begin()),
+                             std::make_move_iterator(s.unread.end()));
     s.unread.clear();
     return out;
 }
 
-void Log::setEcho(bool on) { state().echo = on; }
+void Log::setEcho(bool on) {
+    state().echo = on;
+}
 
 int Log::addListener(std::function<void(const LogLine&)> listener) {
     LogState& s = state();
@@ -52,13 +59,17 @@ int Log::addListener(std::function<void(const LogLine&)> listener) {
     return id;
 }
 
-void Log::removeListener(int id) { state().listeners.erase(id); }
+void Log::removeListener(int id) {
+    state().listeners.erase(id);
+}
 
 LogCapture::LogCapture() {
     listener_ = Log::addListener([this](const LogLine& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::removeListener(listener_); }
+LogCapture::~LogCapture() {
+    Log::removeListener(listener_);
+}
 
 bool LogCapture::contains(LogLevel level, std::string_view fragment) const {
     for (const LogLine& line : lines_) {

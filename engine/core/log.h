@@ -18,7 +18,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static void info(std::string_view text);
     static void error(std::string_view text);
     static void write(LogLevel level, std::string_view text);
@@ -37,18 +37,19 @@ public:
 
 // Collects every line written while it lives; for tests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogLine>& lines() const { return lines_; }
-    bool contains(LogLevel level, std::string_view fragment) const;  // any line of that level holding fragment
+    bool contains(LogLevel level,
+                  std::string_view fragment) const;  // any line of that level holding fragment
     std::size_t count(LogLevel level) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<LogLine> lines_;
     int listener_ = 0;
 };

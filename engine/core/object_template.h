@@ -11,7 +11,7 @@ namespace engine {
 class SceneObject;
 
 class ObjectTemplate {
-public:
+  public:
     using Recipe = std::function<void(SceneObject& root)>;
 
     ObjectTemplate() = default;
@@ -24,9 +24,11 @@ public:
     void build(SceneObject& root) const {
         if (isValid()) (*recipe_)(root);
     }
-    friend bool operator==(const ObjectTemplate& a, const ObjectTemplate& b) { return a.recipe_ == b.recipe_; }
+    friend bool operator==(const ObjectTemplate& a, const ObjectTemplate& b) {
+        return a.recipe_ == b.recipe_;
+    }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<const Recipe> recipe_;
 };

@@ -17,7 +17,9 @@ void Random::seed(std::uint64_t seed) {
     generator().seed(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32)));
 }
 
-std::uint64_t Random::currentSeed() { return g_seed; }
+std::uint64_t Random::currentSeed() {
+    return g_seed;
+}
 
 int Random::range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;

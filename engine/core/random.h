@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void seed(std::uint64_t seed);
     static std::uint64_t currentSeed();
 
@@ -18,7 +18,7 @@ public:
     // 0 <= result <= 1.
     static float value();
 
-private:
+  private:
     static std::mt19937& generator();
 };
 

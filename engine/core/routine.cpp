@@ -48,7 +48,9 @@ Routine::~Routine() {
 }
 
 namespace {
-RoutineRecord& recordOf(Routine::Handle h) { return *h.promise().record; }
+RoutineRecord& recordOf(Routine::Handle h) {
+    return *h.promise().record;
+}
 }  // namespace
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
@@ -72,7 +74,9 @@ void WaitUntil::await_suspend(Routine::Handle h) const {
     r.runner->suspend(r, h, RoutineWait::Condition, 0, condition);
 }
 
-RoutineRunner::~RoutineRunner() { stopAll(); }
+RoutineRunner::~RoutineRunner() {
+    stopAll();
+}
 
 RoutineId RoutineRunner::start(Routine routine, HandleId owner, std::string name) {
     Routine::Handle handle = routine.release();
@@ -93,8 +97,8 @@ RoutineId RoutineRunner::start(Routine routine, HandleId owner, std::string name
     return isRunning(id) ? id : RoutineId{};
 }
 
-void RoutineRunner::suspend(RoutineRecord& record, std::coroutine_handle<> leaf, RoutineWait wait, double seconds,
-                            std::function<bool()> condition) {
+void RoutineRunner::suspend(RoutineRecord& record, std::coroutine_handle<> leaf, RoutineWait wait,
+                            double seconds, std::function<bool()> condition) {
     record.leaf = leaf;
     record.wait = wait;
     record.registeredFrame = clock_.frameCount();
@@ -176,11 +180,16 @@ std::size_t RoutineRunner::countOwnedBy(HandleId owner) const {
 bool RoutineRunner::isDue(const RoutineRecord& record) const {
     if (record.registeredFrame >= clock_.frameCount()) return false;
     switch (record.wait) {
-        case RoutineWait::GameSeconds: return clock_.gameTime() + Clock::kEpsilon >= record.wakeAt;
-        case RoutineWait::RealSeconds: return clock_.unscaledTime() + Clock::kEpsilon >= record.wakeAt;
-        case RoutineWait::NextFrame: return true;
-        case RoutineWait::Condition: return !record.condition || record.condition();
-        default: return false;
+        case RoutineWait::GameSeconds:
+            return clock_.gameTime() + Clock::kEpsilon >= record.wakeAt;
+        case RoutineWait::RealSeconds:
+            return clock_.unscaledTime() + Clock::kEpsilon >= record.wakeAt;
+        case RoutineWait::NextFrame:
+            return true;
+        case RoutineWait::Condition:
+            return !record.condition || record.condition();
+        default:
+            return false;
     }
 }
 

@@ -35,7 +35,7 @@ struct RoutineId {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -70,7 +70,7 @@ public:
     NestedAwaiter operator co_await() & noexcept { return {handle_}; }
     NestedAwaiter operator co_await() && noexcept { return {handle_}; }
 
-private:
+  private:
     friend class RoutineRunner;
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle release() { return std::exchange(handle_, {}); }
@@ -127,7 +127,7 @@ struct RoutineRecord {
 };
 
 class RoutineRunner {
-public:
+  public:
     explicit RoutineRunner(const Clock& clock) : clock_(clock) {}
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
@@ -144,13 +144,13 @@ public:
     std::size_t countOwnedBy(HandleId owner) const;
 
     // Frame phases (frame_loop.cpp).
-    void resumeDue();        // waits that are over: seconds, next frame, conditions
+    void resumeDue();  // waits that are over: seconds, next frame, conditions
     void resumeEndOfFrame();
 
     void suspend(RoutineRecord& record, std::coroutine_handle<> leaf, RoutineWait wait, double seconds,
                  std::function<bool()> condition = {});
 
-private:
+  private:
     bool isDue(const RoutineRecord& record) const;
     void resume(RoutineRecord& record);
     void finish(std::uint64_t id);
@@ -160,7 +160,7 @@ private:
     std::uint64_t nextId_ = 1;
     std::unordered_map<std::uint64_t, std::unique_ptr<RoutineRecord>> records_;
     std::unordered_map<HandleId, std::vector<std::uint64_t>> byOwner_;
-    std::vector<std::uint64_t> waiting_;     // every wait but end of frame, in the order they began
+    std::vector<std::uint64_t> waiting_;  // every wait but end of frame, in the order they began
     std::vector<std::uint64_t> endOfFrame_;
 };
 

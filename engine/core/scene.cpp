@@ -11,7 +11,10 @@ Scene::Scene() = default;
 Scene::~Scene() {
     // Routines first: their frames may hold handles and call into objects as they unwind.
     routines_.stopAll();
-    for (SceneObject* root : roots()) destroyObjectNow(*root);
+    // Destroy hooks may create objects; those go too, before the systems they may use.
+    for (int round = 0; round < 8 && liveObjects_ > 0; ++round) {
+        for (SceneObject* root : roots()) destroyObjectNow(*root);
+    }
     systems_.clear();
 }
 
@@ -32,7 +35,8 @@ SceneObject& Scene::createObject(std::string name, Transform* parent) {
 Ref<SceneObject> Scene::copy(const ObjectTemplate& source, const Vec3& position, const Quat& rotation,
                              Transform* parent) {
     if (!source.isValid()) {
-        Log::error("scene: cannot copy template '" + source.name() + "': it has no recipe; check the scene set-up");
+        Log::error("scene: cannot copy template '" + source.name() +
+                   "': it has no recipe; check the scene set-up");
         return {};
     }
     beginCreationBatch();
@@ -45,8 +49,8 @@ Ref<SceneObject> Scene::copy(const ObjectTemplate& source, const Vec3& position,
 }
 
 Ref<SceneObject> Scene::copy(const ObjectTemplate& source, Transform* parent) {
-    return copy(source, parent ? parent->position() : Vec3(0), parent ? parent->rotation() : identityRotation(),
-                parent);
+    return copy(source, parent ? parent->position() : Vec3(0),
+                parent ? parent->rotation() : identityRotation(), parent);
 }
 
 void Scene::endCreationBatch() {
@@ -138,6 +142,7 @@ void Scene::flushStarts() {
 
 void Scene::runPhysicsHooks() {
     flushStarts();
+    const HookPass pass(hookDepth_);
     const std::size_t count = components_.size();  // components created now wait for the next step
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
@@ -147,6 +152,7 @@ void Scene::runPhysicsHooks() {
 
 void Scene::runFrameHooks() {
     flushStarts();
+    const HookPass pass(hookDepth_);
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
@@ -172,12 +178,17 @@ void Scene::destroyAfter(SceneObject& object, double seconds) {
     });
 }
 
-void Scene::destroyImmediate(SceneObject& object) { destroyObjectNow(object); }
-void Scene::destroyImmediate(Component& component) { destroyComponentNow(component); }
+void Scene::destroyImmediate(SceneObject& object) {
+    destroyObjectNow(object);
+}
+void Scene::destroyImmediate(Component& component) {
+    destroyComponentNow(component);
+}
 
 void Scene::flushDestroys() {
     // Destroy hooks may destroy more; those go in this same flush.
-    for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++round) {
+    for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty());
+         ++round) {
         std::vector<Ref<Component>> components;
         components.swap(pendingComponentDestroy_);
         for (const Ref<Component>& ref : components) {
@@ -246,6 +257,7 @@ void Scene::destroyObjectNow(SceneObject& object) {
 }
 
 void Scene::compact() {
+    if (hookDepth_ > 0) return;  // a hook pass walks the lists by index; the end of the frame compacts
     needsCompaction_ = false;
     std::erase(objects_, nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
@@ -255,7 +267,8 @@ void Scene::compact() {
 
 SceneObject* Scene::find(std::string_view name, bool includeInactive) const {
     for (const auto& o : objects_) {
-        if (o && !o->destroying_ && o->name_ == name && (includeInactive || o->activeInHierarchy_)) return o.get();
+        if (o && !o->destroying_ && o->name_ == name && (includeInactive || o->activeInHierarchy_))
+            return o.get();
     }
     return nullptr;
 }
@@ -283,15 +296,25 @@ std::vector<SceneObject*> Scene::roots() const {
     return found;
 }
 
-void Scene::keepAcrossLoads(SceneObject& object) { object.transform_.root()->object().keptAcrossLoads_ = true; }
+void Scene::keepAcrossLoads(SceneObject& object) {
+    object.transform_.root()->object().keptAcrossLoads_ = true;
+}
 
 void Scene::load() {
+    if (hookDepth_ > 0) {
+        Log::error(
+            "scene: load() called from inside a hook; loading at the end of the frame instead (use "
+            "requestLoad)");
+        loadRequested_ = true;
+        return;
+    }
     loadRequested_ = false;
     for (SceneObject* root : roots()) {
         if (!root->keptAcrossLoads_) destroyObjectNow(*root);
     }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](const auto& r) { return !r; }),
-                        pendingStart_.end());
+    pendingStart_.erase(
+        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](const auto& r) { return !r; }),
+        pendingStart_.end());
     compact();
     ++loadCount_;
     if (!loader_) return;

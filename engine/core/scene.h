@@ -18,7 +18,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -106,10 +106,12 @@ public:
     void runFrameHooks();
     void flushDestroys();
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
 
+    template <class Phase>
+    void forEachSystem(Phase phase);
     void registerComponent(Component& component);
     // Brings a component's creation, enable and disable hooks in line with its object's state.
     void refreshComponent(Component& component);
@@ -129,6 +131,12 @@ private:
     std::vector<Component*> components_;
     std::size_t liveObjects_ = 0;
     bool needsCompaction_ = false;
+    int hookDepth_ = 0;  // inside a pass over components_: the lists must keep their indices
+    struct HookPass {
+        int& depth;
+        explicit HookPass(int& d) : depth(d) { ++depth; }
+        ~HookPass() { --depth; }
+    };
 
     int batchDepth_ = 0;
     std::vector<Ref<Component>> pendingCreation_;

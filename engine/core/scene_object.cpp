@@ -11,11 +11,14 @@ namespace engine {
 SceneObject::SceneObject(Scene& scene, std::string name)
     : scene_(&scene), handle_(HandleTable::allocate()), name_(std::move(name)), transform_(*this) {}
 
-SceneObject::~SceneObject() { HandleTable::release(handle_); }
+SceneObject::~SceneObject() {
+    HandleTable::release(handle_);
+}
 
 void SceneObject::setLayer(int layer) {
     if (!Layers::isValid(layer)) {
-        Log::error("scene: layer " + std::to_string(layer) + " of '" + name_ + "' is outside 0..31; layer unchanged");
+        Log::error("scene: layer " + std::to_string(layer) + " of '" + name_ +
+                   "' is outside 0..31; layer unchanged");
         return;
     }
     layer_ = layer;
@@ -41,7 +44,9 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
     scene_->registerComponent(c);
 }
 
-void SceneObject::onParentChanged() { refreshActiveInHierarchy(); }
+void SceneObject::onParentChanged() {
+    refreshActiveInHierarchy();
+}
 
 void SceneObject::refreshActiveInHierarchy() {
     const Transform* parent = transform_.parent();

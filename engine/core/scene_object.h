@@ -16,7 +16,7 @@ namespace engine {
 class Scene;
 
 class SceneObject {
-public:
+  public:
     SceneObject(Scene& scene, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -113,7 +113,7 @@ public:
         return true;
     }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
 

@@ -22,7 +22,8 @@ void Scheduler::schedule(HandleId owner, std::string name, double delaySeconds, 
 }
 
 void Scheduler::cancel(HandleId owner, std::string_view name) {
-    std::erase_if(entries_, [&](const auto& item) { return item.second.owner == owner && item.second.name == name; });
+    std::erase_if(entries_,
+                  [&](const auto& item) { return item.second.owner == owner && item.second.name == name; });
 }
 
 void Scheduler::cancelAll(HandleId owner) {

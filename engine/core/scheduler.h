@@ -17,7 +17,7 @@ namespace engine {
 class Clock;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Clock& clock) : clock_(clock) {}
 
     void schedule(HandleId owner, std::string name, double delaySeconds, double periodSeconds,
@@ -30,7 +30,7 @@ public:
     // Frame phase: runs every call due by now; calls of destroyed owners are dropped.
     void runDue();
 
-private:
+  private:
     struct Entry {
         HandleId owner;
         std::string name;

@@ -8,9 +8,13 @@
 
 namespace engine {
 
-HandleId Transform::handleId() const { return owner_->handleId(); }
+HandleId Transform::handleId() const {
+    return owner_->handleId();
+}
 
-Vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
+Vec3 Transform::localEulerAngles() const {
+    return quatToEuler(localRotation_);
+}
 
 void Transform::setLocalPosition(const Vec3& position) {
     localPosition_ = position;
@@ -27,7 +31,9 @@ void Transform::setLocalScale(const Vec3& scale) {
     markDirty();
 }
 
-void Transform::setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(eulerToQuat(degrees)); }
+void Transform::setLocalEulerAngles(const Vec3& degrees) {
+    setLocalRotation(eulerToQuat(degrees));
+}
 
 void Transform::markDirty() {
     // A clean node's descendants are clean only if it is; so a node already dirty has dirty children.
@@ -75,7 +81,9 @@ Vec3 Transform::lossyScale() const {
     return worldScale_;
 }
 
-Vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
+Vec3 Transform::eulerAngles() const {
+    return quatToEuler(rotation());
+}
 
 void Transform::setPosition(const Vec3& position) {
     if (!parent_) {
@@ -93,20 +101,32 @@ void Transform::setRotation(const Quat& rotation) {
     setLocalRotation(glm::inverse(parent_->rotation()) * rotation);
 }
 
-void Transform::setEulerAngles(const Vec3& degrees) { setRotation(eulerToQuat(degrees)); }
+void Transform::setEulerAngles(const Vec3& degrees) {
+    setRotation(eulerToQuat(degrees));
+}
 
 void Transform::setPositionAndRotation(const Vec3& position, const Quat& rotation) {
     setPosition(position);
     setRotation(rotation);
 }
 
-Vec3 Transform::forward() const { return rotation() * kForward; }
-Vec3 Transform::right() const { return rotation() * kRight; }
-Vec3 Transform::up() const { return rotation() * kUp; }
+Vec3 Transform::forward() const {
+    return rotation() * kForward;
+}
+Vec3 Transform::right() const {
+    return rotation() * kRight;
+}
+Vec3 Transform::up() const {
+    return rotation() * kUp;
+}
 
-void Transform::setUp(const Vec3& direction) { setRotation(fromToRotation(kUp, direction)); }
+void Transform::setUp(const Vec3& direction) {
+    setRotation(fromToRotation(kUp, direction));
+}
 
-void Transform::setForward(const Vec3& direction) { setRotation(lookRotation(direction, kUp)); }
+void Transform::setForward(const Vec3& direction) {
+    setRotation(lookRotation(direction, kUp));
+}
 
 void Transform::translate(const Vec3& delta, Space space) {
     setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
@@ -146,15 +166,21 @@ void Transform::lookAt(const Vec3& point, const Vec3& worldUp) {
     setRotation(lookRotation(direction, worldUp));
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    return Vec3(localToWorld() * Vec4(local, 1));
+}
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
 }
 
-Vec3 Transform::transformDirection(const Vec3& local) const { return rotation() * local; }
+Vec3 Transform::transformDirection(const Vec3& local) const {
+    return rotation() * local;
+}
 
-Vec3 Transform::inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+Vec3 Transform::inverseTransformDirection(const Vec3& world) const {
+    return glm::inverse(rotation()) * world;
+}
 
 Transform* Transform::child(std::size_t index) const {
     return index < children_.size() ? children_[index] : nullptr;

@@ -16,7 +16,7 @@ class SceneObject;
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -80,7 +80,7 @@ public:
     // Changes whenever the world pose of this transform may have changed (own or an ancestor's move).
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     void markDirty();

@@ -18,7 +18,7 @@ class Scene;
 class VisibilitySystem;
 
 class Camera : public Component {
-public:
+  public:
     static constexpr std::string_view kMainTag = "MainCamera";
 
     float verticalFov = 60;       // degrees, 1..179, top to bottom of the view
@@ -51,7 +51,7 @@ public:
     void onCreate() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class VisibilitySystem;
 
     struct Lens {

@@ -4,7 +4,7 @@
 namespace engine {
 
 class GraphicsTier {
-public:
+  public:
     static constexpr int kLowest = 0;
     static constexpr int kHighest = 3;
     static constexpr int kDefault = 1;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Material {
-public:
+  public:
     explicit Material(std::string name = "Material", Color color = {})
         : name(std::move(name)), color(color) {}
 

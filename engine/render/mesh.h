@@ -19,7 +19,7 @@ struct MeshVertex {
 };
 
 class Mesh {
-public:
+  public:
     Mesh() = default;
     explicit Mesh(std::string name) : name_(std::move(name)) {}
 
@@ -45,7 +45,7 @@ public:
     // Bumps on every geometry change, so a backend knows when to upload again.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     std::string name_;
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;

@@ -16,7 +16,7 @@ namespace engine {
 class VisibilitySystem;
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material = nullptr);
 
@@ -45,7 +45,7 @@ public:
     void onCreate() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class VisibilitySystem;
 
     std::shared_ptr<Mesh> mesh_;

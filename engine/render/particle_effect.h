@@ -8,7 +8,7 @@
 namespace engine {
 
 class ParticleEffect : public Component {
-public:
+  public:
     float emissionRate = 10;  // particles per second, 0 or more
     Color startColor;         // colour of a new particle, 0..1 per channel
     float duration = 5;       // seconds of game time one run lasts, > 0
@@ -29,7 +29,7 @@ public:
     void onDisable() override;
     void onFrame() override;
 
-private:
+  private:
     void playSelf();
 
     bool playing_ = false;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class Texture {
-public:
+  public:
     static constexpr int kMaxSide = 16384;  // pixels; larger images are refused as bad data
     static constexpr int kBlankSide = 8;    // pixels; the side of the blank texture
 
@@ -44,7 +44,7 @@ public:
     // Bumps on every change to the pixels.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     Texture(int width, int height);
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 

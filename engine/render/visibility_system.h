@@ -16,7 +16,7 @@ class MeshRenderer;
 class Scene;
 
 class VisibilitySystem : public FrameSystem {
-public:
+  public:
     // The scene's one visibility system, added to the scene on first use (renderers and cameras ask for
     // it when created). A drawing backend added later asks for it first so the reports come before it
     // draws.
@@ -31,7 +31,7 @@ public:
     const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
 
-private:
+  private:
     friend class MeshRenderer;
     friend class Camera;
 

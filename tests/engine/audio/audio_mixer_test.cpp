@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 class MasterVolume : public ::testing::Test {
-protected:
+  protected:
     MasterVolume() : backend(AudioMixer::useNullBackend()) {}
     ~MasterVolume() override { AudioMixer::setMasterVolume(1); }
     NullAudioBackend& backend;

@@ -21,7 +21,7 @@ std::shared_ptr<AudioClip> clipOf(const char* name, double seconds) {
 }
 
 class Sources : public ::testing::Test {
-protected:
+  protected:
     Sources() : backend(AudioMixer::useNullBackend()) {
         SceneObject& bike = scene.createObject("bike");
         source = &bike.addComponent<AudioSource>(clipOf("engine", 1.0));

@@ -14,7 +14,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // A system that journals its phases, standing in for input, physics and the renderer.
 class PhaseSystem : public FrameSystem {
-public:
+  public:
     explicit PhaseSystem(Journal& journal) : journal_(journal) {}
     void pollInput() override { journal_.add("system", "input"); }
     void physicsStep(float seconds) override {
@@ -24,13 +24,13 @@ public:
     void afterPhysicsStep() override { journal_.add("system", "reports"); }
     void render() override { journal_.add("system", "render"); }
 
-private:
+  private:
     Journal& journal_;
 };
 
 // Schedules a call, a routine and an end-of-frame wait, and destroys an object, all during its frame hook.
 class PhaseProbe : public Component {
-public:
+  public:
     PhaseProbe(Journal& journal, SceneObject* victim) : journal_(journal), victim_(victim) {}
     void onFrame() override {
         if (done_) return;
@@ -47,7 +47,7 @@ public:
         journal_.add("probe", "routine");
     }
 
-private:
+  private:
     Journal& journal_;
     SceneObject* victim_;
     bool done_ = false;
@@ -64,14 +64,14 @@ TEST(FrameLoop, RunsPhasesInOrder) {
 
     scene.runFrame(0.02);  // exactly one physics step
     const std::vector<std::string> expected = {
-        "system.input",                  // 1. input
-        "system.step",                   // 2. the physics world steps,
-        "victim.start", "victim.physics",  //    then the hooks (a component starts before its first hook),
-        "system.reports",                //    then the contact reports of the step
-        "victim.frame", "probe.frame",   // 3. frame hooks in creation order
-        "probe.call",                    // 4. delayed calls, routines, end-of-frame waits
-        "probe.endOfFrame",
-        "victim.disable", "victim.destroy",  // 5. destroys, then render
+        "system.input",                        // 1. input
+        "system.step",                         // 2. the physics world steps,
+        "victim.start",     "victim.physics",  //    then the hooks (a component starts before its first
+                                               //    hook),
+        "system.reports",                      //    then the contact reports of the step
+        "victim.frame",     "probe.frame",     // 3. frame hooks in creation order
+        "probe.call",                          // 4. delayed calls, routines, end-of-frame waits
+        "probe.endOfFrame", "victim.disable", "victim.destroy",  // 5. destroys, then render
         "system.render"};
     EXPECT_EQ(journal.entries, expected);
 
@@ -98,7 +98,7 @@ TEST(FrameLoop, PhysicsStepsFollowGameTime) {
 
 // Reads the clock from inside the hooks, where game code reads it.
 class DeltaProbe : public Component {
-public:
+  public:
     float frameDelta = -1, stepDelta = -1;
     int frames = 0, steps = 0;
     void onFrame() override {

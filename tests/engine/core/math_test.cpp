@@ -34,10 +34,12 @@ TEST(Rotation, PositiveYawTurnsForwardTowardsRight) {
 }
 
 TEST(Rotation, EulerMatchesTheConventionOracle) {
-    const std::array<Vec3, 6> angles = {{{30, 45, 60}, {-20, 200, 10}, {89, -45, 170}, {0, 0, 0}, {10, 0, 0}, {359, 1, 180}}};
+    const std::array<Vec3, 6> angles = {
+        {{30, 45, 60}, {-20, 200, 10}, {89, -45, 170}, {0, 0, 0}, {10, 0, 0}, {359, 1, 180}}};
     for (const Vec3& e : angles) {
         SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
-        for (const Vec3& v : {kForward, kUp, kRight}) expectNear(eulerToQuat(e) * v, rotateByConvention(e, v));
+        for (const Vec3& v : {kForward, kUp, kRight})
+            expectNear(eulerToQuat(e) * v, rotateByConvention(e, v));
     }
 }
 

@@ -161,7 +161,8 @@ TEST(Transforms, ParentingWithAndWithoutKeepingTheWorldPose) {
     child.transform().setParent(&parent.transform(), true);
     expectNear(child.transform().position(), {10, 0, 4});
     expectNear(child.transform().lossyScale(), {1, 1, 1});
-    expectNear(child.transform().localPosition(), {-2, 0, 0});  // 4 m ahead is 2 units to the left of a right-turned, doubled parent
+    expectNear(child.transform().localPosition(),
+               {-2, 0, 0});  // 4 m ahead is 2 units to the left of a right-turned, doubled parent
 
     child.transform().setParent(nullptr, true);
     child.transform().setLocalPosition({0, 0, 1});

@@ -16,14 +16,15 @@ struct Journal {
     std::vector<std::string> only(const std::string& what) const {
         std::vector<std::string> out;
         for (const auto& e : entries) {
-            if (e.size() > what.size() && e.compare(e.size() - what.size(), what.size(), what) == 0) out.push_back(e);
+            if (e.size() > what.size() && e.compare(e.size() - what.size(), what.size(), what) == 0)
+                out.push_back(e);
         }
         return out;
     }
 };
 
 class Recorder : public Component {
-public:
+  public:
     Recorder(Journal& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
     void onCreate() override { journal_.add(label_, "create"); }
     void onSceneStart() override { journal_.add(label_, "start"); }
@@ -35,7 +36,7 @@ public:
     void onDisable() override { journal_.add(label_, "disable"); }
     void onDestroy() override { journal_.add(label_, "destroy"); }
 
-private:
+  private:
     Journal& journal_;
     std::string label_;
 };

@@ -53,7 +53,7 @@ struct Runner : Component {
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     Scene scene;
     Runner& runner = scene.createObject("runner").addComponent<Runner>();
     void frames(int n) {
@@ -91,6 +91,27 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndFirst) {
     EXPECT_EQ(runner.trace[1].substr(0, 9), "innerDone");
     EXPECT_EQ(runner.trace[2].substr(0, 5), "outer");
     EXPECT_EQ(runner.trace[1].substr(10), runner.trace[2].substr(6)) << "the outer goes on in the same frame";
+}
+
+TEST_F(RoutineTest, StoppingANestUnwindsTheInnerRoutineToo) {
+    struct Nest : Component {
+        int live = 0;
+        Routine Inner() {
+            Runner::Guard guard(&live);
+            co_await WaitSeconds{10};
+        }
+        Routine Outer() {
+            Runner::Guard guard(&live);
+            co_await Inner();
+        }
+    };
+    auto& nest = scene.createObject("nest").addComponent<Nest>();
+    const RoutineId id = nest.startRoutine(nest.Outer());
+    frames(3);
+    EXPECT_EQ(nest.live, 2);
+    nest.stopRoutine(id);
+    EXPECT_EQ(nest.live, 0);
+    EXPECT_EQ(scene.routines().count(), 0u);
 }
 
 TEST_F(RoutineTest, StopsWhenTheObjectIsDeactivatedOrDestroyed) {

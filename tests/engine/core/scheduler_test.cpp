@@ -17,7 +17,7 @@ struct Ticker : Component {
 };
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     Scene scene;
     Ticker& ticker = scene.createObject("ticker").addComponent<Ticker>();
     void runSeconds(double seconds) {

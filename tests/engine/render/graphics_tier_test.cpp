@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 class GraphicsTierSetting : public ::testing::Test {
-protected:
+  protected:
     ~GraphicsTierSetting() override { GraphicsTier::set(GraphicsTier::kDefault); }
 };
 

@@ -17,7 +17,7 @@ void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
 }
 
 class Renderers : public ::testing::Test {
-protected:
+  protected:
     MeshRenderer& add(const std::string& name, std::shared_ptr<Material> material = nullptr) {
         return scene.createObject(name).addComponent<MeshRenderer>(boxMesh(Vec3(1)), std::move(material));
     }

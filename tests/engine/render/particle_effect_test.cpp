@@ -12,7 +12,7 @@ constexpr double kFrame = 0.25;  // seconds; exact in binary, so durations end o
 
 // An exhaust: the pipe's effect with smoke and sparks below it, and a hidden flame effect.
 class Exhaust : public ::testing::Test {
-protected:
+  protected:
     Exhaust() {
         SceneObject& pipeObject = scene.createObject("pipe");
         pipe = &pipeObject.addComponent<ParticleEffect>();

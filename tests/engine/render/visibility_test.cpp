@@ -17,13 +17,13 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // Writes the visibility hooks its object hears as "label.visible" / "label.hidden".
 class VisibilityProbe : public Component {
-public:
+  public:
     VisibilityProbe(std::vector<std::string>& heard, std::string label)
         : heard_(heard), label_(std::move(label)) {}
     void onBecameVisible() override { heard_.push_back(label_ + ".visible"); }
     void onBecameHidden() override { heard_.push_back(label_ + ".hidden"); }
 
-private:
+  private:
     std::vector<std::string>& heard_;
     std::string label_;
 };
@@ -32,7 +32,7 @@ private:
 // Layer 5 is drawn to 30 m, layer 6 has distance 0 (the far plane), layer 7 is not drawn at all and
 // layer 8's 500 m reach lies past the far plane.
 class Visibility : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kNearLayer = 5, kZeroDistanceLayer = 6, kHiddenLayer = 7, kLongLayer = 8;
 
     Visibility() {
@@ -183,7 +183,7 @@ TEST_F(Visibility, SeenByAnyEnabledCamera) {
 
 // Removes its own object as soon as it is seen: the reports for the renderers after it must go on.
 class SelfRemover : public Component {
-public:
+  public:
     void onBecameVisible() override { scene().destroyImmediate(object()); }
 };
 

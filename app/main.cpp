@@ -1,0 +1,71 @@
+// rideout: parses the command line, builds the runtime and the scene, and runs the console, a script or
+// the real-time loop.
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+
+#include "engine/app/command_line.h"
+#include "engine/app/runtime.h"
+#include "engine/core/log.h"
+#include "scene/demo_scene.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void onSignal(int) {
+    g_stop = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::CommandLine flags;
+    if (!flags.parse(argc, argv)) {
+        std::cerr << "rideout: " << flags.error() << "\n";
+        return 2;
+    }
+    if (flags.has("--help")) {
+        std::cout << flags.usage("rideout");
+        return 0;
+    }
+    if (flags.has("--version")) {
+        std::cout << "rideout " << RIDEOUT_VERSION << "\n";
+        return 0;
+    }
+
+    std::ifstream script;
+    if (auto path = flags.script()) {
+        script.open(*path);
+        if (!script) {
+            std::cerr << "rideout: cannot read the script '" << *path << "'\n";
+            return 1;
+        }
+    }
+
+    if (!flags.headless()) {
+        // The window backend is not part of this build yet: the same game runs headless in real time.
+        std::cerr << "rideout: this build has no window yet; running headless (pass --headless to say so)\n";
+    }
+
+    engine::Runtime::Options options;
+    if (auto dir = flags.dataDir()) options.dataDir = *dir;
+    options.seed = flags.seed();
+    engine::Runtime runtime(options);
+    engine::Log::info("app: seed " + std::to_string(runtime.seed()));
+
+    runtime.scene().setLoader(scene::buildDemoScene);
+    runtime.scene().load();
+
+    if (flags.console()) {
+        runtime.runCommands(std::cin, std::cout);
+    } else if (script.is_open()) {
+        runtime.runCommands(script, std::cout);
+    } else {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        runtime.runRealTime(g_stop);
+    }
+    return 0;
+}

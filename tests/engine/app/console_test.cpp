@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../files/temp_folder.h"
+#include "engine/app/runtime.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/store/key_value_store.h"
+#include "engine/store/store_defaults.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+namespace {
+
+// Counts the frames in which the back key went down, and the game time seen.
+struct BackWatcher : Component {
+    int backs = 0;
+    void onFrame() override { backs += Input::backDown() ? 1 : 0; }
+};
+
+class ConsoleTest : public ::testing::Test {
+  protected:
+    testing::TempFolder folder;
+    Runtime runtime{Runtime::Options{.dataDir = folder.path(), .seed = 7}};
+    Console& console = runtime.console();
+    int clicks = 0;
+    BackWatcher* watcher = nullptr;
+
+    void SetUp() override {
+        Log::takeUnread();
+        Scene& s = runtime.scene();
+        SceneObject& canvas = s.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        SceneObject& go = s.createObject("Go", &canvas.transform());
+        go.addComponent<UiRect>().setSize({200, 80});
+        go.addComponent<Button>().addClickHandler([this] { ++clicks; });
+        SceneObject& menu = s.createObject("MainMenuPanel", &canvas.transform());
+        menu.addComponent<Panel>();
+        SceneObject& play = s.createObject("Play", &menu.transform());
+        play.addComponent<Button>();
+        menu.setActive(false);
+        s.createObject("Cash", &canvas.transform()).addComponent<TextLabel>().setText("300");
+        s.createObject("Fuel", &canvas.transform()).addComponent<Image>().setFillLevel(1.0f / 3);
+        watcher = &s.createObject("Watcher").addComponent<BackWatcher>();
+    }
+
+    std::string run(const std::string& line) { return console.execute(line).value_or("<none>"); }
+};
+
+TEST_F(ConsoleTest, FramesAndWaitAdvanceTheClock) {
+    EXPECT_EQ(run("frames 30"), "ok");
+    EXPECT_EQ(runtime.scene().clock().frameCount(), 30u);
+    EXPECT_EQ(run("wait 1"), "ok");
+    EXPECT_EQ(runtime.scene().clock().frameCount(), 90u);
+    EXPECT_NEAR(runtime.scene().clock().gameTime(), 1.5, 1e-9);
+
+    runtime.scene().clock().setSpeed(0);
+    EXPECT_EQ(run("speed"), "0");
+    EXPECT_EQ(run("wait 2"), "ok");
+    EXPECT_NEAR(runtime.scene().clock().gameTime(), 1.5, 1e-9) << "at speed 0 the game clock stands still";
+    runtime.scene().clock().setSpeed(0.75f);
+    EXPECT_EQ(run("speed"), "0.75");
+}
+
+TEST_F(ConsoleTest, ButtonsByName) {
+    EXPECT_EQ(run("click Go"), "ok");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(run("press Go"), "ok");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(run("release Go"), "ok");
+    EXPECT_EQ(clicks, 2) << "press then release on the same button is a click";
+    EXPECT_EQ(run("click Play").rfind("error: ", 0), 0u) << "its panel is hidden";
+    EXPECT_EQ(run("click Nothing").rfind("error: ", 0), 0u);
+    runtime.scene().find("Canvas")->getComponent<Canvas>()->setEnabled(false);
+    EXPECT_EQ(run("click Go").rfind("error: ", 0), 0u) << "a disabled canvas takes no clicks";
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ConsoleTest, QueriesByName) {
+    EXPECT_EQ(run("shown Go"), "true");
+    EXPECT_EQ(run("shown Play"), "false");
+    EXPECT_EQ(run("shown MainMenuPanel"), "false");
+    EXPECT_EQ(run("shown Ghost").rfind("error: ", 0), 0u);
+    EXPECT_EQ(run("text Cash"), "300");
+    EXPECT_EQ(run("text Fuel").rfind("error: ", 0), 0u);
+    EXPECT_EQ(run("fill Fuel"), "0.3333");
+    EXPECT_EQ(run("fill Cash").rfind("error: ", 0), 0u);
+}
+
+TEST_F(ConsoleTest, KeyGoesDownInTheNextFrameOnly) {
+    EXPECT_EQ(run("key Escape"), "ok");
+    EXPECT_EQ(watcher->backs, 0);
+    EXPECT_EQ(run("frames 1"), "ok");
+    EXPECT_EQ(watcher->backs, 1);
+    EXPECT_EQ(run("frames 5"), "ok");
+    EXPECT_EQ(watcher->backs, 1);
+    EXPECT_EQ(run("key NoSuchKey").rfind("error: ", 0), 0u);
+}
+
+TEST_F(ConsoleTest, PrefAnswersStoredValueOrTheDefault) {
+    StoreDefaults::registerDefault("Cash", 100);
+    EXPECT_EQ(run("pref Cash"), "100");
+    KeyValueStore::main().setInt("Cash", 400);
+    EXPECT_EQ(run("pref Cash"), "400");
+    EXPECT_EQ(run("pref NeverWritten"), "0");
+    StoreDefaults::clear();
+}
+
+TEST_F(ConsoleTest, LogAnswersLinesSinceTheLastLogThenEnd) {
+    Log::info("first");
+    Log::error("second");
+    EXPECT_EQ(run("log"), "info: first\nerror: second\nend");
+    EXPECT_EQ(run("log"), "end");
+}
+
+TEST_F(ConsoleTest, UntilWaitsForTheAnswerOrTimesOut) {
+    struct Opener : Component {
+        void onSceneStart() override {
+            invoke("Open", 0.1, [this] { scene().find("MainMenuPanel", true)->setActive(true); });
+        }
+    };
+    runtime.scene().createObject("Opener").addComponent<Opener>();
+    EXPECT_EQ(run("until 5 true shown MainMenuPanel"), "ok");
+    EXPECT_EQ(run("until 0.05 false shown MainMenuPanel"), "error: timeout");
+    EXPECT_EQ(run("until 1 ok bogus query"), "error: unknown command");
+    EXPECT_EQ(run("until 1 ok frames 1").rfind("error: ", 0), 0u);
+}
+
+TEST_F(ConsoleTest, BadInputAnswersAnErrorAndTheRunGoesOn) {
+    const std::vector<std::string> lines = {"fly away",
+                                            "frames",
+                                            "frames -1",
+                                            "frames 1.5",
+                                            "frames 2 3",
+                                            "wait abc",
+                                            "wait -1",
+                                            "until x true shown Go",
+                                            "speed 3",
+                                            "click",
+                                            "screenshot shot.png"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run(line).rfind("error: ", 0), 0u) << run(line);
+    }
+    EXPECT_EQ(run("fly away"), "error: unknown command");
+    EXPECT_FALSE(console.execute("   "));
+    EXPECT_FALSE(console.execute("# a comment"));
+    EXPECT_EQ(run("frames 1"), "ok");
+}
+
+TEST_F(ConsoleTest, RunCommandsStopsAtQuit) {
+    std::istringstream in("frames 2\n\nspeed\nquit\nframes 100\n");
+    std::ostringstream out;
+    runtime.runCommands(in, out);
+    EXPECT_EQ(out.str(), "ok\n1\nok\n");
+    EXPECT_EQ(runtime.scene().clock().frameCount(), 2u);
+}
+
+TEST_F(ConsoleTest, ScreenshotUsesTheInstalledWriter) {
+    std::string written;
+    runtime.setScreenshotWriter([&](const std::string& file) {
+        written = file;
+        return std::string();
+    });
+    EXPECT_EQ(run("screenshot /tmp/x.png"), "ok");
+    EXPECT_EQ(written, "/tmp/x.png");
+    runtime.setScreenshotWriter([](const std::string&) { return std::string("disk full"); });
+    EXPECT_EQ(run("screenshot /tmp/x.png"), "error: disk full");
+}
+
+}  // namespace
+}  // namespace engine
