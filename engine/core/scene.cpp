@@ -140,25 +140,18 @@ void Scene::flushStarts() {
     }
 }
 
-void Scene::runPhysicsHooks() {
+void Scene::runHooks(void (Component::*hook)()) {
     flushStarts();
     const HookPass pass(hookDepth_);
-    const std::size_t count = components_.size();  // components created now wait for the next step
+    const std::size_t count = components_.size();  // components created now wait for the next pass
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->start_ == Component::StartState::Done) c->onPhysicsStep();
+        if (c && c->live_ && c->start_ == Component::StartState::Done) (c->*hook)();
     }
 }
 
-void Scene::runFrameHooks() {
-    flushStarts();
-    const HookPass pass(hookDepth_);
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->start_ == Component::StartState::Done) c->onFrame();
-    }
-}
+void Scene::runPhysicsHooks() { runHooks(&Component::onPhysicsStep); }
+void Scene::runFrameHooks() { runHooks(&Component::onFrame); }
 
 void Scene::destroy(SceneObject& object) {
     if (object.destroyPending_ || object.destroying_) return;

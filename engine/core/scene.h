@@ -117,6 +117,7 @@ class Scene {
     void refreshComponent(Component& component);
     void refreshSubtree(SceneObject& root);
     void flushStarts();
+    void runHooks(void (Component::*hook)());
     void destroyObjectNow(SceneObject& object);
     void destroyComponentNow(Component& component);
     void compact();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_near.h"
+
 #include <array>
 #include <cmath>
 #include <set>
@@ -11,11 +13,7 @@
 namespace engine {
 namespace {
 
-void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using testing::expectNear;
 
 // Oracle: the convention written out with plain rotation matrices, z about Z, then x about X, then y
 // about Y, each turning a vector by the right-hand rule of its axis.
@@ -37,7 +35,7 @@ TEST(Rotation, EulerMatchesTheConventionOracle) {
     const std::array<Vec3, 6> angles = {
         {{30, 45, 60}, {-20, 200, 10}, {89, -45, 170}, {0, 0, 0}, {10, 0, 0}, {359, 1, 180}}};
     for (const Vec3& e : angles) {
-        SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
+        SCOPED_TRACE(::testing::Message() << e.x << " " << e.y << " " << e.z);
         for (const Vec3& v : {kForward, kUp, kRight})
             expectNear(eulerToQuat(e) * v, rotateByConvention(e, v));
     }
@@ -55,7 +53,7 @@ TEST(Rotation, EulerReadsBackInZeroTo360) {
         {{0, 0, -0.001f}, {0, 0, 359.999f}},
     }};
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.in.x << " " << row.in.y << " " << row.in.z);
+        SCOPED_TRACE(::testing::Message() << row.in.x << " " << row.in.y << " " << row.in.z);
         expectNear(quatToEuler(eulerToQuat(row.in)), row.out, 2e-3f);
     }
 }

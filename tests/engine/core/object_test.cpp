@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_near.h"
+
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
@@ -12,11 +14,7 @@ namespace {
 using testing::Journal;
 using testing::Recorder;
 
-void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using testing::expectNear;
 
 // A component that reads a sibling made later in the same template: only works if creation hooks run
 // after the whole tree is built.

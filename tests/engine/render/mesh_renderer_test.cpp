@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_near.h"
+
 #include <memory>
 
 #include "engine/core/rotation.h"
@@ -10,11 +12,7 @@
 namespace engine {
 namespace {
 
-void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using testing::expectNear;
 
 class Renderers : public ::testing::Test {
   protected:
