@@ -18,13 +18,13 @@ void DemoSpinner::onFrame() {
 }
 
 void DemoTicker::onSceneStart() {
-    invokeRepeating("Tick", 1, 1, [this] { Tick(); });
+    callRepeating("Tick", 1, 1, [this] { Tick(); });
 }
 
 void DemoTicker::Tick() {
     ++ticks_;
     if (Image* fill = bar.get()) fill->setFillLevel(fill->fillLevel() <= 0 ? 1 : fill->fillLevel() - 0.1f);
-    const float heading = spinner ? spinner->transform().eulerAngles().y : 0;
+    const float heading = spinner ? spinner->transform().eulerDegrees().y : 0;
     char line[96];
     std::snprintf(line, sizeof line, "Tick %d, heading %.0f", ticks_, heading);
     if (TextLabel* label = status.get()) label->setText(line);
@@ -38,7 +38,7 @@ void DemoBlinker::onSceneStart() {
 Routine DemoBlinker::Blink() {
     for (;;) {
         co_await WaitSeconds{period};
-        if (SceneObject* t = target.get()) t->setActive(!t->activeSelf());
+        if (SceneObject* t = target.get()) t->setActive(!t->activeOwn());
     }
 }
 

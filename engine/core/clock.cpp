@@ -19,9 +19,9 @@ void Clock::setSpeed(float speed) {
 void Clock::beginFrame(double unscaledSeconds) {
     if (!std::isfinite(unscaledSeconds) || unscaledSeconds < 0) unscaledSeconds = 0;
     unscaledSeconds = std::min(unscaledSeconds, kMaxFrameTime);
-    ++frameCount_;
-    unscaledDelta_ = unscaledSeconds;
-    unscaledTime_ += unscaledSeconds;
+    ++frameNumber_;
+    realDelta_ = unscaledSeconds;
+    realTime_ += unscaledSeconds;
     frameDelta_ = unscaledSeconds * speed_;
     gameTime_ += frameDelta_;
 }

@@ -11,15 +11,15 @@ class Clock {
     static constexpr double kMaxFrameTime = 1.0 / 3.0;  // seconds; longer frames (a stall) are cut to this
     static constexpr double kEpsilon = 1e-7;            // seconds; 60 frames of 1/60 s reach 1 s exactly
 
-    double gameTime() const { return gameTime_; }          // seconds since the scene began
-    double unscaledTime() const { return unscaledTime_; }  // seconds, ignores game speed
+    double gameTime() const { return gameTime_; }  // seconds since the scene began
+    double realTime() const { return realTime_; }  // seconds, ignores game speed
     // The time of the current frame, or of the current physics step inside a physics step; game time.
     float delta() const { return static_cast<float>(inPhysicsStep_ ? kPhysicsStep : frameDelta_); }
     float frameDelta() const { return static_cast<float>(frameDelta_); }
-    float unscaledDelta() const { return static_cast<float>(unscaledDelta_); }
+    float realDelta() const { return static_cast<float>(realDelta_); }
     float physicsStep() const { return static_cast<float>(kPhysicsStep); }
     bool inPhysicsStep() const { return inPhysicsStep_; }
-    std::uint64_t frameCount() const { return frameCount_; }  // frames begun; 0 before the first
+    std::uint64_t frameNumber() const { return frameNumber_; }  // frames begun; 0 before the first
 
     float speed() const { return speed_; }
     // 0 pauses; negative or non-finite values are refused with an error log line.
@@ -34,13 +34,13 @@ class Clock {
 
   private:
     double gameTime_ = 0;
-    double unscaledTime_ = 0;
+    double realTime_ = 0;
     double physicsTime_ = 0;
     double frameDelta_ = 0;
-    double unscaledDelta_ = 0;
+    double realDelta_ = 0;
     float speed_ = 1;
     bool inPhysicsStep_ = false;
-    std::uint64_t frameCount_ = 0;
+    std::uint64_t frameNumber_ = 0;
 };
 
 }  // namespace engine

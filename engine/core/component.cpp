@@ -27,12 +27,12 @@ void Component::setEnabled(bool enabled) {
     if (object_) scene().refreshComponent(*this);
 }
 
-void Component::invoke(std::string name, double delaySeconds, std::function<void()> call) {
+void Component::callLater(std::string name, double delaySeconds, std::function<void()> call) {
     scene().scheduler().schedule(handle_, std::move(name), delaySeconds, 0, std::move(call));
 }
 
-void Component::invokeRepeating(std::string name, double delaySeconds, double periodSeconds,
-                                std::function<void()> call) {
+void Component::callRepeating(std::string name, double delaySeconds, double periodSeconds,
+                              std::function<void()> call) {
     if (!(periodSeconds > 0)) {
         Log::error("scheduler: repeating call '" + name + "' needs a period above 0; it runs once");
         periodSeconds = 0;
@@ -40,18 +40,18 @@ void Component::invokeRepeating(std::string name, double delaySeconds, double pe
     scene().scheduler().schedule(handle_, std::move(name), delaySeconds, periodSeconds, std::move(call));
 }
 
-void Component::cancelInvoke(std::string_view name) {
+void Component::cancelCalls(std::string_view name) {
     scene().scheduler().cancel(handle_, name);
 }
-void Component::cancelAllInvokes() {
+void Component::cancelAllCalls() {
     scene().scheduler().cancelAll(handle_);
 }
-bool Component::isInvoking(std::string_view name) const {
+bool Component::hasPendingCall(std::string_view name) const {
     return scene().scheduler().isScheduled(handle_, name);
 }
 
 RoutineId Component::startRoutine(Routine routine, std::string name) {
-    if (!object_->activeInHierarchy() || destroying_) {
+    if (!object_->activeInTree() || destroying_) {
         Log::error("routine: '" + name + "' not started: object '" + object_->name() +
                    "' is inactive; show the object before starting its routines");
         return {};

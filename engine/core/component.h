@@ -33,32 +33,35 @@ class Component {
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     // Enabled and its object active in the hierarchy: the hooks run.
-    bool isActiveAndEnabled() const { return live_; }
+    bool isLive() const { return live_; }
 
     // Hooks. Creation runs once, when the object is first active (for a template copy: before the copy
-    // returns). Scene start runs once before the first frame or physics-step hook.
+    // returns). Scene start runs once before the first frame or physics-step hook. Activate and
+    // deactivate follow isLive(): showing the object or enabling the component, and the reverse.
+    // Destroyed runs once, before the handles to the component read as empty.
     virtual void onCreate() {}
     virtual void onSceneStart() {}
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
-    virtual void onEnable() {}
-    virtual void onDisable() {}
-    virtual void onDestroy() {}
-    // Raised by the physics after a step, and by the renderer's visibility test.
+    virtual void onActivate() {}
+    virtual void onDeactivate() {}
+    virtual void onDestroyed() {}
+    // Contacts and trigger volumes, raised by the physics after a step; seen and unseen, raised by the
+    // visibility test when any camera starts or stops seeing the object's renderer.
     virtual void onContactBegin(const Contact&) {}
-    virtual void onTriggerEnter(const TriggerEvent&) {}
-    virtual void onTriggerExit(const TriggerEvent&) {}
-    virtual void onBecameVisible() {}
-    virtual void onBecameHidden() {}
+    virtual void onVolumeEnter(const TriggerEvent&) {}
+    virtual void onVolumeExit(const TriggerEvent&) {}
+    virtual void onSeen() {}
+    virtual void onUnseen() {}
 
     // Delayed and repeating calls by operation name, in game time (they stand still at game speed 0).
     // The first repeating call comes after `delaySeconds`, then one every `periodSeconds` (> 0).
-    void invoke(std::string name, double delaySeconds, std::function<void()> call);
-    void invokeRepeating(std::string name, double delaySeconds, double periodSeconds,
-                         std::function<void()> call);
-    void cancelInvoke(std::string_view name);  // every pending call of that name on this component
-    void cancelAllInvokes();
-    bool isInvoking(std::string_view name) const;
+    void callLater(std::string name, double delaySeconds, std::function<void()> call);
+    void callRepeating(std::string name, double delaySeconds, double periodSeconds,
+                       std::function<void()> call);
+    void cancelCalls(std::string_view name);  // every pending call of that name on this component
+    void cancelAllCalls();
+    bool hasPendingCall(std::string_view name) const;
 
     // Runs the routine at once up to its first wait. Refused (error log, empty id) while the object is
     // inactive. Routines stop when the object is destroyed or deactivated.

@@ -21,7 +21,7 @@ std::uint64_t Random::currentSeed() {
     return g_seed;
 }
 
-int Random::range(int min, int maxExclusive) {
+int Random::integer(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
     // Span computed in 64 bits so range(INT_MIN, INT_MAX) does not overflow.
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
@@ -29,13 +29,13 @@ int Random::range(int min, int maxExclusive) {
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(dist(generator())));
 }
 
-float Random::value() {
+float Random::unit() {
     // Divide by the largest draw so 1.0 is reachable: the range is closed.
     return static_cast<float>(static_cast<double>(generator()()) / static_cast<double>(std::mt19937::max()));
 }
 
-float Random::range(float min, float max) {
-    const float t = value();
+float Random::real(float min, float max) {
+    const float t = unit();
     // Rounding must not step outside the closed range.
     return std::clamp(min + (max - min) * t, std::min(min, max), std::max(min, max));
 }

@@ -12,11 +12,11 @@ class Random {
     static std::uint64_t currentSeed();
 
     // min <= result < max; returns min when max <= min.
-    static int range(int min, int maxExclusive);
+    static int integer(int min, int maxExclusive);
     // min <= result <= max (both ends reachable).
-    static float range(float min, float max);
+    static float real(float min, float max);
     // 0 <= result <= 1.
-    static float value();
+    static float unit();
 
   private:
     static std::mt19937& generator();

@@ -49,7 +49,7 @@ Quat lookRotation(const Vec3& forward, const Vec3& up) {
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
-Quat fromToRotation(const Vec3& from, const Vec3& to) {
+Quat rotationBetween(const Vec3& from, const Vec3& to) {
     const Vec3 a = normalizeOrZero(from);
     const Vec3 b = normalizeOrZero(to);
     if (a == Vec3(0.0f) || b == Vec3(0.0f)) return identityRotation();

@@ -20,7 +20,7 @@ Vec3 normalizeOrZero(const Vec3& v);
 Quat lookRotation(const Vec3& forward, const Vec3& up = kUp);
 
 // Shortest rotation taking direction `from` onto `to` (both need not be unit).
-Quat fromToRotation(const Vec3& from, const Vec3& to);
+Quat rotationBetween(const Vec3& from, const Vec3& to);
 
 // Angle between two directions in degrees, 0..180.
 float angleBetween(const Vec3& a, const Vec3& b);

@@ -101,10 +101,10 @@ void RoutineRunner::suspend(RoutineRecord& record, std::coroutine_handle<> leaf,
                             double seconds, std::function<bool()> condition) {
     record.leaf = leaf;
     record.wait = wait;
-    record.registeredFrame = clock_.frameCount();
+    record.registeredFrame = clock_.frameNumber();
     record.condition = std::move(condition);
     if (wait == RoutineWait::GameSeconds) record.wakeAt = clock_.gameTime() + seconds;
-    if (wait == RoutineWait::RealSeconds) record.wakeAt = clock_.unscaledTime() + seconds;
+    if (wait == RoutineWait::RealSeconds) record.wakeAt = clock_.realTime() + seconds;
     (wait == RoutineWait::EndOfFrame ? endOfFrame_ : waiting_).push_back(record.id.value);
 }
 
@@ -178,12 +178,12 @@ std::size_t RoutineRunner::countOwnedBy(HandleId owner) const {
 }
 
 bool RoutineRunner::isDue(const RoutineRecord& record) const {
-    if (record.registeredFrame >= clock_.frameCount()) return false;
+    if (record.registeredFrame >= clock_.frameNumber()) return false;
     switch (record.wait) {
         case RoutineWait::GameSeconds:
             return clock_.gameTime() + Clock::kEpsilon >= record.wakeAt;
         case RoutineWait::RealSeconds:
-            return clock_.unscaledTime() + Clock::kEpsilon >= record.wakeAt;
+            return clock_.realTime() + Clock::kEpsilon >= record.wakeAt;
         case RoutineWait::NextFrame:
             return true;
         case RoutineWait::Condition:

@@ -27,7 +27,7 @@ SceneObject& Scene::createObject(std::string name, Transform* parent) {
     if (parent) {
         object.transform_.parent_ = parent;
         parent->children_.push_back(&object.transform_);
-        object.activeInHierarchy_ = parent->object().activeInHierarchy_;
+        object.activeInTree_ = parent->object().activeInTree_;
     }
     return object;
 }
@@ -77,22 +77,22 @@ void Scene::refreshComponent(Component& c) {
     const HandleId id = c.handle_;
     SceneObject& object = *c.object_;
     if (!c.created_) {
-        if (!object.activeInHierarchy_ || batchDepth_ > 0) return;
+        if (!object.activeInTree_ || batchDepth_ > 0) return;
         c.created_ = true;
         c.onCreate();
         if (!HandleTable::alive(id) || c.destroying_) return;
     }
-    const bool shouldBeLive = c.enabled_ && object.activeInHierarchy_ && !object.destroying_;
+    const bool shouldBeLive = c.enabled_ && object.activeInTree_ && !object.destroying_;
     if (shouldBeLive && !c.live_) {
         c.live_ = true;
-        c.onEnable();
+        c.onActivate();
         if (HandleTable::alive(id) && c.start_ == Component::StartState::None) {
             c.start_ = Component::StartState::Queued;
             pendingStart_.emplace_back(&c);
         }
     } else if (!shouldBeLive && c.live_) {
         c.live_ = false;
-        c.onDisable();
+        c.onDeactivate();
     }
 }
 
@@ -100,9 +100,9 @@ void Scene::refreshSubtree(SceneObject& root) {
     std::vector<Ref<SceneObject>> changed;
     root.visit(true, [&](SceneObject& o) {
         const Transform* parent = o.transform_.parent();
-        const bool now = o.activeSelf_ && (!parent || parent->object().activeInHierarchy_);
-        if (now != o.activeInHierarchy_) {
-            o.activeInHierarchy_ = now;
+        const bool now = o.activeOwn_ && (!parent || parent->object().activeInTree_);
+        if (now != o.activeInTree_) {
+            o.activeInTree_ = now;
             changed.emplace_back(&o);
         }
         return true;
@@ -116,7 +116,7 @@ void Scene::refreshSubtree(SceneObject& root) {
         for (const Ref<Component>& cref : components) {
             if (Component* c = cref.get()) {
                 refreshComponent(*c);
-                if (!o->activeInHierarchy_) routines_.stopOwnedBy(c->handle_);
+                if (!o->activeInTree_) routines_.stopOwnedBy(c->handle_);
             }
         }
     }
@@ -150,8 +150,12 @@ void Scene::runHooks(void (Component::*hook)()) {
     }
 }
 
-void Scene::runPhysicsHooks() { runHooks(&Component::onPhysicsStep); }
-void Scene::runFrameHooks() { runHooks(&Component::onFrame); }
+void Scene::runPhysicsHooks() {
+    runHooks(&Component::onPhysicsStep);
+}
+void Scene::runFrameHooks() {
+    runHooks(&Component::onFrame);
+}
 
 void Scene::destroy(SceneObject& object) {
     if (object.destroyPending_ || object.destroying_) return;
@@ -171,10 +175,10 @@ void Scene::destroyAfter(SceneObject& object, double seconds) {
     });
 }
 
-void Scene::destroyImmediate(SceneObject& object) {
+void Scene::destroyNow(SceneObject& object) {
     destroyObjectNow(object);
 }
-void Scene::destroyImmediate(Component& component) {
+void Scene::destroyNow(Component& component) {
     destroyComponentNow(component);
 }
 
@@ -201,9 +205,9 @@ void Scene::destroyComponentNow(Component& c) {
     c.destroying_ = true;
     if (c.live_) {
         c.live_ = false;
-        c.onDisable();
+        c.onDeactivate();
     }
-    if (c.created_) c.onDestroy();
+    if (c.created_) c.onDestroyed();
     routines_.stopOwnedBy(c.handle_);
     components_[c.sceneIndex_] = nullptr;
     needsCompaction_ = true;
@@ -228,9 +232,9 @@ void Scene::destroyObjectNow(SceneObject& object) {
             c.destroying_ = true;
             if (c.live_) {
                 c.live_ = false;
-                c.onDisable();
+                c.onDeactivate();
             }
-            if (c.created_) c.onDestroy();
+            if (c.created_) c.onDestroyed();
             routines_.stopOwnedBy(c.handle_);
         }
     }
@@ -260,15 +264,14 @@ void Scene::compact() {
 
 SceneObject* Scene::find(std::string_view name, bool includeInactive) const {
     for (const auto& o : objects_) {
-        if (o && !o->destroying_ && o->name_ == name && (includeInactive || o->activeInHierarchy_))
-            return o.get();
+        if (o && !o->destroying_ && o->name_ == name && (includeInactive || o->activeInTree_)) return o.get();
     }
     return nullptr;
 }
 
 SceneObject* Scene::findWithTag(std::string_view tag) const {
     for (const auto& o : objects_) {
-        if (o && !o->destroying_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+        if (o && !o->destroying_ && o->activeInTree_ && o->tag_ == tag) return o.get();
     }
     return nullptr;
 }
@@ -276,7 +279,7 @@ SceneObject* Scene::findWithTag(std::string_view tag) const {
 std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
     for (const auto& o : objects_) {
-        if (o && !o->destroying_ && o->activeInHierarchy_ && o->tag_ == tag) found.push_back(o.get());
+        if (o && !o->destroying_ && o->activeInTree_ && o->tag_ == tag) found.push_back(o.get());
     }
     return found;
 }

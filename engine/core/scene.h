@@ -47,8 +47,8 @@ class Scene {
     void destroy(Component& component);
     void destroyAfter(SceneObject& object, double seconds);  // game time
     // At once: hooks run and every handle reads empty before this returns.
-    void destroyImmediate(SceneObject& object);
-    void destroyImmediate(Component& component);
+    void destroyNow(SceneObject& object);
+    void destroyNow(Component& component);
 
     // Creation batch: components added between begin and end get their creation hooks at the end.
     void beginCreationBatch() { ++batchDepth_; }
@@ -61,19 +61,19 @@ class Scene {
     std::vector<SceneObject*> roots() const;
     std::size_t objectCount() const { return liveObjects_; }
     template <class T>
-    T* findComponent(bool includeInactive = false) const {
+    T* findFirst(bool includeInactive = false) const {
         for (const auto& o : objects_) {
-            if (!o || o->destroying_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            if (T* c = o->getComponent<T>()) return c;
+            if (!o || o->destroying_ || (!includeInactive && !o->activeInTree())) continue;
+            if (T* c = o->get<T>()) return c;
         }
         return nullptr;
     }
     template <class T>
-    std::vector<T*> findComponents(bool includeInactive = false) const {
+    std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> found;
         for (const auto& o : objects_) {
-            if (!o || o->destroying_ || (!includeInactive && !o->activeInHierarchy())) continue;
-            for (T* c : o->getComponents<T>()) found.push_back(c);
+            if (!o || o->destroying_ || (!includeInactive && !o->activeInTree())) continue;
+            for (T* c : o->getAll<T>()) found.push_back(c);
         }
         return found;
     }

@@ -32,8 +32,8 @@ void SceneObject::setLayerRecursively(int layer) {
 }
 
 void SceneObject::setActive(bool active) {
-    if (activeSelf_ == active || destroying_) return;
-    activeSelf_ = active;
+    if (activeOwn_ == active || destroying_) return;
+    activeOwn_ = active;
     refreshActiveInHierarchy();
 }
 
@@ -50,8 +50,8 @@ void SceneObject::onParentChanged() {
 
 void SceneObject::refreshActiveInHierarchy() {
     const Transform* parent = transform_.parent();
-    const bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
+    const bool now = activeOwn_ && (!parent || parent->object().activeInTree_);
+    if (now == activeInTree_) return;
     scene_->refreshSubtree(*this);
 }
 

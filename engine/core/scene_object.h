@@ -36,8 +36,8 @@ class SceneObject {
     void setLayer(int layer);  // 0..31; anything else is refused with an error log line
     void setLayerRecursively(int layer);
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool activeOwn() const { return activeOwn_; }
+    bool activeInTree() const { return activeInTree_; }
     // Showing raises the enable hooks of the subtree's components, hiding their disable hooks and
     // stops their routines.
     void setActive(bool active);
@@ -48,7 +48,7 @@ class SceneObject {
     // Adds a component; its creation hook runs now when the object is active (after the copy when the
     // object is being built from a template).
     template <class T, class... Args>
-    T& addComponent(Args&&... args) {
+    T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& component = *owned;
@@ -58,14 +58,14 @@ class SceneObject {
 
     // First component of that type on this object, or nullptr.
     template <class T>
-    T* getComponent() const {
+    T* get() const {
         for (const auto& c : components_) {
             if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
         }
         return nullptr;
     }
     template <class T>
-    std::vector<T*> getComponents() const {
+    std::vector<T*> getAll() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
             if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
@@ -74,28 +74,28 @@ class SceneObject {
     }
     // Depth first, this object first; inactive objects are skipped unless includeInactive.
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) {
+    T* getInSubtree(bool includeInactive = false) {
         T* found = nullptr;
         visit(includeInactive, [&](SceneObject& o) {
-            if (!found) found = o.getComponent<T>();
+            if (!found) found = o.get<T>();
             return found == nullptr;
         });
         return found;
     }
     template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) {
+    std::vector<T*> getAllInSubtree(bool includeInactive = false) {
         std::vector<T*> found;
         visit(includeInactive, [&](SceneObject& o) {
-            for (T* c : o.getComponents<T>()) found.push_back(c);
+            for (T* c : o.getAll<T>()) found.push_back(c);
             return true;
         });
         return found;
     }
     // This object or the nearest ancestor holding a T.
     template <class T>
-    T* getComponentInParent() {
+    T* getInAncestors() {
         for (Transform* t = &transform_; t; t = t->parent()) {
-            if (T* c = t->object().getComponent<T>()) return c;
+            if (T* c = t->object().get<T>()) return c;
         }
         return nullptr;
     }
@@ -105,7 +105,7 @@ class SceneObject {
     // Pre-order walk of the subtree; the visitor returns false to stop.
     template <class Visitor>
     bool visit(bool includeInactive, Visitor&& visitor) {
-        if (!includeInactive && !activeInHierarchy_) return true;
+        if (!includeInactive && !activeInTree_) return true;
         if (!visitor(*this)) return false;
         for (std::size_t i = 0; i < transform_.childCount(); ++i) {
             if (!transform_.child(i)->object().visit(includeInactive, visitor)) return false;
@@ -126,8 +126,8 @@ class SceneObject {
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
+    bool activeOwn_ = true;
+    bool activeInTree_ = true;
     bool destroyPending_ = false;
     bool destroying_ = false;
     bool keptAcrossLoads_ = false;

@@ -12,7 +12,7 @@ HandleId Transform::handleId() const {
     return owner_->handleId();
 }
 
-Vec3 Transform::localEulerAngles() const {
+Vec3 Transform::localEulerDegrees() const {
     return quatToEuler(localRotation_);
 }
 
@@ -31,7 +31,7 @@ void Transform::setLocalScale(const Vec3& scale) {
     markDirty();
 }
 
-void Transform::setLocalEulerAngles(const Vec3& degrees) {
+void Transform::setLocalEulerDegrees(const Vec3& degrees) {
     setLocalRotation(eulerToQuat(degrees));
 }
 
@@ -48,9 +48,9 @@ void Transform::updateWorld() const {
     Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
     local = glm::scale(local, localScale_);
     if (parent_) {
-        world_ = parent_->localToWorld() * local;
+        world_ = parent_->worldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-        worldScale_ = parent_->lossyScale() * localScale_;
+        worldScale_ = parent_->worldScale() * localScale_;
     } else {
         world_ = local;
         worldRotation_ = localRotation_;
@@ -59,7 +59,7 @@ void Transform::updateWorld() const {
     dirty_ = false;
 }
 
-const Mat4& Transform::localToWorld() const {
+const Mat4& Transform::worldMatrix() const {
     updateWorld();
     return world_;
 }
@@ -76,12 +76,12 @@ Quat Transform::rotation() const {
     return worldRotation_;
 }
 
-Vec3 Transform::lossyScale() const {
+Vec3 Transform::worldScale() const {
     updateWorld();
     return worldScale_;
 }
 
-Vec3 Transform::eulerAngles() const {
+Vec3 Transform::eulerDegrees() const {
     return quatToEuler(rotation());
 }
 
@@ -90,7 +90,7 @@ void Transform::setPosition(const Vec3& position) {
         setLocalPosition(position);
         return;
     }
-    setLocalPosition(Vec3(glm::inverse(parent_->localToWorld()) * Vec4(position, 1)));
+    setLocalPosition(Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(position, 1)));
 }
 
 void Transform::setRotation(const Quat& rotation) {
@@ -101,7 +101,7 @@ void Transform::setRotation(const Quat& rotation) {
     setLocalRotation(glm::inverse(parent_->rotation()) * rotation);
 }
 
-void Transform::setEulerAngles(const Vec3& degrees) {
+void Transform::setEulerDegrees(const Vec3& degrees) {
     setRotation(eulerToQuat(degrees));
 }
 
@@ -121,7 +121,7 @@ Vec3 Transform::up() const {
 }
 
 void Transform::setUp(const Vec3& direction) {
-    setRotation(fromToRotation(kUp, direction));
+    setRotation(rotationBetween(kUp, direction));
 }
 
 void Transform::setForward(const Vec3& direction) {
@@ -152,7 +152,7 @@ void Transform::rotate(const Vec3& axis, float degrees, Space space) {
     }
 }
 
-void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+void Transform::rotateAbout(const Vec3& point, const Vec3& axis, float degrees) {
     const Vec3 unitAxis = normalizeOrZero(axis);
     if (unitAxis == Vec3(0)) return;
     const Quat turn = angleAxis(degrees, unitAxis);
@@ -166,19 +166,19 @@ void Transform::lookAt(const Vec3& point, const Vec3& worldUp) {
     setRotation(lookRotation(direction, worldUp));
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const {
-    return Vec3(localToWorld() * Vec4(local, 1));
+Vec3 Transform::toWorldPoint(const Vec3& local) const {
+    return Vec3(worldMatrix() * Vec4(local, 1));
 }
 
-Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
+Vec3 Transform::toLocalPoint(const Vec3& world) const {
+    return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1));
 }
 
-Vec3 Transform::transformDirection(const Vec3& local) const {
+Vec3 Transform::toWorldDirection(const Vec3& local) const {
     return rotation() * local;
 }
 
-Vec3 Transform::inverseTransformDirection(const Vec3& world) const {
+Vec3 Transform::toLocalDirection(const Vec3& world) const {
     return glm::inverse(rotation()) * world;
 }
 
@@ -192,21 +192,21 @@ Transform* Transform::root() {
     return t;
 }
 
-bool Transform::isChildOf(const Transform& ancestor) const {
+bool Transform::isUnder(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_) {
         if (t == &ancestor) return true;
     }
     return false;
 }
 
-Transform* Transform::find(std::string_view name) const {
+Transform* Transform::childNamed(std::string_view name) const {
     for (Transform* child : children_) {
         if (child->object().name() == name) return child;
     }
     return nullptr;
 }
 
-std::size_t Transform::siblingIndex() const {
+std::size_t Transform::indexInParent() const {
     if (!parent_) return 0;
     const auto& siblings = parent_->children_;
     return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
@@ -221,14 +221,14 @@ void Transform::detachFromParent() {
 
 void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent == parent_) return;
-    if (parent && parent->isChildOf(*this)) return;  // would make a cycle; the object keeps its place
+    if (parent && parent->isUnder(*this)) return;  // would make a cycle; the object keeps its place
     Vec3 worldPosition{0};
     Quat worldRotation = identityRotation();
-    Vec3 worldScale{1};
+    Vec3 keptScale{1};
     if (keepWorldPose) {
         worldPosition = position();
         worldRotation = rotation();
-        worldScale = lossyScale();
+        keptScale = worldScale();
     }
     detachFromParent();
     parent_ = parent;
@@ -236,10 +236,10 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     dirty_ = false;  // force the recursive mark below to reach the children
     markDirty();
     if (keepWorldPose) {
-        const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
-                           parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                           parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        const Vec3 parentScale = parent_ ? parent_->worldScale() : Vec3(1);
+        localScale_ = Vec3(parentScale.x != 0 ? keptScale.x / parentScale.x : keptScale.x,
+                           parentScale.y != 0 ? keptScale.y / parentScale.y : keptScale.y,
+                           parentScale.z != 0 ? keptScale.z / parentScale.z : keptScale.z);
         setRotation(worldRotation);
         setPosition(worldPosition);
     }

@@ -28,21 +28,21 @@ class Transform {
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    Vec3 localEulerAngles() const;
+    Vec3 localEulerDegrees() const;
     void setLocalPosition(const Vec3& position);
     void setLocalRotation(const Quat& rotation);
     void setLocalScale(const Vec3& scale);
-    void setLocalEulerAngles(const Vec3& degrees);
+    void setLocalEulerDegrees(const Vec3& degrees);
 
     // World.
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 eulerAngles() const;
-    Vec3 lossyScale() const;  // product of the scales up the hierarchy (ignores shear)
-    const Mat4& localToWorld() const;
+    Vec3 eulerDegrees() const;
+    Vec3 worldScale() const;  // product of the scales up the hierarchy (ignores shear)
+    const Mat4& worldMatrix() const;
     void setPosition(const Vec3& position);
     void setRotation(const Quat& rotation);
-    void setEulerAngles(const Vec3& degrees);
+    void setEulerDegrees(const Vec3& degrees);
     void setPositionAndRotation(const Vec3& position, const Quat& rotation);
 
     Vec3 forward() const;  // world +Z of this object
@@ -55,15 +55,15 @@ class Transform {
     void translate(const Vec3& delta, Space space = Space::Self);
     void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
-    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void rotateAbout(const Vec3& point, const Vec3& axis, float degrees);
     // Turns forward towards the point with up as close to worldUp as possible; no change when the point
     // is where the object is.
     void lookAt(const Vec3& point, const Vec3& worldUp = kUp);
 
-    Vec3 transformPoint(const Vec3& local) const;
-    Vec3 inverseTransformPoint(const Vec3& world) const;
-    Vec3 transformDirection(const Vec3& local) const;  // rotation only
-    Vec3 inverseTransformDirection(const Vec3& world) const;
+    Vec3 toWorldPoint(const Vec3& local) const;
+    Vec3 toLocalPoint(const Vec3& world) const;
+    Vec3 toWorldDirection(const Vec3& local) const;  // rotation only
+    Vec3 toLocalDirection(const Vec3& world) const;
 
     // Hierarchy. keepWorldPose keeps the world position, rotation and (as far as possible) scale.
     Transform* parent() const { return parent_; }
@@ -72,10 +72,10 @@ class Transform {
     Transform* child(std::size_t index) const;  // nullptr outside 0..childCount()-1
     const std::vector<Transform*>& children() const { return children_; }
     Transform* root();
-    bool isChildOf(const Transform& ancestor) const;  // true for itself too
+    bool isUnder(const Transform& ancestor) const;  // true for itself too
     // Direct child by object name, or nullptr.
-    Transform* find(std::string_view name) const;
-    std::size_t siblingIndex() const;
+    Transform* childNamed(std::string_view name) const;
+    std::size_t indexInParent() const;
 
     // Changes whenever the world pose of this transform may have changed (own or an ancestor's move).
     std::uint64_t version() const { return version_; }

@@ -53,7 +53,7 @@ Camera::Lens Camera::lens() const {
 }
 
 bool Camera::drawsLayer(int layer) const {
-    return Layers::isValid(layer) && (cullingMask >> layer & 1u);
+    return Layers::isValid(layer) && (drawnLayers >> layer & 1u);
 }
 
 bool Camera::isVisible(const BoundingBox& worldBounds, int layer) const {
@@ -96,7 +96,7 @@ Mat4 Camera::projectionMatrix() const {
 
 Camera* Camera::findMain(Scene& scene) {
     for (Camera* camera : VisibilitySystem::of(scene).cameras()) {
-        if (camera && camera->isActiveAndEnabled() && (camera->isMain || camera->object().hasTag(kMainTag))) {
+        if (camera && camera->isLive() && (camera->isMain || camera->object().hasTag(kMainTag))) {
             return camera;
         }
     }
@@ -107,7 +107,7 @@ void Camera::onCreate() {
     VisibilitySystem::of(scene()).add(*this);
 }
 
-void Camera::onDestroy() {
+void Camera::onDestroyed() {
     if (registry_) registry_->remove(*this);
 }
 

@@ -25,7 +25,7 @@ class Camera : public Component {
     float nearPlane = 0.3f;       // metres, > 0
     float farPlane = 1000;        // metres, > nearPlane
     float aspect = 16.0f / 9.0f;  // width / height, 0.01..100; the window backend keeps it to the window
-    std::uint32_t cullingMask = ~std::uint32_t{0};  // bit per layer drawn; all by default
+    std::uint32_t drawnLayers = ~std::uint32_t{0};  // bit per layer drawn; all by default
     // Metres per layer beyond which that layer is not drawn; 0 means "up to the far plane".
     std::array<float, Layers::kCount> cullDistances{};
     bool isMain = false;  // the main camera, as is one tagged kMainTag
@@ -49,7 +49,7 @@ class Camera : public Component {
 
     // Register with and leave the scene's VisibilitySystem; a subclass overriding them calls these.
     void onCreate() override;
-    void onDestroy() override;
+    void onDestroyed() override;
 
   private:
     friend class VisibilitySystem;

@@ -1,7 +1,7 @@
 #pragma once
 // How a surface looks: a tint colour and an optional main texture placed by offset and scale. Materials
 // are shared (std::shared_ptr): changing one changes every renderer that uses it; a renderer that needs
-// its own look takes a copy (MeshRenderer::ownMaterial).
+// its own look takes a copy (MeshVisual::ownMaterial).
 #include <memory>
 #include <string>
 
@@ -19,10 +19,10 @@ class Material {
     std::shared_ptr<Material> copy() const;
 
     std::string name;
-    Color color;                           // tint, 0..1 per channel, multiplies the texture
-    std::shared_ptr<Texture> mainTexture;  // may be null: the colour alone
-    Vec2 mainTextureOffset{0, 0};          // in texture widths/heights, added to the uvs after scaling
-    Vec2 mainTextureScale{1, 1};           // repeats across the surface per uv unit
+    Color color;                       // tint, 0..1 per channel, multiplies the texture
+    std::shared_ptr<Texture> texture;  // may be null: the colour alone
+    Vec2 textureOffset{0, 0};          // in texture widths/heights, added to the uvs after scaling
+    Vec2 textureScale{1, 1};           // repeats across the surface per uv unit
 };
 
 }  // namespace engine

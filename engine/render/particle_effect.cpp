@@ -10,7 +10,7 @@ void ParticleEffect::play(bool withChildren) {
         playSelf();
         return;
     }
-    for (ParticleEffect* effect : object().getComponentsInChildren<ParticleEffect>()) effect->playSelf();
+    for (ParticleEffect* effect : object().getAllInSubtree<ParticleEffect>()) effect->playSelf();
 }
 
 void ParticleEffect::stop(bool withChildren) {
@@ -18,12 +18,11 @@ void ParticleEffect::stop(bool withChildren) {
         playing_ = false;
         return;
     }
-    for (ParticleEffect* effect : object().getComponentsInChildren<ParticleEffect>(true))
-        effect->playing_ = false;
+    for (ParticleEffect* effect : object().getAllInSubtree<ParticleEffect>(true)) effect->playing_ = false;
 }
 
 void ParticleEffect::playSelf() {
-    if (!isActiveAndEnabled()) return;
+    if (!isLive()) return;
     playing_ = true;
     played_ = 0;
 }
@@ -33,12 +32,12 @@ void ParticleEffect::onSceneStart() {
     if (playOnStart) playSelf();
 }
 
-void ParticleEffect::onEnable() {
+void ParticleEffect::onActivate() {
     // The first enable comes before scene start, which decides then; later ones are the object shown again.
     if (started_ && playOnStart) playSelf();
 }
 
-void ParticleEffect::onDisable() {
+void ParticleEffect::onDeactivate() {
     playing_ = false;
 }
 

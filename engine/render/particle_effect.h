@@ -25,8 +25,8 @@ class ParticleEffect : public Component {
     float playedSeconds() const { return playing_ ? played_ : 0; }
 
     void onSceneStart() override;
-    void onEnable() override;
-    void onDisable() override;
+    void onActivate() override;
+    void onDeactivate() override;
     void onFrame() override;
 
   private:

@@ -5,7 +5,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_visual.h"
 
 namespace engine {
 namespace {
@@ -19,9 +19,9 @@ void raiseOnObject(SceneObject& object, bool visible) {
         Component* c = ref.get();
         if (!c) continue;
         if (visible) {
-            c->onBecameVisible();
+            c->onSeen();
         } else {
-            c->onBecameHidden();
+            c->onUnseen();
         }
     }
 }
@@ -33,14 +33,14 @@ VisibilitySystem& VisibilitySystem::of(Scene& scene) {
     return scene.addSystem(std::unique_ptr<VisibilitySystem>(new VisibilitySystem()));
 }
 
-void VisibilitySystem::add(MeshRenderer& renderer) {
+void VisibilitySystem::add(MeshVisual& renderer) {
     if (renderer.registry_) return;
     renderer.registry_ = this;
     renderer.registryIndex_ = renderers_.size();
     renderers_.push_back(&renderer);
 }
 
-void VisibilitySystem::remove(MeshRenderer& renderer) {
+void VisibilitySystem::remove(MeshVisual& renderer) {
     if (renderer.registry_ != this) return;
     renderers_[renderer.registryIndex_] = nullptr;
     renderer.registry_ = nullptr;
@@ -69,13 +69,13 @@ void VisibilitySystem::compact() {
     for (std::size_t i = 0; i < cameras_.size(); ++i) cameras_[i]->registryIndex_ = i;
 }
 
-bool VisibilitySystem::seenByAnyCamera(const MeshRenderer& renderer) const {
-    if (!renderer.isActiveAndEnabled()) return false;
+bool VisibilitySystem::seenByAnyCamera(const MeshVisual& renderer) const {
+    if (!renderer.isLive()) return false;
     const int layer = renderer.object().layer();
     bool boundsKnown = false;
     BoundingBox bounds;
     for (const Camera* camera : cameras_) {
-        if (!camera || !camera->isActiveAndEnabled() || !camera->drawsLayer(layer)) continue;
+        if (!camera || !camera->isLive() || !camera->drawsLayer(layer)) continue;
         if (!boundsKnown) {
             bounds = renderer.worldBounds();
             boundsKnown = true;
@@ -90,7 +90,7 @@ void VisibilitySystem::update() {
     // Hooks may create renderers (tested next frame) or destroy them (their entry turns nullptr).
     const std::size_t count = renderers_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        MeshRenderer* renderer = renderers_[i];
+        MeshVisual* renderer = renderers_[i];
         if (!renderer) continue;
         const bool seen = seenByAnyCamera(*renderer);
         if (seen == renderer->visible_) continue;

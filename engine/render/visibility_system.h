@@ -1,7 +1,7 @@
 #pragma once
 // The scene's registry of renderers and cameras, and the visibility reports: in the render phase every
 // renderer is tested against every enabled camera, and when a renderer goes from seen by none to seen by
-// any (or back) every component on its object hears onBecameVisible (or onBecameHidden). A disabled
+// any (or back) every component on its object hears onSeen (or onUnseen). A disabled
 // renderer or one on an inactive object counts as seen by none. It needs no window, so the reports are
 // the same headless and drawn; a drawing backend reads the same lists.
 #include <cstddef>
@@ -12,7 +12,7 @@
 namespace engine {
 
 class Camera;
-class MeshRenderer;
+class MeshVisual;
 class Scene;
 
 class VisibilitySystem : public FrameSystem {
@@ -28,22 +28,22 @@ class VisibilitySystem : public FrameSystem {
 
     // Registered renderers and cameras in creation order. Entries destroyed since the last update read
     // as nullptr until the next one.
-    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<MeshVisual*>& renderers() const { return renderers_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
 
   private:
-    friend class MeshRenderer;
+    friend class MeshVisual;
     friend class Camera;
 
     VisibilitySystem() = default;
-    void add(MeshRenderer& renderer);
-    void remove(MeshRenderer& renderer);
+    void add(MeshVisual& renderer);
+    void remove(MeshVisual& renderer);
     void add(Camera& camera);
     void remove(Camera& camera);
     void compact();
-    bool seenByAnyCamera(const MeshRenderer& renderer) const;
+    bool seenByAnyCamera(const MeshVisual& renderer) const;
 
-    std::vector<MeshRenderer*> renderers_;
+    std::vector<MeshVisual*> renderers_;
     std::vector<Camera*> cameras_;
     bool holes_ = false;  // a removal left a nullptr entry
 };

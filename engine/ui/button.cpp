@@ -6,13 +6,13 @@
 
 namespace engine {
 
-void Button::setInteractable(bool interactable) {
-    interactable_ = interactable;
-    if (!interactable) pressed_ = hovered_ = false;
+void Button::setClickable(bool clickable) {
+    clickable_ = clickable;
+    if (!clickable) pressed_ = hovered_ = false;
 }
 
 bool Button::usable() const {
-    return interactable_ && enabled() && object().activeInHierarchy();
+    return clickable_ && enabled() && object().activeInTree();
 }
 
 void Button::addPressHandler(Handler handler) {
@@ -52,7 +52,7 @@ void Button::release(bool click) {
     if (click && self && usable()) run(clickHandlers_, self);
 }
 
-void Button::onDisable() {
+void Button::onDeactivate() {
     pressed_ = hovered_ = false;
 }
 

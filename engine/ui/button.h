@@ -16,11 +16,11 @@ class Button : public UiElement {
 
     Button() : UiElement(true) {}
 
-    // A non-interactable button is still drawn and still stops the pointer, but runs no handlers.
+    // A non-clickable button is still drawn and still stops the pointer, but runs no handlers.
     // Turning it off while pressed drops the press without a release.
-    bool interactable() const { return interactable_; }
-    void setInteractable(bool interactable);
-    // Enabled, interactable and on an active object: presses do something.
+    bool clickable() const { return clickable_; }
+    void setClickable(bool clickable);
+    // Enabled, clickable and on an active object: presses do something.
     bool usable() const;
 
     // Handlers run in the order added. A handler may add handlers (they run from the next event on) or
@@ -43,13 +43,13 @@ class Button : public UiElement {
     void setHovered(bool hovered) { hovered_ = hovered; }
 
     // Hiding or disabling drops the press and the hover, without handlers.
-    void onDisable() override;
+    void onDeactivate() override;
 
   private:
     // Runs a copy of the list: handlers may add handlers or destroy the button.
     static void run(std::vector<Handler> handlers, const Ref<Button>& self);
 
-    bool interactable_ = true;
+    bool clickable_ = true;
     bool pressed_ = false;
     bool hovered_ = false;
     std::vector<Handler> pressHandlers_, releaseHandlers_, clickHandlers_;

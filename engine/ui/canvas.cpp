@@ -35,16 +35,16 @@ Vec2 Canvas::areaFor(Vec2 screenSize) const {
 
 const Canvas* canvasOf(const SceneObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        if (const Canvas* canvas = t->object().getComponent<Canvas>()) return canvas;
+        if (const Canvas* canvas = t->object().get<Canvas>()) return canvas;
     }
     return nullptr;
 }
 
-void Canvas::onEnable() {
+void Canvas::onActivate() {
     if (UiSystem* ui = scene().system<UiSystem>()) ui->addCanvas(*this);
 }
 
-void Canvas::onDisable() {
+void Canvas::onDeactivate() {
     if (UiSystem* ui = scene().system<UiSystem>()) ui->removeCanvas(*this);
 }
 

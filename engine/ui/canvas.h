@@ -30,8 +30,8 @@ class Canvas : public Component {
     Vec2 areaFor(Vec2 screenSize) const;
 
     // Shown canvases register with the scene's UiSystem, hidden ones leave it.
-    void onEnable() override;
-    void onDisable() override;
+    void onActivate() override;
+    void onDeactivate() override;
 
   private:
     int sortOrder_ = 0;

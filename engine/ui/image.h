@@ -10,10 +10,10 @@ namespace engine {
 
 class Texture;  // engine/render
 
-enum class FillMethod { None, Horizontal, Vertical, Radial };
+enum class FillStyle { None, Horizontal, Vertical, Radial };
 // Where filling starts. Horizontal fills from Left or Right, Vertical from Bottom or Top (the other
 // values read as Left and Bottom); Radial starts at the middle of the named edge.
-enum class FillOrigin { Left, Right, Bottom, Top };
+enum class FillStart { Left, Right, Bottom, Top };
 
 class Image : public UiElement {
   public:
@@ -30,11 +30,11 @@ class Image : public UiElement {
     void setSprite(std::shared_ptr<Texture> sprite) { sprite_ = std::move(sprite); }
 
     // How a partial fill is drawn; None draws the whole sprite whatever the level.
-    FillMethod fillMethod() const { return fillMethod_; }
-    void setFillMethod(FillMethod method) { fillMethod_ = method; }
-    // Where the fill starts (see FillOrigin).
-    FillOrigin fillOrigin() const { return fillOrigin_; }
-    void setFillOrigin(FillOrigin origin) { fillOrigin_ = origin; }
+    FillStyle fillStyle() const { return fillStyle_; }
+    void setFillStyle(FillStyle method) { fillStyle_ = method; }
+    // Where the fill starts (see FillStart).
+    FillStart fillStart() const { return fillStart_; }
+    void setFillStart(FillStart origin) { fillStart_ = origin; }
     // Direction a Radial fill turns from its origin as the level rises.
     bool radialClockwise() const { return radialClockwise_; }
     void setRadialClockwise(bool clockwise) { radialClockwise_ = clockwise; }
@@ -45,8 +45,8 @@ class Image : public UiElement {
   private:
     Color color_;
     std::shared_ptr<Texture> sprite_;
-    FillMethod fillMethod_ = FillMethod::None;
-    FillOrigin fillOrigin_ = FillOrigin::Left;
+    FillStyle fillStyle_ = FillStyle::None;
+    FillStart fillStart_ = FillStart::Left;
     bool radialClockwise_ = true;
     float fillLevel_ = 1;
 };

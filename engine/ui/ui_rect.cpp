@@ -69,11 +69,11 @@ Box2 UiRect::screenRect(Vec2 screenSize) const {
 }
 
 Box2 uiReferenceRect(const SceneObject& object, Vec2 screenSize) {
-    if (const Canvas* canvas = object.getComponent<Canvas>()) return {Vec2(0), canvas->areaFor(screenSize)};
+    if (const Canvas* canvas = object.get<Canvas>()) return {Vec2(0), canvas->areaFor(screenSize)};
     const Transform* parent = object.transform().parent();
     const Box2 parentRect =
         parent ? uiReferenceRect(parent->object(), screenSize) : Box2{Vec2(0), Canvas::kReferenceSize};
-    const UiRect* rect = object.getComponent<UiRect>();
+    const UiRect* rect = object.get<UiRect>();
     return rect ? rect->layoutIn(parentRect) : parentRect;
 }
 

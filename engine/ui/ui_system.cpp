@@ -29,7 +29,7 @@ std::string quoted(std::string_view name) {
 }  // namespace
 
 UiSystem::UiSystem(Scene& scene, const InputSystem* input) : scene_(scene), input_(input) {
-    for (Canvas* canvas : scene.findComponents<Canvas>()) {
+    for (Canvas* canvas : scene.findAll<Canvas>()) {
         if (canvas->enabled()) addCanvas(*canvas);
     }
 }
@@ -75,7 +75,7 @@ const std::vector<Canvas*>& UiSystem::canvases() {
 
 void UiSystem::visitShown(const ShownVisitor& visitor) {
     for (Canvas* canvas : canvases()) {
-        if (!canvas->enabled() || !canvas->object().activeInHierarchy()) continue;
+        if (!canvas->enabled() || !canvas->object().activeInTree()) continue;
         const Box2 area{Vec2(0), canvas->areaFor(screenSize_)};
         walk(canvas->object(), area, true, canvas->scaleFor(screenSize_), visitor);
     }
@@ -83,11 +83,11 @@ void UiSystem::visitShown(const ShownVisitor& visitor) {
 
 void UiSystem::walk(SceneObject& object, const Box2& parentArea, bool isRoot, float scale,
                     const ShownVisitor& visitor) {
-    if (!object.activeInHierarchy()) return;
-    if (!isRoot && object.getComponent<Canvas>()) return;  // a nested canvas is a root of its own
+    if (!object.activeInTree()) return;
+    if (!isRoot && object.get<Canvas>()) return;  // a nested canvas is a root of its own
     Box2 area = parentArea;
     if (!isRoot) {
-        if (const UiRect* rect = object.getComponent<UiRect>()) area = rect->layoutIn(parentArea);
+        if (const UiRect* rect = object.get<UiRect>()) area = rect->layoutIn(parentArea);
     }
     visitor(object, referenceToScreen(area, scale, screenSize_.y));
     for (Transform* child : object.transform().children()) walk(child->object(), area, false, scale, visitor);
@@ -95,7 +95,7 @@ void UiSystem::walk(SceneObject& object, const Box2& parentArea, bool isRoot, fl
 
 bool UiSystem::isShown(const SceneObject& object) const {
     const Canvas* canvas = canvasOf(object);
-    return object.activeInHierarchy() && canvas && canvas->enabled();
+    return object.activeInTree() && canvas && canvas->enabled();
 }
 
 SceneObject* UiSystem::hitTest(Vec2 screenPoint) {
@@ -110,8 +110,8 @@ Button* UiSystem::buttonAt(Vec2 screenPoint) {
     SceneObject* hit = hitTest(screenPoint);
     // The nearest button at or above the hit within its canvas takes the pointer, if it can.
     for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
-        if (Button* button = t->object().getComponent<Button>()) return button->usable() ? button : nullptr;
-        if (t->object().getComponent<Canvas>()) break;
+        if (Button* button = t->object().get<Button>()) return button->usable() ? button : nullptr;
+        if (t->object().get<Canvas>()) break;
     }
     return nullptr;
 }
@@ -151,7 +151,7 @@ Button* UiSystem::findButton(std::string_view name) {
     Button* topmost = nullptr;
     visitShown([&](SceneObject& object, const Box2&) {
         if (object.name() != name) return;
-        Button* button = object.getComponent<Button>();
+        Button* button = object.get<Button>();
         if (button && button->usable()) topmost = button;
     });
     return topmost;
@@ -160,7 +160,7 @@ Button* UiSystem::findButton(std::string_view name) {
 std::string UiSystem::explainMissingButton(std::string_view name) const {
     std::string text = "ui: no shown, enabled button named " + quoted(name);
     const Button* button = nullptr;
-    for (const Button* candidate : scene_.findComponents<Button>(true)) {
+    for (const Button* candidate : scene_.findAll<Button>(true)) {
         if (candidate->object().name() == name) {
             button = candidate;
             break;
@@ -168,9 +168,9 @@ std::string UiSystem::explainMissingButton(std::string_view name) const {
     }
     if (!button) return text + "; no button has that name, check it against the scene";
     const SceneObject& object = button->object();
-    if (!object.activeInHierarchy()) {
+    if (!object.activeInTree()) {
         const Transform* t = &object.transform();
-        while (t->object().activeSelf() && t->parent()) t = t->parent();
+        while (t->object().activeOwn() && t->parent()) t = t->parent();
         return text + "; it is hidden (object " + quoted(t->object().name()) + " is inactive), show it first";
     }
     const Canvas* canvas = canvasOf(object);
@@ -179,7 +179,7 @@ std::string UiSystem::explainMissingButton(std::string_view name) const {
         return text + "; its canvas " + quoted(canvas->object().name()) + " is disabled, enable it first";
     }
     if (!button->enabled()) return text + "; its Button component is disabled, enable it first";
-    if (!button->interactable()) return text + "; it is not interactable at the moment";
+    if (!button->clickable()) return text + "; it is not clickable at the moment";
     return text + "; its canvas is not registered with the UiSystem (add the system to the scene)";
 }
 
@@ -220,10 +220,10 @@ T* UiSystem::findNamed(std::string_view name) {
     T* topmost = nullptr;
     visitShown([&](SceneObject& object, const Box2&) {
         if (object.name() != name) return;
-        if (T* found = object.getComponent<T>()) topmost = found;
+        if (T* found = object.get<T>()) topmost = found;
     });
     if (topmost) return topmost;
-    for (T* any : scene_.findComponents<T>(true)) {
+    for (T* any : scene_.findAll<T>(true)) {
         if (any->object().name() == name) return any;
     }
     return nullptr;

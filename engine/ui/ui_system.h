@@ -67,7 +67,7 @@ class UiSystem : public FrameSystem {
     void pointerUp(Vec2 screenPoint);
     void pointerMove(Vec2 screenPoint);  // hover state for drawing; called when the pointer moves
 
-    // The topmost shown, enabled, interactable button whose object has that name, or nullptr.
+    // The topmost shown, enabled, clickable button whose object has that name, or nullptr.
     Button* findButton(std::string_view name);
     // Console actions on a button by name; an error text (also logged) when no such button is usable.
     UiResult click(std::string_view name);

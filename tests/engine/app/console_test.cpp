@@ -36,18 +36,18 @@ class ConsoleTest : public ::testing::Test {
         Log::takeUnread();
         Scene& s = runtime.scene();
         SceneObject& canvas = s.createObject("Canvas");
-        canvas.addComponent<Canvas>();
+        canvas.add<Canvas>();
         SceneObject& go = s.createObject("Go", &canvas.transform());
-        go.addComponent<UiRect>().setSize({200, 80});
-        go.addComponent<Button>().addClickHandler([this] { ++clicks; });
+        go.add<UiRect>().setSize({200, 80});
+        go.add<Button>().addClickHandler([this] { ++clicks; });
         SceneObject& menu = s.createObject("MainMenuPanel", &canvas.transform());
-        menu.addComponent<Panel>();
+        menu.add<Panel>();
         SceneObject& play = s.createObject("Play", &menu.transform());
-        play.addComponent<Button>();
+        play.add<Button>();
         menu.setActive(false);
-        s.createObject("Cash", &canvas.transform()).addComponent<TextLabel>().setText("300");
-        s.createObject("Fuel", &canvas.transform()).addComponent<Image>().setFillLevel(1.0f / 3);
-        watcher = &s.createObject("Watcher").addComponent<BackWatcher>();
+        s.createObject("Cash", &canvas.transform()).add<TextLabel>().setText("300");
+        s.createObject("Fuel", &canvas.transform()).add<Image>().setFillLevel(1.0f / 3);
+        watcher = &s.createObject("Watcher").add<BackWatcher>();
     }
 
     std::string run(const std::string& line) { return console.execute(line).value_or("<none>"); }
@@ -55,9 +55,9 @@ class ConsoleTest : public ::testing::Test {
 
 TEST_F(ConsoleTest, FramesAndWaitAdvanceTheClock) {
     EXPECT_EQ(run("frames 30"), "ok");
-    EXPECT_EQ(runtime.scene().clock().frameCount(), 30u);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 30u);
     EXPECT_EQ(run("wait 1"), "ok");
-    EXPECT_EQ(runtime.scene().clock().frameCount(), 90u);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 90u);
     EXPECT_NEAR(runtime.scene().clock().gameTime(), 1.5, 1e-9);
 
     runtime.scene().clock().setSpeed(0);
@@ -77,7 +77,7 @@ TEST_F(ConsoleTest, ButtonsByName) {
     EXPECT_EQ(clicks, 2) << "press then release on the same button is a click";
     EXPECT_EQ(run("click Play").rfind("error: ", 0), 0u) << "its panel is hidden";
     EXPECT_EQ(run("click Nothing").rfind("error: ", 0), 0u);
-    runtime.scene().find("Canvas")->getComponent<Canvas>()->setEnabled(false);
+    runtime.scene().find("Canvas")->get<Canvas>()->setEnabled(false);
     EXPECT_EQ(run("click Go").rfind("error: ", 0), 0u) << "a disabled canvas takes no clicks";
     EXPECT_EQ(clicks, 2);
 }
@@ -122,10 +122,10 @@ TEST_F(ConsoleTest, LogAnswersLinesSinceTheLastLogThenEnd) {
 TEST_F(ConsoleTest, UntilWaitsForTheAnswerOrTimesOut) {
     struct Opener : Component {
         void onSceneStart() override {
-            invoke("Open", 0.1, [this] { scene().find("MainMenuPanel", true)->setActive(true); });
+            callLater("Open", 0.1, [this] { scene().find("MainMenuPanel", true)->setActive(true); });
         }
     };
-    runtime.scene().createObject("Opener").addComponent<Opener>();
+    runtime.scene().createObject("Opener").add<Opener>();
     EXPECT_EQ(run("until 5 true shown MainMenuPanel"), "ok");
     EXPECT_EQ(run("until 0.05 false shown MainMenuPanel"), "error: timeout");
     EXPECT_EQ(run("until 1 ok bogus query"), "error: unknown command");
@@ -159,7 +159,7 @@ TEST_F(ConsoleTest, RunCommandsStopsAtQuit) {
     std::ostringstream out;
     runtime.runCommands(in, out);
     EXPECT_EQ(out.str(), "ok\n1\nok\n");
-    EXPECT_EQ(runtime.scene().clock().frameCount(), 2u);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 2u);
 }
 
 TEST_F(ConsoleTest, ScreenshotUsesTheInstalledWriter) {

@@ -36,7 +36,7 @@ class PhaseProbe : public Component {
         if (done_) return;
         done_ = true;
         journal_.add("probe", "frame");
-        invoke("Later", 0, [this] { journal_.add("probe", "call"); });
+        callLater("Later", 0, [this] { journal_.add("probe", "call"); });
         startRoutine(Body());
         if (victim_) scene().destroy(*victim_);
     }
@@ -58,19 +58,19 @@ TEST(FrameLoop, RunsPhasesInOrder) {
     Scene scene;
     scene.addSystem(std::make_unique<PhaseSystem>(journal));
     SceneObject& victim = scene.createObject("victim");
-    victim.addComponent<Recorder>(journal, "victim");
-    scene.createObject("probe").addComponent<PhaseProbe>(journal, &victim);
+    victim.add<Recorder>(journal, "victim");
+    scene.createObject("probe").add<PhaseProbe>(journal, &victim);
     journal.entries.clear();
 
     scene.runFrame(0.02);  // exactly one physics step
     const std::vector<std::string> expected = {
-        "system.input",                        // 1. input
-        "system.step",                         // 2. the physics world steps,
-        "victim.start",     "victim.physics",  //    then the hooks (a component starts before its first
-                                               //    hook),
-        "system.reports",                      //    then the contact reports of the step
-        "victim.frame",     "probe.frame",     // 3. frame hooks in creation order
-        "probe.call",                          // 4. delayed calls, routines, end-of-frame waits
+        "system.input",                    // 1. input
+        "system.step",                     // 2. the physics world steps,
+        "victim.start", "victim.physics",  //    then the hooks (a component starts before its first
+                                           //    hook),
+        "system.reports",                  //    then the contact reports of the step
+        "victim.frame", "probe.frame",     // 3. frame hooks in creation order
+        "probe.call",                      // 4. delayed calls, routines, end-of-frame waits
         "probe.endOfFrame", "victim.disable", "victim.destroy",  // 5. destroys, then render
         "system.render"};
     EXPECT_EQ(journal.entries, expected);
@@ -83,7 +83,7 @@ TEST(FrameLoop, RunsPhasesInOrder) {
 TEST(FrameLoop, PhysicsStepsFollowGameTime) {
     Journal journal;
     Scene scene;
-    scene.createObject("r").addComponent<Recorder>(journal, "r");
+    scene.createObject("r").add<Recorder>(journal, "r");
     for (int i = 0; i < 60; ++i) scene.runFrame(kFrame);
     EXPECT_EQ(journal.only("physics").size(), 50u);  // 1 s of game time in 0.02 s steps
     EXPECT_EQ(journal.only("frame").size(), 60u);
@@ -113,7 +113,7 @@ class DeltaProbe : public Component {
 
 TEST(FrameLoop, GameSpeedZeroStopsTimeButNotFrames) {
     Scene scene;
-    auto& probe = scene.createObject("p").addComponent<DeltaProbe>();
+    auto& probe = scene.createObject("p").add<DeltaProbe>();
     scene.runFrame(0.02);
     EXPECT_FLOAT_EQ(probe.stepDelta, 0.02f);
     EXPECT_FLOAT_EQ(probe.frameDelta, 0.02f);
@@ -127,12 +127,12 @@ TEST(FrameLoop, GameSpeedZeroStopsTimeButNotFrames) {
     EXPECT_EQ(probe.frames, framesBefore + 30);
     EXPECT_EQ(probe.frameDelta, 0.0f);
     EXPECT_EQ(scene.clock().gameTime(), gameTime);
-    EXPECT_GT(scene.clock().unscaledTime(), gameTime);
+    EXPECT_GT(scene.clock().realTime(), gameTime);
 }
 
 TEST(FrameLoop, RefusesBadSpeedAndCapsLongFrames) {
     Scene scene;
-    auto& probe = scene.createObject("p").addComponent<DeltaProbe>();
+    auto& probe = scene.createObject("p").add<DeltaProbe>();
     scene.clock().setSpeed(-1);
     EXPECT_EQ(scene.clock().speed(), 1.0f);
     scene.runFrame(5.0);  // a stall: cut to the longest frame we accept
@@ -154,10 +154,10 @@ TEST(FrameLoop, ComponentsAddedDuringAFrameStartBeforeTheirFirstHook) {
         int frames = 0;
         explicit Spawner(Journal& j) : journal(&j) {}
         void onFrame() override {
-            if (frames++ == 0) object().scene().createObject("late").addComponent<Recorder>(*journal, "late");
+            if (frames++ == 0) object().scene().createObject("late").add<Recorder>(*journal, "late");
         }
     };
-    scene.createObject("spawner").addComponent<Spawner>(journal);
+    scene.createObject("spawner").add<Spawner>(journal);
     scene.runFrame(kFrame);
     EXPECT_EQ(journal.entries, (std::vector<std::string>{"late.create", "late.enable"}));
     scene.runFrame(kFrame);
@@ -171,7 +171,7 @@ TEST(FrameLoop, LoadRebuildsTheSceneAndKeepsSurvivors) {
     int builds = 0;
     scene.setLoader([&](Scene& s) {
         ++builds;
-        s.createObject("level").addComponent<Recorder>(journal, "level" + std::to_string(builds));
+        s.createObject("level").add<Recorder>(journal, "level" + std::to_string(builds));
     });
     scene.load();
     SceneObject& keeper = scene.createObject("keeper");

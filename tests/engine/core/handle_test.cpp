@@ -14,7 +14,7 @@ TEST(Handles, ReadEmptyAfterDeferredDestroyOnlyAtEndOfFrame) {
     Scene scene;
     SceneObject& parent = scene.createObject("parent");
     SceneObject& child = scene.createObject("child", &parent.transform());
-    Recorder& recorder = child.addComponent<Recorder>(journal, "child");
+    Recorder& recorder = child.add<Recorder>(journal, "child");
     Ref<SceneObject> parentRef(parent), childRef(child);
     Ref<Recorder> componentRef(recorder);
     Ref<Transform> transformRef(child.transform());
@@ -35,7 +35,7 @@ TEST(Handles, ImmediateDestroyAndSlotReuse) {
     Scene scene;
     SceneObject& a = scene.createObject("a");
     Ref<SceneObject> first(a);
-    scene.destroyImmediate(a);
+    scene.destroyNow(a);
     EXPECT_FALSE(first);
     // A new object may take the freed slot; the old handle must not come back to life.
     SceneObject& b = scene.createObject("b");
@@ -50,20 +50,20 @@ TEST(Handles, DestroyingAComponentLeavesTheObject) {
     Journal journal;
     Scene scene;
     SceneObject& o = scene.createObject("o");
-    Recorder& r = o.addComponent<Recorder>(journal, "r");
+    Recorder& r = o.add<Recorder>(journal, "r");
     Ref<Recorder> ref(r);
     scene.destroy(r);
     scene.runFrame(1.0 / 60);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(Ref<SceneObject>(o));
-    EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(o.get<Recorder>(), nullptr);
     scene.runFrame(1.0 / 60);  // the emptied slot in the frame list is skipped
 }
 
 TEST(Handles, DowncastThroughBaseRef) {
     Journal journal;
     Scene scene;
-    Recorder& r = scene.createObject("o").addComponent<Recorder>(journal, "r");
+    Recorder& r = scene.createObject("o").add<Recorder>(journal, "r");
     Ref<Component> base(r);
     EXPECT_EQ(base.as<Recorder>().get(), &r);
     struct Other : Component {};
@@ -75,11 +75,11 @@ TEST(Handles, DestroyHookMayDestroyOthersInTheSameFlush) {
     SceneObject& second = scene.createObject("second");
     struct Chain : Component {
         Ref<SceneObject> next;
-        void onDestroy() override {
+        void onDestroyed() override {
             if (next) scene().destroy(*next);
         }
     };
-    scene.createObject("first").addComponent<Chain>().next = Ref<SceneObject>(second);
+    scene.createObject("first").add<Chain>().next = Ref<SceneObject>(second);
     Ref<SceneObject> secondRef(second);
     scene.destroy(*scene.find("first"));
     scene.runFrame(1.0 / 60);

@@ -74,8 +74,8 @@ TEST(Rotation, LookRotationAndFromTo) {
         expectNear(lookRotation({0, 5, 0}) * kForward, kUp);
     }
     expectNear(lookRotation({0, 0, 0}) * kForward, kForward);
-    expectNear(fromToRotation(kUp, {0, -1, 0}) * kUp, {0, -1, 0});
-    expectNear(fromToRotation({1, 1, 0}, {0, 0, 2}) * glm::normalize(Vec3(1, 1, 0)), kForward);
+    expectNear(rotationBetween(kUp, {0, -1, 0}) * kUp, {0, -1, 0});
+    expectNear(rotationBetween({1, 1, 0}, {0, 0, 2}) * glm::normalize(Vec3(1, 1, 0)), kForward);
 }
 
 TEST(Math, NormalizeZeroesTinyVectors) {
@@ -120,25 +120,25 @@ TEST(Random, RangesAndSeeding) {
     Random::seed(42);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
-        const int v = Random::range(0, 3);
+        const int v = Random::integer(0, 3);
         ASSERT_GE(v, 0);
         ASSERT_LT(v, 3) << "upper end excluded";
         seen.insert(v);
     }
     EXPECT_EQ(seen.size(), 3u);
-    EXPECT_EQ(Random::range(5, 5), 5) << "an empty range gives its lower end";
-    EXPECT_EQ(Random::range(1.5f, 1.5f), 1.5f);
+    EXPECT_EQ(Random::integer(5, 5), 5) << "an empty range gives its lower end";
+    EXPECT_EQ(Random::real(1.5f, 1.5f), 1.5f);
     for (int i = 0; i < 2000; ++i) {
-        const float f = Random::range(-1.0f, 1.0f);
+        const float f = Random::real(-1.0f, 1.0f);
         ASSERT_GE(f, -1.0f);
         ASSERT_LE(f, 1.0f);
     }
     Random::seed(7);
-    const int a = Random::range(0, 1000000);
-    const float b = Random::value();
+    const int a = Random::integer(0, 1000000);
+    const float b = Random::unit();
     Random::seed(7);
-    EXPECT_EQ(Random::range(0, 1000000), a);
-    EXPECT_EQ(Random::value(), b);
+    EXPECT_EQ(Random::integer(0, 1000000), a);
+    EXPECT_EQ(Random::unit(), b);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using testing::expectNear;
 struct WheelCounter : Component {
     int wheelsSeenAtCreate = -1;
     void onCreate() override {
-        wheelsSeenAtCreate = static_cast<int>(object().getComponentsInChildren<Recorder>(true).size());
+        wheelsSeenAtCreate = static_cast<int>(object().getAllInSubtree<Recorder>(true).size());
     }
 };
 
@@ -29,17 +29,17 @@ TEST(Templates, CopyRunsCreationHooksBeforeReturningAndStartsLater) {
     Journal journal;
     Scene scene;
     ObjectTemplate car("Car", [&](SceneObject& root) {
-        root.addComponent<WheelCounter>();
+        root.add<WheelCounter>();
         for (int i = 0; i < 4; ++i) {
             SceneObject& wheel = root.scene().createObject("Wheel" + std::to_string(i), &root.transform());
             wheel.transform().setLocalPosition({i < 2 ? -1.0f : 1.0f, 0, i % 2 ? 1.5f : -1.5f});
-            wheel.addComponent<Recorder>(journal, "wheel" + std::to_string(i));
+            wheel.add<Recorder>(journal, "wheel" + std::to_string(i));
         }
     });
 
     Ref<SceneObject> copy = scene.copy(car, {10, 0, 5}, angleAxis(90, kUp));
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->getComponent<WheelCounter>()->wheelsSeenAtCreate, 4);
+    EXPECT_EQ(copy->get<WheelCounter>()->wheelsSeenAtCreate, 4);
     EXPECT_EQ(journal.only("create").size(), 4u);
     EXPECT_TRUE(journal.only("start").empty()) << "scene start waits for the frame";
     // The wheels are placed by the copy's pose: local (-1, 0, -1.5) turned 90 degrees right.
@@ -65,13 +65,13 @@ TEST(Activation, HidingAndShowingRaisesHooksAndFollowsTheHierarchy) {
     Scene scene;
     SceneObject& panel = scene.createObject("panel");
     SceneObject& button = scene.createObject("button", &panel.transform());
-    button.addComponent<Recorder>(journal, "button");
+    button.add<Recorder>(journal, "button");
     scene.runFrame(1.0 / 60);
     journal.entries.clear();
 
     panel.setActive(false);
-    EXPECT_TRUE(button.activeSelf());
-    EXPECT_FALSE(button.activeInHierarchy());
+    EXPECT_TRUE(button.activeOwn());
+    EXPECT_FALSE(button.activeInTree());
     scene.runFrame(1.0 / 60);
     panel.setActive(true);
     scene.runFrame(1.0 / 60);
@@ -82,7 +82,7 @@ TEST(Activation, HidingAndShowingRaisesHooksAndFollowsTheHierarchy) {
     hidden.setActive(false);
     journal.entries.clear();
     button.transform().setParent(&hidden.transform());
-    EXPECT_FALSE(button.activeInHierarchy());
+    EXPECT_FALSE(button.activeInTree());
     EXPECT_EQ(journal.entries, std::vector<std::string>{"button.disable"});
 }
 
@@ -91,7 +91,7 @@ TEST(Activation, ObjectsBuiltHiddenAreCreatedWhenFirstShown) {
     Scene scene;
     SceneObject& panel = scene.createObject("panel");
     panel.setActive(false);
-    panel.addComponent<Recorder>(journal, "panel");
+    panel.add<Recorder>(journal, "panel");
     scene.runFrame(1.0 / 60);
     EXPECT_TRUE(journal.entries.empty());
     panel.setActive(true);
@@ -102,7 +102,7 @@ TEST(Activation, DisabledComponentSkipsHooksAndStartsWhenEnabled) {
     Journal journal;
     journal.recordPhysics = false;
     Scene scene;
-    Recorder& r = scene.createObject("o").addComponent<Recorder>(journal, "r");
+    Recorder& r = scene.createObject("o").add<Recorder>(journal, "r");
     r.setEnabled(false);  // before its first frame: no start yet
     scene.runFrame(1.0 / 60);
     EXPECT_EQ(journal.entries, (std::vector<std::string>{"r.create", "r.enable", "r.disable"}));
@@ -119,13 +119,13 @@ TEST(Queries, FindByNameTagAndComponent) {
     a.setTag("Respawn");
     SceneObject& b = scene.createObject("Marker");
     b.setTag("Respawn");
-    b.addComponent<Recorder>(journal, "b");
+    b.add<Recorder>(journal, "b");
     EXPECT_EQ(scene.find("Marker"), &a) << "first in creation order";
     a.setActive(false);
     EXPECT_EQ(scene.find("Marker"), &b);
     EXPECT_EQ(scene.find("Marker", true), &a);
     EXPECT_EQ(scene.findAllWithTag("Respawn").size(), 1u);
-    EXPECT_EQ(scene.findComponent<Recorder>(), b.getComponent<Recorder>());
+    EXPECT_EQ(scene.findFirst<Recorder>(), b.get<Recorder>());
     EXPECT_EQ(scene.find("nothing"), nullptr);
 }
 
@@ -158,7 +158,7 @@ TEST(Transforms, ParentingWithAndWithoutKeepingTheWorldPose) {
 
     child.transform().setParent(&parent.transform(), true);
     expectNear(child.transform().position(), {10, 0, 4});
-    expectNear(child.transform().lossyScale(), {1, 1, 1});
+    expectNear(child.transform().worldScale(), {1, 1, 1});
     expectNear(child.transform().localPosition(),
                {-2, 0, 0});  // 4 m ahead is 2 units to the left of a right-turned, doubled parent
 
@@ -187,7 +187,7 @@ TEST(Transforms, LookAtRotateAndSetUp) {
     Transform& t = scene.createObject("t").transform();
     t.lookAt({5, 0, 0});
     expectNear(t.forward(), {1, 0, 0});
-    expectNear(t.eulerAngles(), {0, 90, 0});
+    expectNear(t.eulerDegrees(), {0, 90, 0});
 
     t.setRotation(identityRotation());
     t.rotate({0, 90, 0}, Space::Self);
@@ -206,7 +206,7 @@ TEST(Transforms, LookAtRotateAndSetUp) {
 
     t.setPosition({1, 0, 0});
     t.setRotation(identityRotation());
-    t.rotateAround({0, 0, 0}, kUp, 90);
+    t.rotateAbout({0, 0, 0}, kUp, 90);
     expectNear(t.position(), {0, 0, -1});
 
     const Vec3 before = t.position();
@@ -221,9 +221,9 @@ TEST(Transforms, PointAndDirectionConversionsRoundTrip) {
     parent.transform().setLocalScale({1, 2, 3});
     Transform& t = scene.createObject("c", &parent.transform()).transform();
     t.setLocalPosition({1, 1, 1});
-    const Vec3 world = t.transformPoint({0.5f, -2, 4});
-    expectNear(t.inverseTransformPoint(world), {0.5f, -2, 4}, 1e-3f);
-    expectNear(t.inverseTransformDirection(t.transformDirection({0, 0, 1})), {0, 0, 1});
+    const Vec3 world = t.toWorldPoint({0.5f, -2, 4});
+    expectNear(t.toLocalPoint(world), {0.5f, -2, 4}, 1e-3f);
+    expectNear(t.toLocalDirection(t.toWorldDirection({0, 0, 1})), {0, 0, 1});
     const std::uint64_t version = t.version();
     parent.transform().translate({0, 1, 0}, Space::World);
     EXPECT_NE(t.version(), version) << "a parent's move changes the child's version";

@@ -32,9 +32,9 @@ class Recorder : public Component {
     void onPhysicsStep() override {
         if (journal_.recordPhysics) journal_.add(label_, "physics");
     }
-    void onEnable() override { journal_.add(label_, "enable"); }
-    void onDisable() override { journal_.add(label_, "disable"); }
-    void onDestroy() override { journal_.add(label_, "destroy"); }
+    void onActivate() override { journal_.add(label_, "enable"); }
+    void onDeactivate() override { journal_.add(label_, "disable"); }
+    void onDestroyed() override { journal_.add(label_, "destroy"); }
 
   private:
     Journal& journal_;

@@ -21,7 +21,7 @@ struct Runner : Component {
         ~Guard() { --*count; }
     };
 
-    void mark(const std::string& what) { trace.push_back(what + "@" + std::to_string(time().frameCount())); }
+    void mark(const std::string& what) { trace.push_back(what + "@" + std::to_string(time().frameNumber())); }
 
     Routine Waits() {
         Guard guard(&guards);
@@ -55,7 +55,7 @@ struct Runner : Component {
 class RoutineTest : public ::testing::Test {
   protected:
     Scene scene;
-    Runner& runner = scene.createObject("runner").addComponent<Runner>();
+    Runner& runner = scene.createObject("runner").add<Runner>();
     void frames(int n) {
         for (int i = 0; i < n; ++i) scene.runFrame(kFrame);
     }
@@ -105,7 +105,7 @@ TEST_F(RoutineTest, StoppingANestUnwindsTheInnerRoutineToo) {
             co_await Inner();
         }
     };
-    auto& nest = scene.createObject("nest").addComponent<Nest>();
+    auto& nest = scene.createObject("nest").add<Nest>();
     const RoutineId id = nest.startRoutine(nest.Outer());
     frames(3);
     EXPECT_EQ(nest.live, 2);
@@ -169,7 +169,7 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsCleanly) {
             ++after;
         }
     };
-    auto& hider = scene.createObject("hider").addComponent<SelfHider>();
+    auto& hider = scene.createObject("hider").add<SelfHider>();
     hider.startRoutine(hider.Hide());
     frames(3);
     EXPECT_EQ(hider.after, 1);
@@ -194,7 +194,7 @@ TEST_F(RoutineTest, WaitUntilResumesWhenTheConditionHolds) {
             done = true;
         }
     };
-    auto& w = scene.createObject("w").addComponent<Waiter>();
+    auto& w = scene.createObject("w").add<Waiter>();
     w.ready = &ready;
     w.startRoutine(w.Run());
     frames(5);

@@ -19,7 +19,7 @@ struct Ticker : Component {
 class SchedulerTest : public ::testing::Test {
   protected:
     Scene scene;
-    Ticker& ticker = scene.createObject("ticker").addComponent<Ticker>();
+    Ticker& ticker = scene.createObject("ticker").add<Ticker>();
     void runSeconds(double seconds) {
         const int frames = static_cast<int>(std::lround(seconds / kFrame));
         for (int i = 0; i < frames; ++i) scene.runFrame(kFrame);
@@ -27,19 +27,19 @@ class SchedulerTest : public ::testing::Test {
 };
 
 TEST_F(SchedulerTest, DelayedCallRunsInFirstFrameAtOrPastItsTime) {
-    ticker.invoke("Timer_Start", 0.5, [&] { ticker.record(); });
+    ticker.callLater("Timer_Start", 0.5, [&] { ticker.record(); });
     runSeconds(0.5 - kFrame);
     EXPECT_TRUE(ticker.calls.empty());
-    EXPECT_TRUE(ticker.isInvoking("Timer_Start"));
+    EXPECT_TRUE(ticker.hasPendingCall("Timer_Start"));
     scene.runFrame(kFrame);
     ASSERT_EQ(ticker.calls.size(), 1u);
     EXPECT_NEAR(ticker.calls[0], 0.5, 1e-9);
-    EXPECT_FALSE(ticker.isInvoking("Timer_Start"));
+    EXPECT_FALSE(ticker.hasPendingCall("Timer_Start"));
 }
 
 TEST_F(SchedulerTest, RepeatingCallFirstAfterDelayThenEveryPeriod) {
     // A one-second tick over two minutes: 120 ticks, the first one second in.
-    ticker.invokeRepeating("Timer_Start", 1, 1, [&] { ticker.record(); });
+    ticker.callRepeating("Timer_Start", 1, 1, [&] { ticker.record(); });
     runSeconds(120);
     ASSERT_EQ(ticker.calls.size(), 120u);
     EXPECT_NEAR(ticker.calls.front(), 1.0, 1e-9);
@@ -50,15 +50,15 @@ TEST_F(SchedulerTest, RepeatingCallFirstAfterDelayThenEveryPeriod) {
 
 TEST_F(SchedulerTest, CancelByNameCancelsEveryCallOfThatNameOnly) {
     int a = 0, b = 0;
-    ticker.invoke("LaterOff", 1, [&] { ++a; });
-    ticker.invokeRepeating("LaterOff", 0.5, 0.5, [&] { ++a; });
-    ticker.invoke("MissionFail", 1, [&] { ++b; });
-    auto& other = scene.createObject("other").addComponent<Ticker>();
+    ticker.callLater("LaterOff", 1, [&] { ++a; });
+    ticker.callRepeating("LaterOff", 0.5, 0.5, [&] { ++a; });
+    ticker.callLater("MissionFail", 1, [&] { ++b; });
+    auto& other = scene.createObject("other").add<Ticker>();
     int c = 0;
-    other.invoke("LaterOff", 1, [&] { ++c; });
-    ticker.cancelInvoke("LaterOff");
-    EXPECT_FALSE(ticker.isInvoking("LaterOff"));
-    EXPECT_TRUE(other.isInvoking("LaterOff")) << "another component's calls are its own";
+    other.callLater("LaterOff", 1, [&] { ++c; });
+    ticker.cancelCalls("LaterOff");
+    EXPECT_FALSE(ticker.hasPendingCall("LaterOff"));
+    EXPECT_TRUE(other.hasPendingCall("LaterOff")) << "another component's calls are its own";
     runSeconds(2);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
@@ -67,8 +67,8 @@ TEST_F(SchedulerTest, CancelByNameCancelsEveryCallOfThatNameOnly) {
 
 TEST_F(SchedulerTest, RepeatingCallMayCancelItselfAndStandsStillAtSpeedZero) {
     int ticks = 0;
-    ticker.invokeRepeating("Tick", 0.1, 0.1, [&] {
-        if (++ticks == 3) ticker.cancelInvoke("Tick");
+    ticker.callRepeating("Tick", 0.1, 0.1, [&] {
+        if (++ticks == 3) ticker.cancelCalls("Tick");
     });
     scene.clock().setSpeed(0);
     runSeconds(5);
@@ -80,7 +80,7 @@ TEST_F(SchedulerTest, RepeatingCallMayCancelItselfAndStandsStillAtSpeedZero) {
 
 TEST_F(SchedulerTest, CallsOfADestroyedComponentAreDropped) {
     int calls = 0;
-    ticker.invoke("Later", 0.5, [&] { ++calls; });
+    ticker.callLater("Later", 0.5, [&] { ++calls; });
     scene.destroy(ticker.object());
     runSeconds(1);
     EXPECT_EQ(calls, 0);
@@ -89,7 +89,7 @@ TEST_F(SchedulerTest, CallsOfADestroyedComponentAreDropped) {
 TEST_F(SchedulerTest, BadPeriodIsAnErrorAndRunsOnce) {
     LogCapture log;
     int calls = 0;
-    ticker.invokeRepeating("Broken", 0.1, 0, [&] { ++calls; });
+    ticker.callRepeating("Broken", 0.1, 0, [&] { ++calls; });
     runSeconds(1);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(log.contains(LogLevel::Error, "needs a period above 0"));
@@ -97,7 +97,7 @@ TEST_F(SchedulerTest, BadPeriodIsAnErrorAndRunsOnce) {
 
 TEST_F(SchedulerTest, SameMomentCallsRunInSchedulingOrder) {
     std::vector<int> order;
-    for (int i = 0; i < 5; ++i) ticker.invoke("Step", 0.25, [&order, i] { order.push_back(i); });
+    for (int i = 0; i < 5; ++i) ticker.callLater("Step", 0.25, [&order, i] { order.push_back(i); });
     runSeconds(0.5);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }

@@ -155,7 +155,7 @@ struct BackCounter : Component {
 TEST(InputInScene, GameCodeSeesAScriptedKeyInTheNextFrameOnlyEvenWhenPaused) {
     Scene scene;
     InputSystem& input = scene.addSystem(std::make_unique<InputSystem>());
-    BackCounter& counter = scene.createObject("Menu").addComponent<BackCounter>();
+    BackCounter& counter = scene.createObject("Menu").add<BackCounter>();
     scene.clock().setSpeed(0);
 
     scene.runFrame(1.0 / 60);

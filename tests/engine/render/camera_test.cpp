@@ -13,13 +13,13 @@ TEST(MainCamera, FirstEnabledCameraFlaggedOrTaggedMain) {
     Scene scene;
     EXPECT_EQ(Camera::findMain(scene), nullptr) << "no camera yet";
 
-    Camera& plain = scene.createObject("plain").addComponent<Camera>();
+    Camera& plain = scene.createObject("plain").add<Camera>();
     EXPECT_EQ(Camera::findMain(scene), nullptr) << "a camera neither flagged nor tagged is not main";
 
     SceneObject& chase = scene.createObject("chase");
     chase.setTag(std::string(Camera::kMainTag));
-    Camera& chaseCamera = chase.addComponent<Camera>();
-    Camera& flagged = scene.createObject("flagged").addComponent<Camera>();
+    Camera& chaseCamera = chase.add<Camera>();
+    Camera& flagged = scene.createObject("flagged").add<Camera>();
     flagged.isMain = true;
     EXPECT_EQ(Camera::findMain(scene), &chaseCamera) << "first in creation order";
 
@@ -30,7 +30,7 @@ TEST(MainCamera, FirstEnabledCameraFlaggedOrTaggedMain) {
 
     plain.isMain = true;
     EXPECT_EQ(Camera::findMain(scene), &plain);
-    scene.destroyImmediate(plain.object());
+    scene.destroyNow(plain.object());
     EXPECT_EQ(Camera::findMain(scene), nullptr) << "a destroyed camera is not found";
 }
 
@@ -45,8 +45,8 @@ TEST(CameraProjection, AgreesWithTheVisibilityTest) {
     Scene scene;
     SceneObject& eye = scene.createObject("eye");
     eye.transform().setPosition({3, 1, -2});
-    eye.transform().setEulerAngles({10, 90, 0});  // pitched down a little, facing +X
-    Camera& camera = eye.addComponent<Camera>();
+    eye.transform().setEulerDegrees({10, 90, 0});  // pitched down a little, facing +X
+    Camera& camera = eye.add<Camera>();
     camera.farPlane = 50;
 
     const Vec3 ahead = eye.transform().forward(), up = eye.transform().up(), right = eye.transform().right();
@@ -76,7 +76,7 @@ TEST(CameraProjection, AgreesWithTheVisibilityTest) {
 TEST(CameraProjection, UnusableSettingsAreLoggedOnceAndClamped) {
     LogCapture log;
     Scene scene;
-    Camera& camera = scene.createObject("eye").addComponent<Camera>();
+    Camera& camera = scene.createObject("eye").add<Camera>();
     camera.verticalFov = 0;
     camera.nearPlane = -1;
     const BoundingBox ahead{{-1, -1, 9}, {1, 1, 11}};

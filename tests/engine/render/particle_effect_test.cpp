@@ -15,13 +15,13 @@ class Exhaust : public ::testing::Test {
   protected:
     Exhaust() {
         SceneObject& pipeObject = scene.createObject("pipe");
-        pipe = &pipeObject.addComponent<ParticleEffect>();
+        pipe = &pipeObject.add<ParticleEffect>();
         SceneObject& smokeObject = scene.createObject("smoke", &pipeObject.transform());
-        smoke = &smokeObject.addComponent<ParticleEffect>();
+        smoke = &smokeObject.add<ParticleEffect>();
         SceneObject& sparksObject = scene.createObject("sparks", &smokeObject.transform());
-        sparks = &sparksObject.addComponent<ParticleEffect>();
+        sparks = &sparksObject.add<ParticleEffect>();
         SceneObject& flameObject = scene.createObject("flame", &pipeObject.transform());
-        flame = &flameObject.addComponent<ParticleEffect>();
+        flame = &flameObject.add<ParticleEffect>();
         flameObject.setActive(false);
         for (ParticleEffect* e : {pipe, smoke, sparks, flame}) e->playOnStart = false;
         scene.runFrame(kFrame);
@@ -96,8 +96,8 @@ TEST_F(Exhaust, HidingStopsAndPlayOnStartPlaysWhenShownAgain) {
 
 TEST(ParticleEffectStart, PlayOnStartBeginsAtTheFirstFrame) {
     Scene scene;
-    auto& dust = scene.createObject("dust").addComponent<ParticleEffect>();
-    auto& rain = scene.createObject("rain").addComponent<ParticleEffect>();
+    auto& dust = scene.createObject("dust").add<ParticleEffect>();
+    auto& rain = scene.createObject("rain").add<ParticleEffect>();
     rain.playOnStart = false;
     EXPECT_FALSE(dust.isPlaying()) << "waits for scene start";
     scene.runFrame(1.0 / 60);

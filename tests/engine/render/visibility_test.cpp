@@ -6,8 +6,8 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/mesh_shapes.h"
+#include "engine/render/mesh_visual.h"
 #include "engine/render/visibility_system.h"
 
 namespace engine {
@@ -20,8 +20,8 @@ class VisibilityProbe : public Component {
   public:
     VisibilityProbe(std::vector<std::string>& heard, std::string label)
         : heard_(heard), label_(std::move(label)) {}
-    void onBecameVisible() override { heard_.push_back(label_ + ".visible"); }
-    void onBecameHidden() override { heard_.push_back(label_ + ".hidden"); }
+    void onSeen() override { heard_.push_back(label_ + ".visible"); }
+    void onUnseen() override { heard_.push_back(label_ + ".hidden"); }
 
   private:
     std::vector<std::string>& heard_;
@@ -37,23 +37,23 @@ class Visibility : public ::testing::Test {
 
     Visibility() {
         SceneObject& eye = scene.createObject("eye");
-        camera = &eye.addComponent<Camera>();
+        camera = &eye.add<Camera>();
         camera->verticalFov = 60;
         camera->aspect = 1;
         camera->nearPlane = 0.3f;
         camera->farPlane = 100;
         camera->cullDistances[kNearLayer] = 30;
         camera->cullDistances[kLongLayer] = 500;
-        camera->cullingMask &= ~(1u << kHiddenLayer);
+        camera->drawnLayers &= ~(1u << kHiddenLayer);
     }
 
-    MeshRenderer& addBox(const std::string& name, const Vec3& position, const Vec3& size = Vec3(1),
-                         int layer = 0) {
+    MeshVisual& addBox(const std::string& name, const Vec3& position, const Vec3& size = Vec3(1),
+                       int layer = 0) {
         SceneObject& o = scene.createObject(name);
         o.transform().setPosition(position);
         o.setLayer(layer);
-        auto& renderer = o.addComponent<MeshRenderer>(boxMesh(size));
-        o.addComponent<VisibilityProbe>(heard, name);
+        auto& renderer = o.add<MeshVisual>(boxMesh(size));
+        o.add<VisibilityProbe>(heard, name);
         return renderer;
     }
 
@@ -91,7 +91,7 @@ TEST_F(Visibility, FrustumAndLayerDistancesDecide) {
     for (const CullCase& c : cases) {
         SCOPED_TRACE(c.label);
         heard.clear();
-        MeshRenderer& renderer = addBox(c.label, c.position, c.size, c.layer);
+        MeshVisual& renderer = addBox(c.label, c.position, c.size, c.layer);
         scene.runFrame(kFrame);
         scene.runFrame(kFrame);
         EXPECT_EQ(renderer.isVisible(), c.visible);
@@ -99,15 +99,15 @@ TEST_F(Visibility, FrustumAndLayerDistancesDecide) {
         EXPECT_EQ(heard, c.visible ? std::vector<std::string>{std::string(c.label) + ".visible"}
                                    : std::vector<std::string>{})
             << "one report when it first shows, none while it stays";
-        scene.destroyImmediate(renderer.object());
+        scene.destroyNow(renderer.object());
     }
 }
 
 TEST_F(Visibility, MovingInAndOutRaisesEachHookOnceOnEveryComponentOfTheObject) {
-    MeshRenderer& car = addBox("car", {0, 0, 10});
-    car.object().addComponent<VisibilityProbe>(heard, "horn");
+    MeshVisual& car = addBox("car", {0, 0, 10});
+    car.object().add<VisibilityProbe>(heard, "horn");
     SceneObject& wheel = scene.createObject("wheel", &car.transform());
-    wheel.addComponent<VisibilityProbe>(heard, "wheel");  // has no renderer: hears nothing
+    wheel.add<VisibilityProbe>(heard, "wheel");  // has no renderer: hears nothing
 
     scene.runFrame(kFrame);
     scene.runFrame(kFrame);
@@ -129,17 +129,17 @@ TEST_F(Visibility, MovingInAndOutRaisesEachHookOnceOnEveryComponentOfTheObject) 
 TEST_F(Visibility, DisabledRendererOrInactiveObjectCountsAsHiddenOnce) {
     struct Switch {
         const char* label;
-        void (*set)(MeshRenderer&, SceneObject& parent, bool on);
+        void (*set)(MeshVisual&, SceneObject& parent, bool on);
     };
     const std::array<Switch, 3> switches{{
-        {"renderer disabled", [](MeshRenderer& r, SceneObject&, bool on) { r.setEnabled(on); }},
-        {"object hidden", [](MeshRenderer& r, SceneObject&, bool on) { r.object().setActive(on); }},
-        {"parent hidden", [](MeshRenderer&, SceneObject& parent, bool on) { parent.setActive(on); }},
+        {"renderer disabled", [](MeshVisual& r, SceneObject&, bool on) { r.setEnabled(on); }},
+        {"object hidden", [](MeshVisual& r, SceneObject&, bool on) { r.object().setActive(on); }},
+        {"parent hidden", [](MeshVisual&, SceneObject& parent, bool on) { parent.setActive(on); }},
     }};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.label);
         SceneObject& parent = scene.createObject("parent");
-        MeshRenderer& sign = addBox("sign", {0, 0, 10});
+        MeshVisual& sign = addBox("sign", {0, 0, 10});
         sign.transform().setParent(&parent.transform());
         scene.runFrame(kFrame);
         heard.clear();
@@ -154,15 +154,15 @@ TEST_F(Visibility, DisabledRendererOrInactiveObjectCountsAsHiddenOnce) {
         s.set(sign, parent, true);
         scene.runFrame(kFrame);
         EXPECT_EQ(heard, std::vector<std::string>{"sign.visible"});
-        scene.destroyImmediate(parent);
+        scene.destroyNow(parent);
     }
 }
 
 TEST_F(Visibility, SeenByAnyEnabledCamera) {
     SceneObject& rear = scene.createObject("rear");
-    rear.transform().setEulerAngles({0, 180, 0});  // looks along -Z
-    Camera& mirror = rear.addComponent<Camera>();
-    MeshRenderer& follower = addBox("follower", {0, 0, -10});
+    rear.transform().setEulerDegrees({0, 180, 0});  // looks along -Z
+    Camera& mirror = rear.add<Camera>();
+    MeshVisual& follower = addBox("follower", {0, 0, -10});
 
     scene.runFrame(kFrame);
     EXPECT_TRUE(follower.isVisible()) << "only the rear camera sees it";
@@ -173,8 +173,8 @@ TEST_F(Visibility, SeenByAnyEnabledCamera) {
 
     mirror.setEnabled(true);
     scene.runFrame(kFrame);
-    scene.destroyImmediate(rear);
-    scene.destroyImmediate(camera->object());
+    scene.destroyNow(rear);
+    scene.destroyNow(camera->object());
     scene.runFrame(kFrame);
     EXPECT_FALSE(follower.isVisible()) << "no camera left";
     EXPECT_EQ(heard, (std::vector<std::string>{"follower.visible", "follower.hidden", "follower.visible",
@@ -184,13 +184,13 @@ TEST_F(Visibility, SeenByAnyEnabledCamera) {
 // Removes its own object as soon as it is seen: the reports for the renderers after it must go on.
 class SelfRemover : public Component {
   public:
-    void onBecameVisible() override { scene().destroyImmediate(object()); }
+    void onSeen() override { scene().destroyNow(object()); }
 };
 
 TEST_F(Visibility, HooksMayDestroyRenderersWhileReportsRun) {
-    MeshRenderer& first = addBox("first", {0, 0, 10});
-    first.object().addComponent<SelfRemover>();
-    MeshRenderer& second = addBox("second", {1, 0, 10});
+    MeshVisual& first = addBox("first", {0, 0, 10});
+    first.object().add<SelfRemover>();
+    MeshVisual& second = addBox("second", {1, 0, 10});
     const Ref<SceneObject> gone(first.object());
 
     scene.runFrame(kFrame);
@@ -205,7 +205,7 @@ TEST_F(Visibility, RendererFirstShownLaterJoinsTheReports) {
     SceneObject& hidden = scene.createObject("crate");
     hidden.setActive(false);
     hidden.transform().setPosition({0, 0, 10});
-    auto& renderer = hidden.addComponent<MeshRenderer>(boxMesh(Vec3(1)));
+    auto& renderer = hidden.add<MeshVisual>(boxMesh(Vec3(1)));
     scene.runFrame(kFrame);
     EXPECT_FALSE(renderer.isVisible());
 

@@ -40,10 +40,9 @@ TEST(ButtonFailures, ButtonsThatCannotBeClickedGiveAReason) {
     const std::array<Row, 5> rows = {{
         {"hidden panel", [](PauseMenu& t) { t.pausePanel.setActive(false); }, "Resume",
          "hidden (object 'PausePanel' is inactive)"},
-        {"disabled canvas", [](PauseMenu& t) { t.hud.getComponent<Canvas>()->setEnabled(false); }, "Resume",
+        {"disabled canvas", [](PauseMenu& t) { t.hud.get<Canvas>()->setEnabled(false); }, "Resume",
          "its canvas 'Hud' is disabled"},
-        {"not interactable", [](PauseMenu& t) { t.resume.setInteractable(false); }, "Resume",
-         "not interactable"},
+        {"not clickable", [](PauseMenu& t) { t.resume.setClickable(false); }, "Resume", "not clickable"},
         {"button disabled", [](PauseMenu& t) { t.resume.setEnabled(false); }, "Resume",
          "Button component is disabled"},
         {"unknown name", [](PauseMenu&) {}, "Restart", "no button has that name"},
@@ -103,7 +102,7 @@ TEST_F(ButtonsByName, AHandlerThatHidesOrDestroysTheButtonStopsTheRestOfTheTap) 
     pausePanel.setActive(true);
     journal.clear();
     resume.clearHandlers();
-    resume.addReleaseHandler([this] { scene.destroyImmediate(resume.object()); });
+    resume.addReleaseHandler([this] { scene.destroyNow(resume.object()); });
     resume.addReleaseHandler([this] { journal.push_back("after destroy"); });
     resume.addClickHandler([this] { journal.push_back("click after destroy"); });
     EXPECT_TRUE(ui.click("Resume").ok());
@@ -125,8 +124,8 @@ TEST_F(ButtonsByName, TheTopmostOfTwoShownButtonsWithOneNameIsClicked) {
 TEST(UiSystemStart, CanvasesShownBeforeTheSystemExistsAreFound) {
     Scene scene;
     SceneObject& menu = scene.createObject("Menu");
-    menu.addComponent<Canvas>();
-    scene.createObject("Play", &menu.transform()).addComponent<Button>();
+    menu.add<Canvas>();
+    scene.createObject("Play", &menu.transform()).add<Button>();
     UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene));
     EXPECT_NE(ui.findButton("Play"), nullptr);
     EXPECT_EQ(ui.canvases().size(), 1u);
@@ -174,7 +173,7 @@ TEST_F(PointerOnButtons, HoverFollowsThePointerOverUsableButtons) {
     EXPECT_TRUE(resume.hovered());
     ui.pointerMove({100, 100});
     EXPECT_FALSE(resume.hovered());
-    resume.setInteractable(false);
+    resume.setClickable(false);
     ui.pointerMove({640, 360});
     EXPECT_FALSE(resume.hovered());
 }
@@ -185,11 +184,10 @@ TEST(PointerFromInput, ATapFromTheInputQueuePressesThenClicksInTheNextFrameWhile
     UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene, &input));
     ui.setScreenSize({1920, 1080});
     SceneObject& hud = scene.createObject("Hud");
-    hud.addComponent<Canvas>();
+    hud.add<Canvas>();
     Journal journal;
-    Button& pause = scene.createObject("Pause", &hud.transform()).addComponent<Button>();
-    pause.object().addComponent<UiRect>().setSize(
-        {100, 100});  // centred: 885..1035 x 465..615 on this screen
+    Button& pause = scene.createObject("Pause", &hud.transform()).add<Button>();
+    pause.object().add<UiRect>().setSize({100, 100});  // centred: 885..1035 x 465..615 on this screen
     pause.addPressHandler([&] { journal.push_back("press"); });
     pause.addClickHandler([&] { journal.push_back("click"); });
     scene.clock().setSpeed(0);

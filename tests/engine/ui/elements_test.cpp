@@ -13,7 +13,7 @@ namespace {
 
 TEST(ImageFill, TenStepsOfOneTenthEmptyItAndAnEleventhFindsZero) {
     Scene scene;
-    Image& fuel = scene.createObject("Fuel").addComponent<Image>();
+    Image& fuel = scene.createObject("Fuel").add<Image>();
     for (int step = 1; step <= 9; ++step) fuel.setFillLevel(fuel.fillLevel() - 0.1f);
     EXPECT_GT(fuel.fillLevel(), 0.05f);
     fuel.setFillLevel(fuel.fillLevel() - 0.1f);
@@ -38,7 +38,7 @@ TEST(ImageFill, EveryWriteIsHeldInZeroToOne) {
         {-inf, 0},
     }};
     Scene scene;
-    Image& gauge = scene.createObject("Gauge").addComponent<Image>();
+    Image& gauge = scene.createObject("Gauge").add<Image>();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.written);
         gauge.setFillLevel(row.written);
@@ -49,12 +49,12 @@ TEST(ImageFill, EveryWriteIsHeldInZeroToOne) {
 struct ResultsScreen : testing::UiScene {
     ResultsScreen() {
         SceneObject& hud = canvas("Hud");
-        placed("Score", hud).addComponent<TextLabel>("120");
+        placed("Score", hud).add<TextLabel>("120");
         SceneObject& old = placed("Results", hud);
-        old.addComponent<TextLabel>("stale");
+        old.add<TextLabel>("stale");
         old.setActive(false);
-        placed("Results", hud).addComponent<TextLabel>("Best 300");
-        placed("Fuel", hud).addComponent<Image>().setFillLevel(0.25f);
+        placed("Results", hud).add<TextLabel>("Best 300");
+        placed("Fuel", hud).add<Image>().setFillLevel(0.25f);
     }
 };
 
@@ -65,7 +65,7 @@ TEST(ElementLookup, LabelTextAndImageFillByNamePreferShownElements) {
     EXPECT_EQ(screen.ui.imageFill("Fuel"), 0.25f);
     screen.scene.find("Score")->setActive(false);
     EXPECT_EQ(screen.ui.labelText("Score"), "120") << "a hidden label still answers when it is the only one";
-    screen.scene.find("Results")->getComponent<TextLabel>()->setText("Best 310");
+    screen.scene.find("Results")->get<TextLabel>()->setText("Best 310");
     EXPECT_EQ(screen.ui.labelText("Results"), "Best 310");
 }
 

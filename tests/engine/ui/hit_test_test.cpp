@@ -35,12 +35,12 @@ struct LayeredScreen : testing::UiScene {
         SceneObject& right = panel("Right", main, box({0.4f, 0.5f}, {400, 400}));
         panel("RightChild", right, box({0.5f, 0.5f}, {100, 100}));
         panel("HiddenTop", main, cover()).setActive(false);
-        panel("OffPanel", main, cover()).getComponent<Panel>()->setEnabled(false);
-        placed("Caption", main, cover()).addComponent<TextLabel>("Paused");
+        panel("OffPanel", main, cover()).get<Panel>()->setEnabled(false);
+        placed("Caption", main, cover()).add<TextLabel>("Paused");
 
         SceneObject& ghost = canvas("Ghost", 10);
         panel("GhostCover", ghost, cover());
-        ghost.getComponent<Canvas>()->setEnabled(false);
+        ghost.get<Canvas>()->setEnabled(false);
     }
 };
 
@@ -75,10 +75,10 @@ TEST(HitTest, TheTopmostShownCatchingElementWins) {
 
 TEST(HitTest, ShowingAndReorderingCanvasesChangesTheTopmost) {
     LayeredScreen screen;
-    screen.scene.find("Ghost")->getComponent<Canvas>()->setEnabled(true);
+    screen.scene.find("Ghost")->get<Canvas>()->setEnabled(true);
     EXPECT_EQ(screen.ui.hitTest({200, 360})->name(), "GhostCover");
     screen.scene.find("Ghost")->setActive(false);
-    screen.scene.find("Main")->getComponent<Canvas>()->setSortOrder(6);
+    screen.scene.find("Main")->get<Canvas>()->setSortOrder(6);
     EXPECT_EQ(screen.ui.hitTest({1100, 50})->name(), "Backdrop");
     EXPECT_EQ(screen.ui.canvases().back()->object().name(), "Main");
 }

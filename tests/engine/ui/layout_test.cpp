@@ -34,7 +34,7 @@ TEST(CanvasScale, ByHeightByWidthAndBetween) {
         {{640, 360}, 1, 0.5f},
     }};
     Scene scene;
-    Canvas& canvas = scene.createObject("Canvas").addComponent<Canvas>();
+    Canvas& canvas = scene.createObject("Canvas").add<Canvas>();
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.screen.x) + " x " + std::to_string(row.screen.y));
         canvas.setMatchFactor(row.match);
@@ -78,12 +78,12 @@ TEST(Layout, AnchoredRectsOnTwoScreens) {
     SceneObject& canvas = s.canvas("Hud");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const UiRect& rect = *s.placed(row.name, canvas, row.at).getComponent<UiRect>();
+        const UiRect& rect = *s.placed(row.name, canvas, row.at).get<UiRect>();
         expectBox(rect.screenRect({1280, 720}), row.onReferenceScreen);
         expectBox(rect.screenRect({2400, 1080}), row.onWidePhone);
     }
     // Reference pixels run up from the bottom left.
-    expectBox(s.scene.find("bottom left with a margin")->getComponent<UiRect>()->referenceRect({2400, 1080}),
+    expectBox(s.scene.find("bottom left with a margin")->get<UiRect>()->referenceRect({2400, 1080}),
               {{20, 20}, {120, 70}});
 }
 
@@ -96,7 +96,7 @@ TEST(Layout, NestedRectsFollowTheirParentAndAgreeWithTheTreeWalk) {
     SceneObject& group = s.scene.createObject("Group", &window.transform());
     SceneObject& close = s.panel("Close", group, {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {30, 30}});
 
-    expectBox(close.getComponent<UiRect>()->referenceRect(s.ui.screenSize()), {{405, 305}, {435, 335}});
+    expectBox(close.get<UiRect>()->referenceRect(s.ui.screenSize()), {{405, 305}, {435, 335}});
     expectBox(uiScreenRect(group, s.ui.screenSize()), uiScreenRect(window, s.ui.screenSize()));
 
     std::map<std::string, Box2> walked;

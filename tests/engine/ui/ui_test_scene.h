@@ -25,12 +25,12 @@ struct Placement {
 struct UiScene {
     SceneObject& canvas(const std::string& name, int sortOrder = 0) {
         SceneObject& object = scene.createObject(name);
-        object.addComponent<Canvas>().setSortOrder(sortOrder);
+        object.add<Canvas>().setSortOrder(sortOrder);
         return object;
     }
     SceneObject& placed(const std::string& name, SceneObject& parent, const Placement& at = {}) {
         SceneObject& object = scene.createObject(name, &parent.transform());
-        UiRect& rect = object.addComponent<UiRect>();
+        UiRect& rect = object.add<UiRect>();
         rect.setAnchors(at.anchorMin, at.anchorMax);
         rect.setPivot(at.pivot);
         rect.setPosition(at.position);
@@ -39,12 +39,12 @@ struct UiScene {
     }
     SceneObject& panel(const std::string& name, SceneObject& parent, const Placement& at = {}) {
         SceneObject& object = placed(name, parent, at);
-        object.addComponent<Panel>();
+        object.add<Panel>();
         return object;
     }
     // A button that writes "<name>.press", ".release" and ".click" into the journal.
     Button& button(const std::string& name, SceneObject& parent, const Placement& at = {}) {
-        Button& b = placed(name, parent, at).addComponent<Button>();
+        Button& b = placed(name, parent, at).add<Button>();
         b.addPressHandler([this, name] { journal.push_back(name + ".press"); });
         b.addReleaseHandler([this, name] { journal.push_back(name + ".release"); });
         b.addClickHandler([this, name] { journal.push_back(name + ".click"); });

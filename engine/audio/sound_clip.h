@@ -8,14 +8,14 @@
 
 namespace engine {
 
-class AudioClip {
+class SoundClip {
   public:
     static constexpr int kMaxChannels = 8;
     static constexpr int kMaxSampleRate = 384000;  // frames per second
 
     // A clip from interleaved samples. Bad data is logged: channels outside 1..kMaxChannels or a rate
     // outside 1..kMaxSampleRate give a silent clip of length 0; a trailing partial frame is dropped.
-    static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<std::int16_t> samples,
+    static std::shared_ptr<SoundClip> fromSamples(std::string name, std::vector<std::int16_t> samples,
                                                   int channels, int sampleRate);
 
     const std::string& name() const { return name_; }
@@ -27,7 +27,7 @@ class AudioClip {
     double lengthSeconds() const { return static_cast<double>(frameCount()) / sampleRate_; }
 
   private:
-    AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int sampleRate)
+    SoundClip(std::string name, std::vector<std::int16_t> samples, int channels, int sampleRate)
         : name_(std::move(name)),
           samples_(std::move(samples)),
           channels_(channels),

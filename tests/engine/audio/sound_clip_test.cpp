@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_clip.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ TEST(AudioClipData, LengthComesFromFramesAndRateAndBadDataIsLogged) {
         SCOPED_TRACE(row.label);
         LogCapture log;
         auto clip =
-            AudioClip::fromSamples("horn", std::vector<std::int16_t>(row.samples, 7), row.channels, row.rate);
+            SoundClip::fromSamples("horn", std::vector<std::int16_t>(row.samples, 7), row.channels, row.rate);
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->frameCount(), row.frames);
         EXPECT_DOUBLE_EQ(clip->lengthSeconds(), row.seconds);

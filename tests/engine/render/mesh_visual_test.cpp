@@ -6,8 +6,8 @@
 
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/mesh_shapes.h"
+#include "engine/render/mesh_visual.h"
 
 namespace engine {
 namespace {
@@ -16,17 +16,17 @@ using testing::expectNear;
 
 class Renderers : public ::testing::Test {
   protected:
-    MeshRenderer& add(const std::string& name, std::shared_ptr<Material> material = nullptr) {
-        return scene.createObject(name).addComponent<MeshRenderer>(boxMesh(Vec3(1)), std::move(material));
+    MeshVisual& add(const std::string& name, std::shared_ptr<Material> material = nullptr) {
+        return scene.createObject(name).add<MeshVisual>(boxMesh(Vec3(1)), std::move(material));
     }
     Scene scene;
 };
 
 TEST_F(Renderers, SharedMaterialChangesEveryUserAndOwnCopiesStandAlone) {
     auto paint = std::make_shared<Material>("paint", Color{1, 0, 0, 1});
-    paint->mainTexture = Texture::blank();
-    MeshRenderer& bike = add("bike", paint);
-    MeshRenderer& van = add("van", paint);
+    paint->texture = Texture::blank();
+    MeshVisual& bike = add("bike", paint);
+    MeshVisual& van = add("van", paint);
 
     paint->color = Color{0, 0, 1, 1};
     EXPECT_EQ(bike.material()->color, (Color{0, 0, 1, 1}));
@@ -34,17 +34,17 @@ TEST_F(Renderers, SharedMaterialChangesEveryUserAndOwnCopiesStandAlone) {
 
     Material& own = bike.ownMaterial();
     own.color = Color{0, 1, 0, 1};
-    own.mainTextureScale = {2, 2};
+    own.textureScale = {2, 2};
     EXPECT_EQ(paint->color, (Color{0, 0, 1, 1})) << "the shared material is untouched";
     EXPECT_EQ(van.material()->color, (Color{0, 0, 1, 1}));
-    EXPECT_EQ(own.mainTexture, paint->mainTexture) << "a copy shares the texture";
+    EXPECT_EQ(own.texture, paint->texture) << "a copy shares the texture";
     EXPECT_EQ(&bike.ownMaterial(), &own) << "the copy is made once";
     EXPECT_EQ(bike.ownMaterial().color, (Color{0, 1, 0, 1}));
 
     bike.setMaterial(paint);
     EXPECT_NE(&bike.ownMaterial(), paint.get()) << "a newly set shared material is copied again";
 
-    MeshRenderer& bare = add("bare");
+    MeshVisual& bare = add("bare");
     EXPECT_EQ(bare.material(), nullptr);
     bare.ownMaterial().color = Color{0.5f, 0.5f, 0.5f, 1};
     ASSERT_EQ(bare.materials().size(), 1u) << "a default material is made for a renderer that had none";
@@ -55,7 +55,7 @@ TEST_F(Renderers, WorldBoundsFollowTheObjectTheHierarchyAndTheMesh) {
     SceneObject& trailer = scene.createObject("trailer", &truck.transform());
     trailer.transform().setLocalPosition({0, 0, -5});
     auto mesh = boxMesh({2, 1, 4});
-    auto& renderer = trailer.addComponent<MeshRenderer>(mesh);
+    auto& renderer = trailer.add<MeshVisual>(mesh);
 
     expectNear(renderer.worldBounds().min, {-1, -0.5f, -7});
     expectNear(renderer.worldBounds().max, {1, 0.5f, -3});

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -14,27 +14,27 @@ namespace {
 
 constexpr double kFrame = 0.25;  // seconds; exact in binary, so clip ends fall on known frames
 
-std::shared_ptr<AudioClip> clipOf(const char* name, double seconds) {
+std::shared_ptr<SoundClip> clipOf(const char* name, double seconds) {
     constexpr int kRate = 100;  // frames per second; small clips, exact lengths
-    return AudioClip::fromSamples(name, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate)),
+    return SoundClip::fromSamples(name, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate)),
                                   1, kRate);
 }
 
 class Sources : public ::testing::Test {
   protected:
-    Sources() : backend(AudioMixer::useNullBackend()) {
+    Sources() : backend(SoundMixer::useNullBackend()) {
         SceneObject& bike = scene.createObject("bike");
-        source = &bike.addComponent<AudioSource>(clipOf("engine", 1.0));
+        source = &bike.add<SoundEmitter>(clipOf("engine", 1.0));
         scene.runFrame(kFrame);
     }
     void run(int frames) {
         for (int i = 0; i < frames; ++i) scene.runFrame(kFrame);
     }
 
-    NullAudioBackend& backend;
+    NullSoundBackend& backend;
     Scene scene;
-    AudioSource* source = nullptr;
-    std::shared_ptr<AudioClip> horn = clipOf("horn", 0.5);
+    SoundEmitter* source = nullptr;
+    std::shared_ptr<SoundClip> horn = clipOf("horn", 0.5);
 };
 
 TEST_F(Sources, PlaysForTheClipLengthOverPitchInGameTime) {
@@ -124,7 +124,7 @@ TEST_F(Sources, OneShotsPlayAtScaleTimesVolumeOverTheClip) {
         SCOPED_TRACE(testing::Message() << row.volume << " x " << row.scale << (row.muted ? " muted" : ""));
         source->setVolume(row.volume);
         source->setMute(row.muted);
-        source->playOneShot(horn, row.scale);
+        source->playOnce(horn, row.scale);
         const std::vector<PlayedSound> played = backend.takePlayed();
         ASSERT_EQ(played.size(), 1u);
         EXPECT_EQ(played[0].clip, "horn");
@@ -138,11 +138,11 @@ TEST_F(Sources, OneShotsPlayAtScaleTimesVolumeOverTheClip) {
 TEST_F(Sources, DisabledOrHiddenSourcesStopAndStaySilent) {
     struct Switch {
         const char* label;
-        void (*set)(AudioSource&, bool on);
+        void (*set)(SoundEmitter&, bool on);
     };
     const std::array<Switch, 2> switches{{
-        {"component disabled", [](AudioSource& s, bool on) { s.setEnabled(on); }},
-        {"object hidden", [](AudioSource& s, bool on) { s.object().setActive(on); }},
+        {"component disabled", [](SoundEmitter& s, bool on) { s.setEnabled(on); }},
+        {"object hidden", [](SoundEmitter& s, bool on) { s.object().setActive(on); }},
     }};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.label);
@@ -155,7 +155,7 @@ TEST_F(Sources, DisabledOrHiddenSourcesStopAndStaySilent) {
 
         backend.takePlayed();
         source->play();
-        source->playOneShot(horn);
+        source->playOnce(horn);
         EXPECT_FALSE(source->isPlaying());
         EXPECT_TRUE(backend.takePlayed().empty());
 
@@ -169,7 +169,7 @@ TEST_F(Sources, MissingClipAndBadSettingsAreLoggedOnce) {
     source->setClip(nullptr);
     for (int i = 0; i < 3; ++i) {
         source->play();
-        source->playOneShot(nullptr);
+        source->playOnce(nullptr);
     }
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
@@ -184,12 +184,12 @@ TEST_F(Sources, MissingClipAndBadSettingsAreLoggedOnce) {
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
 }
 
-TEST(AudioSourceStart, PlayOnStartPlaysAtTheFirstFrameAndFollowsTheObject) {
-    NullAudioBackend& backend = AudioMixer::useNullBackend();
+TEST(SoundEmitterStart, PlayOnStartPlaysAtTheFirstFrameAndFollowsTheObject) {
+    NullSoundBackend& backend = SoundMixer::useNullBackend();
     Scene scene;
     SceneObject& siren = scene.createObject("siren");
     siren.transform().setPosition({4, 0, 9});
-    auto& source = siren.addComponent<AudioSource>(clipOf("siren", 2));
+    auto& source = siren.add<SoundEmitter>(clipOf("siren", 2));
     source.playOnStart = true;
     source.setLoop(true);
     EXPECT_TRUE(backend.played().empty()) << "waits for scene start";

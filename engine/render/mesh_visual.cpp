@@ -1,26 +1,26 @@
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_visual.h"
 
 #include "engine/core/scene.h"
 #include "engine/render/visibility_system.h"
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+MeshVisual::MeshVisual(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
     : mesh_(std::move(mesh)) {
     if (material) materials_.push_back(std::move(material));
 }
 
-void MeshRenderer::setMaterials(std::vector<std::shared_ptr<Material>> materials) {
+void MeshVisual::setMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
     ownsMainMaterial_ = false;
 }
 
-const std::shared_ptr<Material>& MeshRenderer::material() const {
+const std::shared_ptr<Material>& MeshVisual::material() const {
     static const std::shared_ptr<Material> kNone;
     return materials_.empty() ? kNone : materials_.front();
 }
 
-void MeshRenderer::setMaterial(std::shared_ptr<Material> material) {
+void MeshVisual::setMaterial(std::shared_ptr<Material> material) {
     if (materials_.empty()) {
         materials_.push_back(std::move(material));
     } else {
@@ -29,7 +29,7 @@ void MeshRenderer::setMaterial(std::shared_ptr<Material> material) {
     ownsMainMaterial_ = false;
 }
 
-Material& MeshRenderer::ownMaterial() {
+Material& MeshVisual::ownMaterial() {
     if (!ownsMainMaterial_ || !materials_.front()) {
         std::shared_ptr<Material> own = material() ? material()->copy() : std::make_shared<Material>();
         if (materials_.empty()) {
@@ -42,12 +42,12 @@ Material& MeshRenderer::ownMaterial() {
     return *materials_.front();
 }
 
-BoundingBox MeshRenderer::worldBounds() const {
+BoundingBox MeshVisual::worldBounds() const {
     const Transform& pose = transform();
     const Mesh* mesh = mesh_.get();
     const std::uint64_t meshVersion = mesh ? mesh->version() : 0;
     if (pose.version() != cachedPose_ || mesh != cachedMesh_ || meshVersion != cachedMeshVersion_) {
-        cachedBounds_ = mesh ? mesh->bounds().transformed(pose.localToWorld())
+        cachedBounds_ = mesh ? mesh->bounds().transformed(pose.worldMatrix())
                              : BoundingBox{pose.position(), pose.position()};
         cachedPose_ = pose.version();
         cachedMesh_ = mesh;
@@ -56,11 +56,11 @@ BoundingBox MeshRenderer::worldBounds() const {
     return cachedBounds_;
 }
 
-void MeshRenderer::onCreate() {
+void MeshVisual::onCreate() {
     VisibilitySystem::of(scene()).add(*this);
 }
 
-void MeshRenderer::onDestroy() {
+void MeshVisual::onDestroyed() {
     if (registry_) registry_->remove(*this);
 }
 

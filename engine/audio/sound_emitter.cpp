@@ -1,23 +1,23 @@
-#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_emitter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "engine/audio/audio_mixer.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
 
-void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
+void SoundEmitter::setClip(std::shared_ptr<SoundClip> clip) {
     if (clip == clip_) return;
     stop();
     clip_ = std::move(clip);
 }
 
-void AudioSource::setVolume(float volume) {
+void SoundEmitter::setVolume(float volume) {
     if (std::isnan(volume)) {
         logOnce(loggedBadValue_, "volume NaN refused, give 0..1");
         return;
@@ -26,7 +26,7 @@ void AudioSource::setVolume(float volume) {
     changed();
 }
 
-void AudioSource::setPitch(float pitch) {
+void SoundEmitter::setPitch(float pitch) {
     if (!(pitch > 0) || !std::isfinite(pitch)) {
         logOnce(loggedBadValue_, "pitch " + std::to_string(pitch) + " refused, give a value above 0");
         return;
@@ -35,22 +35,22 @@ void AudioSource::setPitch(float pitch) {
     changed();
 }
 
-void AudioSource::setLoop(bool loop) {
+void SoundEmitter::setLoop(bool loop) {
     loop_ = loop;
     changed();
 }
 
-void AudioSource::setMute(bool mute) {
+void SoundEmitter::setMute(bool mute) {
     mute_ = mute;
     changed();
 }
 
-Vec3 AudioSource::position() const {
+Vec3 SoundEmitter::position() const {
     return transform().position();
 }
 
-void AudioSource::play() {
-    if (!isActiveAndEnabled()) return;
+void SoundEmitter::play() {
+    if (!isLive()) return;
     if (!clip_) {
         logOnce(loggedNoClip_, "play() without a clip; set one first");
         return;
@@ -58,67 +58,67 @@ void AudioSource::play() {
     playing_ = true;
     paused_ = false;
     startedAt_ = time().gameTime();
-    AudioMixer::backend().onPlay(*this, *clip_, heardVolume(), pitch_, loop_);
+    SoundMixer::backend().onPlay(*this, *clip_, heardVolume(), pitch_, loop_);
 }
 
-void AudioSource::stop() {
+void SoundEmitter::stop() {
     if (!playing_) return;
     playing_ = false;
     paused_ = false;
-    AudioMixer::backend().onStop(*this);
+    SoundMixer::backend().onStop(*this);
 }
 
-void AudioSource::pause() {
+void SoundEmitter::pause() {
     if (!isPlaying()) return;
     paused_ = true;
     pausedAt_ = time().gameTime();
-    AudioMixer::backend().onPause(*this, true);
+    SoundMixer::backend().onPause(*this, true);
 }
 
-void AudioSource::unpause() {
+void SoundEmitter::unpause() {
     if (!playing_ || !paused_) return;
     paused_ = false;
     startedAt_ += time().gameTime() - pausedAt_;
-    AudioMixer::backend().onPause(*this, false);
+    SoundMixer::backend().onPause(*this, false);
 }
 
-void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
-    if (!isActiveAndEnabled()) return;
+void SoundEmitter::playOnce(const std::shared_ptr<SoundClip>& clip, float volumeScale) {
+    if (!isLive()) return;
     if (!clip) {
-        logOnce(loggedNoClip_, "playOneShot() without a clip; pass a loaded clip");
+        logOnce(loggedNoClip_, "playOnce() without a clip; pass a loaded clip");
         return;
     }
     const float scale = volumeScale > 0 ? volumeScale : 0;  // also NaN
-    AudioMixer::backend().onOneShot(*this, *clip, scale * heardVolume());
+    SoundMixer::backend().onOneShot(*this, *clip, scale * heardVolume());
 }
 
-double AudioSource::elapsedSeconds() const {
+double SoundEmitter::elapsedSeconds() const {
     return (paused_ ? pausedAt_ : time().gameTime()) - startedAt_;
 }
 
-bool AudioSource::isPlaying() const {
+bool SoundEmitter::isPlaying() const {
     if (!playing_ || paused_) return false;
     if (loop_) return true;
     return elapsedSeconds() < clip_->lengthSeconds() / pitch_;
 }
 
-void AudioSource::onSceneStart() {
+void SoundEmitter::onSceneStart() {
     if (playOnStart) play();
 }
 
-void AudioSource::onDisable() {
+void SoundEmitter::onDeactivate() {
     stop();
 }
 
-void AudioSource::onDestroy() {
-    AudioMixer::backend().onSourceGone(*this);
+void SoundEmitter::onDestroyed() {
+    SoundMixer::backend().onSourceGone(*this);
 }
 
-void AudioSource::changed() {
-    if (playing_) AudioMixer::backend().onSourceChanged(*this);
+void SoundEmitter::changed() {
+    if (playing_) SoundMixer::backend().onSourceChanged(*this);
 }
 
-void AudioSource::logOnce(bool& logged, const std::string& text) {
+void SoundEmitter::logOnce(bool& logged, const std::string& text) {
     if (logged) return;
     logged = true;
     Log::error("audio: source on '" + object().name() + "': " + text);

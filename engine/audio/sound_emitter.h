@@ -1,27 +1,27 @@
 #pragma once
 // A sound emitter on a scene object: one clip it plays (and restarts, loops, pauses, stops), plus any
 // number of one-shots over it. Its 3D position is its object's world position. It plays only while it
-// is enabled on an active object: play() and playOneShot() then do nothing, and disabling or hiding
+// is enabled on an active object: play() and playOnce() then do nothing, and disabling or hiding
 // a playing source stops it. Playback time is game time, so a pause of the game (speed 0) holds it.
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/types.h"
 
 namespace engine {
 
-class AudioSource : public Component {
+class SoundEmitter : public Component {
   public:
-    AudioSource() = default;
-    explicit AudioSource(std::shared_ptr<AudioClip> clip) : clip_(std::move(clip)) {}
+    SoundEmitter() = default;
+    explicit SoundEmitter(std::shared_ptr<SoundClip> clip) : clip_(std::move(clip)) {}
 
     bool playOnStart = false;  // plays the clip at scene start
 
-    const std::shared_ptr<AudioClip>& clip() const { return clip_; }  // may be null
+    const std::shared_ptr<SoundClip>& clip() const { return clip_; }  // may be null
     // Changing the clip stops the current one.
-    void setClip(std::shared_ptr<AudioClip> clip);
+    void setClip(std::shared_ptr<SoundClip> clip);
     float volume() const { return volume_; }  // 0..1
     // 0..1, clamped; NaN is logged once and leaves the volume unchanged.
     void setVolume(float volume);
@@ -52,14 +52,14 @@ class AudioSource : public Component {
     bool isPaused() const { return playing_ && paused_; }
     // Plays a clip once at volumeScale (0 or more) times the source volume without interrupting the
     // source's own clip. One-shots do not count in isPlaying().
-    void playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1);
+    void playOnce(const std::shared_ptr<SoundClip>& clip, float volumeScale = 1);
     // From play() for the clip's length divided by the pitch, in game time; until stop() when looping;
     // false while paused.
     bool isPlaying() const;
 
     void onSceneStart() override;
-    void onDisable() override;
-    void onDestroy() override;
+    void onDeactivate() override;
+    void onDestroyed() override;
 
   private:
     float heardVolume() const { return mute_ ? 0 : volume_; }
@@ -67,7 +67,7 @@ class AudioSource : public Component {
     void changed();
     void logOnce(bool& logged, const std::string& text);
 
-    std::shared_ptr<AudioClip> clip_;
+    std::shared_ptr<SoundClip> clip_;
     float volume_ = 1;  // 0..1
     float pitch_ = 1;   // > 0
     bool loop_ = false;

@@ -15,10 +15,10 @@ namespace engine {
 
 class VisibilitySystem;
 
-class MeshRenderer : public Component {
+class MeshVisual : public Component {
   public:
-    MeshRenderer() = default;
-    explicit MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material = nullptr);
+    MeshVisual() = default;
+    explicit MeshVisual(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material = nullptr);
 
     // The geometry drawn; may be null (nothing drawn, bounds a point).
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
@@ -43,7 +43,7 @@ class MeshRenderer : public Component {
 
     // Register with and leave the scene's VisibilitySystem; a subclass overriding them calls these.
     void onCreate() override;
-    void onDestroy() override;
+    void onDestroyed() override;
 
   private:
     friend class VisibilitySystem;

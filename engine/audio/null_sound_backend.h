@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_backend.h"
+#include "engine/audio/sound_backend.h"
 
 namespace engine {
 
@@ -19,14 +19,14 @@ struct PlayedSound {
     friend bool operator==(const PlayedSound&, const PlayedSound&) = default;
 };
 
-class NullAudioBackend : public AudioBackend {
+class NullSoundBackend : public SoundBackend {
   public:
     static constexpr std::size_t kRecordLimit = 1000;  // plays kept unread; older ones are dropped
 
-    void onPlay(const AudioSource& source, const AudioClip& clip, float volume, float pitch,
+    void onPlay(const SoundEmitter& source, const SoundClip& clip, float volume, float pitch,
                 bool loop) override;
-    void onOneShot(const AudioSource& source, const AudioClip& clip, float volume) override;
-    void onStop(const AudioSource& source) override;
+    void onOneShot(const SoundEmitter& source, const SoundClip& clip, float volume) override;
+    void onStop(const SoundEmitter& source) override;
     void onMasterVolume(float volume) override { masterVolume_ = volume; }
 
     // Plays since the last take, oldest first; the record is cleared.

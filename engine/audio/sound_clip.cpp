@@ -1,16 +1,16 @@
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_clip.h"
 
 #include "engine/core/log.h"
 
 namespace engine {
 
-std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<std::int16_t> samples,
+std::shared_ptr<SoundClip> SoundClip::fromSamples(std::string name, std::vector<std::int16_t> samples,
                                                   int channels, int sampleRate) {
     if (channels < 1 || channels > kMaxChannels || sampleRate < 1 || sampleRate > kMaxSampleRate) {
         Log::error("audio: clip '" + name + "' has " + std::to_string(channels) + " channels at " +
                    std::to_string(sampleRate) + " Hz; expected 1.." + std::to_string(kMaxChannels) +
                    " at 1.." + std::to_string(kMaxSampleRate) + " Hz, so it is silent; check the sound file");
-        return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), {}, 1, 44100));
+        return std::shared_ptr<SoundClip>(new SoundClip(std::move(name), {}, 1, 44100));
     }
     if (const std::size_t partial = samples.size() % static_cast<std::size_t>(channels); partial != 0) {
         Log::error("audio: clip '" + name + "' ends in a partial frame (" + std::to_string(samples.size()) +
@@ -18,8 +18,8 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<
                    std::to_string(partial) + ", check the sound file");
         samples.resize(samples.size() - partial);
     }
-    return std::shared_ptr<AudioClip>(
-        new AudioClip(std::move(name), std::move(samples), channels, sampleRate));
+    return std::shared_ptr<SoundClip>(
+        new SoundClip(std::move(name), std::move(samples), channels, sampleRate));
 }
 
 }  // namespace engine

@@ -10,9 +10,9 @@ namespace engine {
 
 class Texture;  // engine/render
 
-class RawImage : public UiElement {
+class TextureBox : public UiElement {
   public:
-    RawImage() : UiElement(true) {}
+    TextureBox() : UiElement(true) {}
 
     // The picture; empty draws nothing.
     const std::shared_ptr<Texture>& texture() const { return texture_; }

@@ -1,4 +1,4 @@
-#include "engine/audio/audio_mixer.h"
+#include "engine/audio/sound_mixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@ namespace {
 
 struct MixerState {
     float masterVolume = 1;
-    std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
+    std::unique_ptr<SoundBackend> backend = std::make_unique<NullSoundBackend>();
 };
 
 // Built on first use, so sources created during static start-up still find a backend.
@@ -21,11 +21,11 @@ MixerState& state() {
 
 }  // namespace
 
-float AudioMixer::masterVolume() {
+float SoundMixer::masterVolume() {
     return state().masterVolume;
 }
 
-void AudioMixer::setMasterVolume(float volume) {
+void SoundMixer::setMasterVolume(float volume) {
     if (std::isnan(volume)) {
         Log::error("audio: master volume NaN refused, give 0..1; it stays " +
                    std::to_string(state().masterVolume));
@@ -35,20 +35,20 @@ void AudioMixer::setMasterVolume(float volume) {
     state().backend->onMasterVolume(state().masterVolume);
 }
 
-AudioBackend& AudioMixer::backend() {
+SoundBackend& SoundMixer::backend() {
     return *state().backend;
 }
 
-AudioBackend& AudioMixer::setBackend(std::unique_ptr<AudioBackend> backend) {
+SoundBackend& SoundMixer::setBackend(std::unique_ptr<SoundBackend> backend) {
     MixerState& s = state();
-    s.backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    s.backend = backend ? std::move(backend) : std::make_unique<NullSoundBackend>();
     s.backend->onMasterVolume(s.masterVolume);
     return *s.backend;
 }
 
-NullAudioBackend& AudioMixer::useNullBackend() {
-    auto fresh = std::make_unique<NullAudioBackend>();
-    NullAudioBackend& ref = *fresh;
+NullSoundBackend& SoundMixer::useNullBackend() {
+    auto fresh = std::make_unique<NullSoundBackend>();
+    NullSoundBackend& ref = *fresh;
     setBackend(std::move(fresh));
     return ref;
 }

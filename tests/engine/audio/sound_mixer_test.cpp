@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/audio/audio_mixer.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -12,9 +12,9 @@ namespace {
 
 class MasterVolume : public ::testing::Test {
   protected:
-    MasterVolume() : backend(AudioMixer::useNullBackend()) {}
-    ~MasterVolume() override { AudioMixer::setMasterVolume(1); }
-    NullAudioBackend& backend;
+    MasterVolume() : backend(SoundMixer::useNullBackend()) {}
+    ~MasterVolume() override { SoundMixer::setMasterVolume(1); }
+    NullSoundBackend& backend;
 };
 
 TEST_F(MasterVolume, ClampedToZeroToOneAndPassedToTheBackend) {
@@ -25,28 +25,28 @@ TEST_F(MasterVolume, ClampedToZeroToOneAndPassedToTheBackend) {
         {{0.5f, 0.5f}, {0, 0}, {1, 1}, {-1, 0}, {2, 1}, {std::numeric_limits<float>::infinity(), 1}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.asked);
-        AudioMixer::setMasterVolume(row.asked);
-        EXPECT_EQ(AudioMixer::masterVolume(), row.kept);
+        SoundMixer::setMasterVolume(row.asked);
+        EXPECT_EQ(SoundMixer::masterVolume(), row.kept);
         EXPECT_EQ(backend.masterVolume(), row.kept);
     }
 }
 
 TEST_F(MasterVolume, NanIsRefusedWithALogLine) {
-    AudioMixer::setMasterVolume(0.25f);
+    SoundMixer::setMasterVolume(0.25f);
     LogCapture log;
-    AudioMixer::setMasterVolume(std::nanf(""));
-    EXPECT_EQ(AudioMixer::masterVolume(), 0.25f);
+    SoundMixer::setMasterVolume(std::nanf(""));
+    EXPECT_EQ(SoundMixer::masterVolume(), 0.25f);
     EXPECT_TRUE(log.contains(LogLevel::Error, "audio: master volume"));
 }
 
 TEST_F(MasterVolume, NewBackendHearsTheCurrentVolume) {
-    AudioMixer::setMasterVolume(0.4f);
-    NullAudioBackend& fresh = AudioMixer::useNullBackend();
+    SoundMixer::setMasterVolume(0.4f);
+    NullSoundBackend& fresh = SoundMixer::useNullBackend();
     EXPECT_EQ(fresh.masterVolume(), 0.4f);
-    EXPECT_EQ(&AudioMixer::backend(), &fresh);
+    EXPECT_EQ(&SoundMixer::backend(), &fresh);
 
-    AudioBackend& fallback = AudioMixer::setBackend(nullptr);
-    EXPECT_NE(dynamic_cast<NullAudioBackend*>(&fallback), nullptr) << "no backend means the null one";
+    SoundBackend& fallback = SoundMixer::setBackend(nullptr);
+    EXPECT_NE(dynamic_cast<NullSoundBackend*>(&fallback), nullptr) << "no backend means the null one";
 }
 
 }  // namespace
