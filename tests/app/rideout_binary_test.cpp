@@ -1,0 +1,87 @@
+// The rideout program as a player's script sees it: flags, exit codes and a console session on the
+// demo scene.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/engine/files/temp_folder.h"
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;  // standard output only: answers, not log lines
+};
+
+// The arguments are ours (no outside text), so a shell line is fine here.
+ProgramRun rideout(const std::string& arguments, const std::string& input = "") {
+    engine::testing::TempFolder scratch;
+    const auto inputFile = scratch / "input.txt";
+    std::ofstream(inputFile) << input;
+    const std::string command =
+        std::string(RIDEOUT_BINARY) + " " + arguments + " < " + inputFile.string() + " 2>/dev/null";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(Rideout, FlagsAndExitCodes) {
+    EXPECT_EQ(rideout("--version").out, "rideout 0.1.0\n");
+    const ProgramRun help = rideout("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--data-dir DIR"), std::string::npos);
+    EXPECT_EQ(rideout("--fly").exitCode, 2);
+    EXPECT_EQ(rideout("--seed x --headless").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --script /nonexistent/script.txt").exitCode, 1);
+}
+
+TEST(Rideout, ConsoleSessionOnTheDemoScene) {
+    engine::testing::TempFolder data;
+    const std::string flags = "--headless --console --seed 5 --data-dir " + data.path().string();
+    const ProgramRun run = rideout(flags,
+                                   "frames 61\n"
+                                   "text Status\n"
+                                   "fill Bar\n"
+                                   "click Pause\n"
+                                   "speed\n"
+                                   "text PauseLabel\n"
+                                   "wait 3\n"
+                                   "text Status\n"
+                                   "key Escape\n"
+                                   "frames 1\n"
+                                   "speed\n"
+                                   "pref DemoRuns\n"
+                                   "nonsense\n"
+                                   "quit\n"
+                                   "frames 1\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string expected =
+        "ok\n"
+        "Tick 1, heading 92\n"  // the first tick one second after the start; 61 frames of 1.5 degrees
+        "0.9000\n"
+        "ok\n"
+        "0\n"
+        "Resume\n"
+        "ok\n"
+        "Tick 1, heading 92\n"  // paused: time stood still
+        "ok\n"
+        "ok\n"
+        "1\n"
+        "1\n"
+        "error: unknown command\n"
+        "ok\n";
+    EXPECT_EQ(run.out, expected);
+
+    // The store kept the count: a second run on the same folder is run 2.
+    EXPECT_EQ(rideout(flags, "pref DemoRuns\n").out, "2\n");
+}
+
+}  // namespace
