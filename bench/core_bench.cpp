@@ -20,6 +20,7 @@ void BM_FrameHooks(benchmark::State& state) {
     scene.runFrame(0.001);  // starts them
     for (auto _ : state) scene.runFrame(0);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["target_ms"] = 0.3;
 }
 BENCHMARK(BM_FrameHooks)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -37,6 +38,7 @@ void BM_ResumeRoutines(benchmark::State& state) {
     scene.runFrame(0);
     for (auto _ : state) scene.runFrame(0);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["target_ms"] = 1.0;
 }
 BENCHMARK(BM_ResumeRoutines)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -200,8 +200,7 @@ void Scene::flushDestroys() {
     if (needsCompaction_) compact();
 }
 
-void Scene::destroyComponentNow(Component& c) {
-    if (c.destroying_) return;
+void Scene::runDestroyHooks(Component& c) {
     c.destroying_ = true;
     if (c.live_) {
         c.live_ = false;
@@ -209,6 +208,11 @@ void Scene::destroyComponentNow(Component& c) {
     }
     if (c.created_) c.onDestroyed();
     routines_.stopOwnedBy(c.handle_);
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    if (c.destroying_) return;
+    runDestroyHooks(c);
     components_[c.sceneIndex_] = nullptr;
     needsCompaction_ = true;
     auto& list = c.object_->components_;
@@ -228,14 +232,7 @@ void Scene::destroyObjectNow(SceneObject& object) {
     for (SceneObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.destroying_) continue;
-            c.destroying_ = true;
-            if (c.live_) {
-                c.live_ = false;
-                c.onDeactivate();
-            }
-            if (c.created_) c.onDestroyed();
-            routines_.stopOwnedBy(c.handle_);
+            if (!c.destroying_) runDestroyHooks(c);
         }
     }
     object.transform_.detachFromParent();

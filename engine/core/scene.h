@@ -118,6 +118,7 @@ class Scene {
     void refreshSubtree(SceneObject& root);
     void flushStarts();
     void runHooks(void (Component::*hook)());
+    void runDestroyHooks(Component& component);
     void destroyObjectNow(SceneObject& object);
     void destroyComponentNow(Component& component);
     void compact();

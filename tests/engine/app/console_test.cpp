@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "../files/temp_folder.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_rect.h"
+#include "tests/engine/files/temp_folder.h"
 
 namespace engine {
 namespace {
