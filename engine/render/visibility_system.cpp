@@ -33,32 +33,33 @@ VisibilitySystem& VisibilitySystem::of(Scene& scene) {
     return scene.addSystem(std::unique_ptr<VisibilitySystem>(new VisibilitySystem()));
 }
 
+template <class Item>
+void VisibilitySystem::enlist(std::vector<Item*>& list, Item& item) {
+    if (item.registry_) return;
+    item.registry_ = this;
+    item.registryIndex_ = list.size();
+    list.push_back(&item);
+}
+
+template <class Item>
+void VisibilitySystem::delist(std::vector<Item*>& list, Item& item) {
+    if (item.registry_ != this) return;
+    list[item.registryIndex_] = nullptr;
+    item.registry_ = nullptr;
+    holes_ = true;
+}
+
 void VisibilitySystem::add(MeshVisual& renderer) {
-    if (renderer.registry_) return;
-    renderer.registry_ = this;
-    renderer.registryIndex_ = renderers_.size();
-    renderers_.push_back(&renderer);
+    enlist(renderers_, renderer);
 }
-
 void VisibilitySystem::remove(MeshVisual& renderer) {
-    if (renderer.registry_ != this) return;
-    renderers_[renderer.registryIndex_] = nullptr;
-    renderer.registry_ = nullptr;
-    holes_ = true;
+    delist(renderers_, renderer);
 }
-
 void VisibilitySystem::add(Camera& camera) {
-    if (camera.registry_) return;
-    camera.registry_ = this;
-    camera.registryIndex_ = cameras_.size();
-    cameras_.push_back(&camera);
+    enlist(cameras_, camera);
 }
-
 void VisibilitySystem::remove(Camera& camera) {
-    if (camera.registry_ != this) return;
-    cameras_[camera.registryIndex_] = nullptr;
-    camera.registry_ = nullptr;
-    holes_ = true;
+    delist(cameras_, camera);
 }
 
 void VisibilitySystem::compact() {

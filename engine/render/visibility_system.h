@@ -40,6 +40,11 @@ class VisibilitySystem : public FrameSystem {
     void remove(MeshVisual& renderer);
     void add(Camera& camera);
     void remove(Camera& camera);
+    // Registration shared by renderers and cameras: both keep their registry and index in the list.
+    template <class Item>
+    void enlist(std::vector<Item*>& list, Item& item);
+    template <class Item>
+    void delist(std::vector<Item*>& list, Item& item);
     void compact();
     bool seenByAnyCamera(const MeshVisual& renderer) const;
 
