@@ -17,7 +17,6 @@ struct AppState {
     bool quit = false;
     bool keepAwake = false;
     Application::UrlLauncher launcher = Application::systemLauncher();
-    std::vector<std::string> opened;
 };
 
 AppState& state() {
@@ -62,10 +61,8 @@ bool Application::openUrl(std::string_view url) {
                    "': only http, https and market: URLs without spaces or control characters are opened");
         return false;
     }
-    AppState& s = state();
-    s.opened.emplace_back(url);
-    if (!s.launcher) return true;
-    return s.launcher(s.opened.back());
+    const AppState& s = state();
+    return !s.launcher || s.launcher(std::string(url));
 }
 
 void Application::setUrlLauncher(UrlLauncher launcher) {
@@ -88,10 +85,6 @@ Application::UrlLauncher Application::systemLauncher() {
         children.push_back(pid);  // not waited for: the handler may keep running
         return true;
     };
-}
-
-const std::vector<std::string>& Application::openedUrls() {
-    return state().opened;
 }
 
 void Application::setKeepAwake(bool on) {

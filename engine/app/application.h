@@ -23,7 +23,6 @@ class Application {
     using UrlLauncher = std::function<bool(const std::string& url)>;
     static void setUrlLauncher(UrlLauncher launcher);
     static UrlLauncher systemLauncher();                  // xdg-open through posix_spawnp
-    static const std::vector<std::string>& openedUrls();  // every accepted URL of this run
 
     static void setKeepAwake(bool on);
     static bool keepAwake();

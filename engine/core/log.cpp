@@ -33,9 +33,11 @@ void Log::write(LogLevel level, std::string_view text) {
     if (s.echo) {
         std::fprintf(stderr, "%s: %s\n", level == LogLevel::Info ? "info" : "error", line.text.c_str());
     }
-    // Copy: a listener may remove itself while we iterate.
-    auto listeners = s.listeners;
-    for (auto& [id, listener] : listeners) listener(line);
+    if (!s.listeners.empty()) {
+        // Copy: a listener may remove itself while we iterate.
+        auto listeners = s.listeners;
+        for (auto& [id, listener] : listeners) listener(line);
+    }
     s.unread.push_back(std::move(line));
     if (s.unread.size() > kHistoryLimit) s.unread.pop_front();
 }

@@ -172,11 +172,6 @@ void RoutineRunner::stopAll() {
     for (std::uint64_t id : ids) stop(RoutineId{id});
 }
 
-std::size_t RoutineRunner::countOwnedBy(HandleId owner) const {
-    auto owned = byOwner_.find(owner);
-    return owned == byOwner_.end() ? 0 : owned->second.size();
-}
-
 bool RoutineRunner::isDue(const RoutineRecord& record) const {
     if (record.registeredFrame >= clock_.frameNumber()) return false;
     switch (record.wait) {

@@ -141,7 +141,6 @@ class RoutineRunner {
     void stopAll();
     bool isRunning(RoutineId id) const { return records_.count(id.value) != 0; }
     std::size_t count() const { return records_.size(); }
-    std::size_t countOwnedBy(HandleId owner) const;
 
     // Frame phases (frame_loop.cpp).
     void resumeDue();  // waits that are over: seconds, next frame, conditions

@@ -309,7 +309,6 @@ void Scene::load() {
         std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](const auto& r) { return !r; }),
         pendingStart_.end());
     compact();
-    ++loadCount_;
     if (!loader_) return;
     beginCreationBatch();
     loader_(*this);

@@ -84,7 +84,6 @@ class Scene {
     void load();
     void requestLoad() { loadRequested_ = true; }
     void keepAcrossLoads(SceneObject& object);  // its root survives loads
-    std::uint64_t loadCount() const { return loadCount_; }
 
     // Engine services taking part in the frame; kept across loads.
     template <class T>
@@ -148,7 +147,6 @@ class Scene {
 
     std::function<void(Scene&)> loader_;
     bool loadRequested_ = false;
-    std::uint64_t loadCount_ = 0;
 };
 
 }  // namespace engine

@@ -25,7 +25,6 @@ class Scheduler {
     void cancel(HandleId owner, std::string_view name);
     void cancelAll(HandleId owner);
     bool isScheduled(HandleId owner, std::string_view name) const;
-    std::size_t pendingCount() const { return entries_.size(); }
 
     // Frame phase: runs every call due by now; calls of destroyed owners are dropped.
     void runDue();
