@@ -44,7 +44,8 @@ TEST_F(Casts, MasksChooseTheNearestWallOnTheirLayers) {
         SCOPED_TRACE(::testing::Message() << "mask " << row.mask << " distance " << row.maxDistance);
         RayHit ray, sphere;
         const bool rayHit = world().rayCast({0, 0, 0}, {0, 0, 2}, row.maxDistance, row.mask, ray);
-        const bool sphereHit = world().sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, row.maxDistance, row.mask, sphere);
+        const bool sphereHit =
+            world().sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, row.maxDistance, row.mask, sphere);
         ASSERT_EQ(rayHit, row.wall >= 0);
         ASSERT_EQ(sphereHit, row.wall >= 0);
         if (row.wall < 0) continue;

@@ -16,8 +16,12 @@ class ContactProbe : public Component {
         heard_.push_back(object().name() + " contact " + c.other->name());
         contacts.push_back(c);
     }
-    void onVolumeEnter(const TriggerEvent& e) override { heard_.push_back(object().name() + " enter " + e.other->name()); }
-    void onVolumeExit(const TriggerEvent& e) override { heard_.push_back(object().name() + " exit " + e.other->name()); }
+    void onVolumeEnter(const TriggerEvent& e) override {
+        heard_.push_back(object().name() + " enter " + e.other->name());
+    }
+    void onVolumeExit(const TriggerEvent& e) override {
+        heard_.push_back(object().name() + " exit " + e.other->name());
+    }
     std::vector<Contact> contacts;
 
   private:
