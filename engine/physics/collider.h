@@ -3,7 +3,10 @@
 // one without a body is static. A trigger collider pushes nothing and reports enter and exit instead
 // of contacts. Disabling the component takes the collider out of the world. The collider's object's
 // layer and tag are what contacts and casts report; the collision matrix is applied to the layer of
-// the body (or of a static collider's own object).
+// the body (or of a static collider's own object). A collider below a body keeps the pose relative to
+// the body that it had when it joined (re-enable it after moving it within the body); a collider
+// under a disabled body stays out of the world until the body is back. A shape is sized by its
+// object's world scale when it joins.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -214,7 +214,10 @@ void PhysicsBody::placeFromObject(bool teleport) {
     btRigidBody& rigid = *b.rigid;
     const std::uint64_t version = transform().version();
     if (!teleport && version == b.syncedVersion) {
-        if (kinematic_) b.stepVelocity = Vec3(0);
+        if (kinematic_) {
+            b.stepVelocity = Vec3(0);
+            previousPose_ = currentPose_;  // standing still: nothing to smooth
+        }
         return;
     }
     b.syncedVersion = version;

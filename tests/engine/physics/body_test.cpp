@@ -104,6 +104,8 @@ TEST_F(Body, DragGravityAndInterpolationPoses) {
     EXPECT_GT(current.position.x, previous.position.x);
     EXPECT_NEAR(box.interpolatedPose(0.5f).position.x, (previous.position.x + current.position.x) / 2, 1e-4f);
     testing::expectNear(current.position, box.transform().position());
+    scene.runFrame(0.015);  // three quarters of the way to the next step
+    EXPECT_NEAR(world().stepFraction(), 0.75f, 1e-3f);
 }
 
 TEST_F(Body, ForceOffTheCentreOfMassTurnsTheBody) {

@@ -109,17 +109,40 @@ TEST_F(Contacts, TriggerEnterAndExitOnceEachOnBothSides) {
     SceneObject& zone = scene.createObject("zone");
     zone.add<BoxCollider>(Vec3(4)).setTrigger(true);
     zone.add<ContactProbe>(heard);
-    PhysicsBody& ball = addBox("ball", {-6, 0, 0});
-    ball.setUseGravity(false);
-    ball.object().add<ContactProbe>(heard);
-    ball.setVelocity({5, 0, 0});
-    step(150);  // 15 m: through the 4 m zone and out
-    EXPECT_EQ(count("zone enter ball"), 1u);
-    EXPECT_EQ(count("ball enter zone"), 1u);
-    EXPECT_EQ(count("zone exit ball"), 1u);
-    EXPECT_EQ(count("ball exit zone"), 1u);
-    EXPECT_EQ(heard.size(), 4u);
-    EXPECT_NEAR(ball.velocity().x, 5, 1e-3f);  // a trigger pushes nothing
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        heard.clear();
+        PhysicsBody& ball = addBox("ball", {-6, 0, 0}, Vec3(1), kinematic);
+        ball.setUseGravity(false);
+        ball.object().add<ContactProbe>(heard);
+        for (int i = 0; i < 150; ++i) {  // 15 m at 5 m/s: through the 4 m zone and out
+            if (kinematic) ball.transform().translate({0.1f, 0, 0}, Space::World);
+            if (!kinematic && i == 0) ball.setVelocity({5, 0, 0});
+            step();
+        }
+        EXPECT_EQ(count("zone enter ball"), 1u);
+        EXPECT_EQ(count("ball enter zone"), 1u);
+        EXPECT_EQ(count("zone exit ball"), 1u);
+        EXPECT_EQ(count("ball exit zone"), 1u);
+        EXPECT_EQ(heard.size(), 4u);
+        EXPECT_NEAR(ball.velocity().x, 5, 1e-3f);  // a trigger pushes nothing
+        scene.destroyNow(ball.object());
+    }
+}
+
+TEST_F(Contacts, ADisabledColliderTouchesNothingUntilEnabled) {
+    SceneObject& ground = addGround();
+    ground.get<Collider>()->setEnabled(false);
+    PhysicsBody& box = addBox("box", {0, 1, 0});
+    box.object().add<ContactProbe>(heard);
+    step(10);
+    EXPECT_LT(box.transform().position().y, 0.9f);
+    EXPECT_TRUE(heard.empty());
+    box.transform().setPosition({0, 1, 0});
+    ground.get<Collider>()->setEnabled(true);
+    step(100);
+    EXPECT_EQ(count("box contact ground"), 1u);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);
 }
 
 TEST_F(Contacts, CollisionMatrixAndHiddenObjectsSilenceContacts) {
@@ -132,6 +155,25 @@ TEST_F(Contacts, CollisionMatrixAndHiddenObjectsSilenceContacts) {
     step(100);
     EXPECT_TRUE(heard.empty());
     EXPECT_LT(box.transform().position().y, -5);  // fell through
+}
+
+TEST_F(Contacts, ReportsComeAfterThePhysicsStepHooksOfTheirStep) {
+    struct Order : Component {
+        std::vector<std::string>* heard = nullptr;
+        void onPhysicsStep() override { heard->push_back("hook " + std::to_string(time().frameNumber())); }
+        void onContactBegin(const Contact&) override {
+            heard->push_back("contact " + std::to_string(time().frameNumber()));
+        }
+    };
+    addGround();
+    PhysicsBody& box = addBox("box", {0, 0.6f, 0});
+    box.object().add<Order>().heard = &heard;
+    step(20);
+    const auto contact = std::find_if(heard.begin(), heard.end(),
+                                      [](const std::string& s) { return s.starts_with("contact"); });
+    ASSERT_NE(contact, heard.end());
+    ASSERT_NE(contact, heard.begin());
+    EXPECT_EQ(*(contact - 1), "hook " + contact->substr(8));
 }
 
 TEST_F(Contacts, AHookMayDestroyWhatItTouches) {
