@@ -33,6 +33,13 @@ bool validVector(const Vec3& v, const SceneObject& object, const char* what) {
     return false;
 }
 
+bool validDrag(float drag, const SceneObject& object, const char* what) {
+    if (std::isfinite(drag) && drag >= 0) return true;
+    Log::error(std::string("physics: ") + what + " of the body on '" + object.name() +
+               "' must be 0 or more; it is unchanged");
+    return false;
+}
+
 }  // namespace
 
 PhysicsBody::PhysicsBody() = default;
@@ -320,21 +327,13 @@ void PhysicsBody::setMass(float kilograms) {
 }
 
 void PhysicsBody::setDrag(float drag) {
-    if (!std::isfinite(drag) || drag < 0) {
-        Log::error("physics: drag of the body on '" + object().name() +
-                   "' must be 0 or more; drag unchanged");
-        return;
-    }
+    if (!validDrag(drag, object(), "drag")) return;
     drag_ = drag;
     applySettings();
 }
 
 void PhysicsBody::setAngularDrag(float drag) {
-    if (!std::isfinite(drag) || drag < 0) {
-        Log::error("physics: angular drag of the body on '" + object().name() +
-                   "' must be 0 or more; drag unchanged");
-        return;
-    }
+    if (!validDrag(drag, object(), "angular drag")) return;
     angularDrag_ = drag;
     applySettings();
 }

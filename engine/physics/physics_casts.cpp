@@ -54,40 +54,40 @@ struct CastFilter {
     }
 };
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, CastFilter f)
-        : ClosestRayResultCallback(from, to), filter(f) {
-        // Bullet's default ray test against convex shapes drifts by decimetres on large boxes.
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
+const btCollisionObject* hitObject(const btCollisionWorld::LocalRayResult& r) {
+    return r.m_collisionObject;
+}
+const btCollisionObject* hitObject(const btCollisionWorld::LocalConvexResult& r) {
+    return r.m_hitCollisionObject;
+}
+
+// Bullet's closest-hit callback (ray or sweep) narrowed by a CastFilter; remembers the collider hit.
+template <class Closest, class Result>
+struct FilteredCast : Closest {
+    FilteredCast(const btVector3& from, const btVector3& to, CastFilter f) : Closest(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        Collider* c = filter.hitCollider(*result.m_collisionObject, result.m_localShapeInfo);
-        if (!c) return m_closestHitFraction;
+    btScalar addSingleResult(Result& result, bool normalInWorldSpace) override {
+        Collider* c = filter.hitCollider(*hitObject(result), result.m_localShapeInfo);
+        if (!c) return this->m_closestHitFraction;
         collider = c;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+        return Closest::addSingleResult(result, normalInWorldSpace);
     }
     CastFilter filter;
     Collider* collider = nullptr;
 };
 
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, CastFilter f)
-        : ClosestConvexResultCallback(from, to), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+struct RayCallback
+    : FilteredCast<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult> {
+    RayCallback(const btVector3& from, const btVector3& to, CastFilter f) : FilteredCast(from, to, f) {
+        // Bullet's default ray test against convex shapes drifts by decimetres on large boxes.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        Collider* c = filter.hitCollider(*result.m_hitCollisionObject, result.m_localShapeInfo);
-        if (!c) return m_closestHitFraction;
-        collider = c;
-        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-    CastFilter filter;
-    Collider* collider = nullptr;
 };
+
+using SweepCallback =
+    FilteredCast<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 void fill(RayHit& hit, Collider& collider, const btVector3& point, const btVector3& normal, float distance) {
     hit.point = fromBullet(point);

@@ -11,6 +11,14 @@
 #include "engine/physics/vehicle_wheel.h"
 
 namespace engine {
+// Removal from a list whose entries know their index: the last entry takes the gap.
+template <class Item>
+void PhysicsWorld::swapRemove(std::vector<Item*>& list, Item& item) {
+    const std::size_t index = item.worldIndex_;
+    list[index] = list.back();
+    list[index]->worldIndex_ = index;
+    list.pop_back();
+}
 
 WorldBullet::WorldBullet(PhysicsWorld& owner) : world(owner) {
     dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
@@ -105,10 +113,7 @@ void PhysicsWorld::removeBody(PhysicsBody& body) {
     bullet_->dynamics.removeRigidBody(rigid);
     body.bullet_->inWorld = false;
     contacts_->forget(rigid);
-    const std::size_t index = body.worldIndex_;
-    bodies_[index] = bodies_.back();
-    bodies_[index]->worldIndex_ = index;
-    bodies_.pop_back();
+    swapRemove(bodies_, body);
 }
 
 void PhysicsWorld::addStandalone(Collider& collider) {
@@ -123,10 +128,7 @@ void PhysicsWorld::removeStandalone(Collider& collider) {
     bullet_->dynamics.removeCollisionObject(object);
     collider.bullet_->inWorld = false;
     contacts_->forget(object);
-    const std::size_t index = collider.worldIndex_;
-    standalone_[index] = standalone_.back();
-    standalone_[index]->worldIndex_ = index;
-    standalone_.pop_back();
+    swapRemove(standalone_, collider);
 }
 
 void PhysicsWorld::syncBeforeStep(float seconds) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/frame_system.h"
 #include "engine/core/handle.h"
@@ -82,6 +83,8 @@ class PhysicsWorld : public FrameSystem {
     void removeBody(PhysicsBody& body);
     void addStandalone(Collider& collider);
     void removeStandalone(Collider& collider);
+    template <class Item>
+    static void swapRemove(std::vector<Item*>& list, Item& item);
     bool pairAllowed(const void* ownerA, const void* ownerB) const;
     void syncBeforeStep(float seconds);
     void writeBackAfterStep();
