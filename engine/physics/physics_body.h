@@ -83,8 +83,8 @@ class PhysicsBody : public Component {
     const BodyPose& currentPose() const { return currentPose_; }    // after the last step
     BodyPose interpolatedPose(float fraction) const;                // 0 previous .. 1 current
 
-    // Solver iteration counts (>= 1). Kept for the game to set and read; the world's solver runs one
-    // count for every body (PhysicsWorld::kSolverIterations).
+    // Solver iteration counts (>= 1). Bullet solves every body together, so a step runs the sum of
+    // the two counts of the most demanding awake dynamic body (see PhysicsWorld::solverIterations).
     int positionIterations() const { return positionIterations_; }
     void setPositionIterations(int count);
     int velocityIterations() const { return velocityIterations_; }

@@ -22,7 +22,6 @@ void PhysicsWorld::swapRemove(std::vector<Item*>& list, Item& item) {
 
 WorldBullet::WorldBullet(PhysicsWorld& owner) : world(owner) {
     dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
-    dynamics.getSolverInfo().m_numIterations = PhysicsWorld::kSolverIterations;
     dynamics.getPairCache()->setOverlapFilterCallback(this);
 }
 
@@ -150,10 +149,15 @@ void PhysicsWorld::syncBeforeStep(float seconds) {
             for (VehicleWheel* wheel : body->wheels_) wheel->applyForces(seconds, grounded);
         }
     }
+    int iterations = 1;
     for (PhysicsBody* body : bodies_) {
-        if (!body->kinematic_)
-            body->bullet_->stepVelocity = fromBullet(body->bullet_->rigid->getLinearVelocity());
+        if (body->kinematic_) continue;
+        body->bullet_->stepVelocity = fromBullet(body->bullet_->rigid->getLinearVelocity());
+        if (body->bullet_->rigid->isActive()) {
+            iterations = std::max(iterations, body->positionIterations_ + body->velocityIterations_);
+        }
     }
+    bullet_->dynamics.getSolverInfo().m_numIterations = std::min(iterations, kMaxSolverIterations);
 }
 
 void PhysicsWorld::writeBackAfterStep() {
@@ -171,6 +175,10 @@ void PhysicsWorld::physicsStep(float seconds) {
 
 void PhysicsWorld::afterPhysicsStep() {
     contacts_->deliver();
+}
+
+int PhysicsWorld::solverIterations() const {
+    return bullet_->dynamics.getSolverInfo().m_numIterations;
 }
 
 float PhysicsWorld::stepFraction() const {

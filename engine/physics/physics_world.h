@@ -34,7 +34,7 @@ struct RayHit {
 class PhysicsWorld : public FrameSystem {
   public:
     static constexpr float kGravity = -9.81f;        // metres per second squared, along Y
-    static constexpr int kSolverIterations = 10;     // per step, for every body
+    static constexpr int kMaxSolverIterations = 30;  // per step, whatever the bodies ask for
     static constexpr float kMaxCastDistance = 1e5f;  // metres; longer (or infinite) casts are cut to it
     static constexpr std::uint32_t kAllLayers = ~std::uint32_t{0};
 
@@ -71,6 +71,8 @@ class PhysicsWorld : public FrameSystem {
     float stepFraction() const;
 
     std::size_t bodyCount() const { return bodies_.size(); }
+    // Solver iterations of the last step: the most any awake dynamic body asked for.
+    int solverIterations() const;
 
   private:
     friend class Collider;

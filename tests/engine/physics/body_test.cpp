@@ -124,6 +124,19 @@ TEST_F(Body, ForceOffTheCentreOfMassTurnsTheBody) {
     EXPECT_GT(std::abs(bar.angularVelocity().y), 0.01f);
 }
 
+TEST_F(Body, TheMostDemandingAwakeBodySetsTheSolverIterations) {
+    PhysicsBody& prop = addBox("prop", {0, 0, 0});
+    prop.setPositionIterations(1);
+    prop.setVelocityIterations(1);
+    PhysicsBody& crate = addBox("crate", {5, 0, 0});
+    crate.setPositionIterations(12);
+    step();
+    EXPECT_EQ(world().solverIterations(), 13);
+    crate.sleep();
+    step();
+    EXPECT_EQ(world().solverIterations(), 2);
+}
+
 TEST_F(Body, SleepsWhenToldAndWakesWhenMoved) {
     PhysicsBody& box = addBox("box", {0, 3, 0});
     box.sleep();
