@@ -144,10 +144,16 @@ void PhysicsWorld::syncBeforeStep(float seconds) {
             wheel->castSuspension(*this);
             if (wheel->isGrounded()) ++grounded;
         }
-        if (grounded > 0) {
+        if (grounded == 0) continue;
+        // A parked car may sleep; a motor torque wakes it.
+        if (body->isSleeping()) {
+            const bool driven =
+                std::any_of(body->wheels_.begin(), body->wheels_.end(),
+                            [](const VehicleWheel* w) { return w->isLive() && w->motorTorque != 0; });
+            if (!driven) continue;
             body->wakeUp();
-            for (VehicleWheel* wheel : body->wheels_) wheel->applyForces(seconds, grounded);
         }
+        for (VehicleWheel* wheel : body->wheels_) wheel->applyForces(seconds, grounded);
     }
     int iterations = 1;
     for (PhysicsBody* body : bodies_) {

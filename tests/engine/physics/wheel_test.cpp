@@ -115,6 +115,18 @@ TEST_F(Wheels, DisabledWheelsLetTheBodyDown) {
     EXPECT_GT(car->transform().position().y, 0.7f);
 }
 
+TEST_F(Wheels, AParkedCarSleepsAndMotorTorqueWakesIt) {
+    step(300);
+    EXPECT_TRUE(car->isSleeping());
+    const float y = car->transform().position().y;
+    step(10);
+    EXPECT_EQ(car->transform().position().y, y);
+    drive(1000);
+    step(25);
+    EXPECT_FALSE(car->isSleeping());
+    EXPECT_GT(forwardSpeed(), 1);
+}
+
 TEST_F(Wheels, AKinematicBodysWheelsPushNothing) {
     car->setKinematic(true);
     drive(5000);
