@@ -70,6 +70,9 @@ class PhysicsWorld : public FrameSystem {
     // renderer blends interpolated bodies by.
     float stepFraction() const;
 
+    // The bodies in the world now (a drawing backend smooths the interpolated ones); the view is
+    // transient: bodies entering or leaving the world change it.
+    const std::vector<PhysicsBody*>& bodies() const { return bodies_; }
     std::size_t bodyCount() const { return bodies_.size(); }
     // Solver iterations of the last step: the most any awake dynamic body asked for.
     int solverIterations() const;

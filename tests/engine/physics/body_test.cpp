@@ -81,6 +81,17 @@ TEST_F(Body, KinematicBodyFollowsItsTransformAndPushesADynamicOne) {
     EXPECT_EQ(hit.body.get(), &pusher);
 }
 
+TEST_F(Body, AKinematicBodyPlacedFarAwayHasNoVelocity) {
+    PhysicsBody& car = addBox("car", {0, 0, 0}, Vec3(1), true);
+    step();
+    car.transform().setPosition({0, -10000, 0});  // parked out of sight
+    step();
+    EXPECT_EQ(car.velocity(), Vec3(0));
+    car.transform().translate({0, 0, 0.3f}, Space::World);
+    step();
+    EXPECT_NEAR(car.velocity().z, 15, 1e-3f);
+}
+
 TEST_F(Body, SettingADynamicBodysPositionTeleportsItAndKeepsItsVelocity) {
     PhysicsBody& box = addBox("box", {0, 0, 0});
     box.setUseGravity(false);
