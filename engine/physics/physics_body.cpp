@@ -161,7 +161,27 @@ void PhysicsBody::rebuildShape() {
         b.compound.addChildShape(toBullet(c->childOffset_ - centerOfMass_, c->childRotation_),
                                  c->bullet_->shape.get());
     }
-    b.rigid->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&b.empty) : &b.compound);
+    btCollisionShape* shape = &b.compound;
+    if (b.children.empty()) {
+        shape = &b.empty;
+    } else if (b.children.size() == 1 && glm::length(b.children[0]->childOffset_ - centerOfMass_) < 1e-5f &&
+               std::abs(glm::dot(b.children[0]->childRotation_, identityRotation())) > 1 - 1e-6f) {
+        // One collider centred on the centre of mass: its convex shape serves directly, which is cheaper
+        // and lets Bullet sweep it.
+        shape = b.children[0]->bullet_->shape.get();
+    }
+    b.rigid->setCollisionShape(shape);
+    // A body that moves more than half its thickness in one step is swept (convex shapes only), so a
+    // fast bike does not pass through a thin wall between two steps.
+    float thickness = 0;
+    if (shape->isConvex()) {
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 size = hi - lo;
+        thickness = size[size.minAxis()];
+    }
+    b.rigid->setCcdMotionThreshold(thickness * 0.5f);
+    b.rigid->setCcdSweptSphereRadius(thickness * 0.4f);
     updateMass();
     if (b.inWorld) {
         placeFromObject(true);  // the centre of mass may have moved within the object
@@ -176,7 +196,7 @@ void PhysicsBody::updateMass() {
         if (b.children.empty()) {
             inertia.setValue(0.1f * mass_, 0.1f * mass_, 0.1f * mass_);  // a ball of 1 m across
         } else {
-            b.compound.calculateLocalInertia(mass_, inertia);
+            b.rigid->getCollisionShape()->calculateLocalInertia(mass_, inertia);
         }
     }
     b.rigid->setMassProps(kinematic_ ? 0 : mass_, inertia);

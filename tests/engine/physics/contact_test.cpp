@@ -68,6 +68,19 @@ TEST_F(Contacts, RelativeVelocityIsTheClosingSpeedAndEachBeginReportsOnce) {
     }
 }
 
+TEST_F(Contacts, AFastBodyDoesNotPassThroughAThinWall) {
+    SceneObject& wall = scene.createObject("wall");
+    wall.transform().setPosition({0, 0, 10});
+    wall.add<BoxCollider>(Vec3(10, 10, 0.2f));
+    wall.add<ContactProbe>(heard);
+    PhysicsBody& bike = addBox("bike", {0, 0, 0}, Vec3(0.6f, 1, 0.5f));
+    bike.setUseGravity(false);
+    bike.setVelocity({0, 0, 60});  // 1.2 m per step: more than the bike and the wall together
+    step(20);
+    EXPECT_LT(bike.transform().position().z, 10);
+    EXPECT_EQ(count("wall contact bike"), 1u);
+}
+
 TEST_F(Contacts, RestingOnTheGroundBeginsOnceAndStaticGeometryHearsIt) {
     SceneObject& ground = addGround();
     ground.add<ContactProbe>(heard);
