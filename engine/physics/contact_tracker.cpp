@@ -159,6 +159,37 @@ void ContactTracker::gather(btDispatcher& dispatcher) {
 void ContactTracker::deliver() {
     std::vector<Report> reports;
     reports.swap(pending_);
+    deliver(reports);
+}
+
+void ContactTracker::raiseTrigger(Collider& volume, Collider& other, bool enter) {
+    std::vector<Report> reports(2);
+    for (Report& r : reports) r.kind = enter ? Report::Kind::Enter : Report::Kind::Exit;
+    receiversOf(volume, reports[0].receivers);
+    reports[0].trigger = describe(other);
+    receiversOf(other, reports[1].receivers);
+    reports[1].trigger = describe(volume);
+    deliver(reports);
+}
+
+void ContactTracker::raiseContact(Collider& a, Collider& b, const Vec3& relativeVelocity) {
+    std::vector<Report> reports(2);
+    const Vec3 from = a.worldCenter(), to = b.worldCenter();
+    const Vec3 towardsA = glm::length(from - to) > 1e-6f ? glm::normalize(from - to) : kUp;
+    const Vec3 at = (from + to) * 0.5f;
+    reports[0].kind = reports[1].kind = Report::Kind::Contact;
+    receiversOf(a, reports[0].receivers);
+    reports[0].contact = contactAbout(b);
+    reports[0].contact.relativeVelocity = relativeVelocity;
+    reports[0].contact.points.push_back({at, towardsA, 0});
+    receiversOf(b, reports[1].receivers);
+    reports[1].contact = contactAbout(a);
+    reports[1].contact.relativeVelocity = -relativeVelocity;
+    reports[1].contact.points.push_back({at, -towardsA, 0});
+    deliver(reports);
+}
+
+void ContactTracker::deliver(const std::vector<Report>& reports) {
     for (const Report& report : reports) {
         for (const Ref<SceneObject>& receiver : report.receivers) {
             switch (report.kind) {

@@ -16,6 +16,7 @@ class btDispatcher;
 
 namespace engine {
 
+class Collider;
 class Component;
 class SceneObject;
 
@@ -30,6 +31,10 @@ class ContactTracker {
     void deliver();
     // A collision object leaves for good: its pairs are dropped without reports.
     void forget(const btCollisionObject* object);
+    // Scripted play: raises at once, on both sides, what a real trigger enter or exit or a real
+    // contact of the two colliders would.
+    static void raiseTrigger(Collider& volume, Collider& other, bool enter);
+    static void raiseContact(Collider& a, Collider& b, const Vec3& relativeVelocity);
 
   private:
     struct Pair {
@@ -49,6 +54,8 @@ class ContactTracker {
     struct KeyHash {
         std::size_t operator()(const Key& k) const noexcept;
     };
+
+    static void deliver(const std::vector<Report>& reports);
 
     std::unordered_map<Key, Pair, KeyHash> pairs_;
     std::vector<Report> pending_;

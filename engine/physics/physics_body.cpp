@@ -337,6 +337,12 @@ void PhysicsBody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint) 
     rigid.activate(true);
 }
 
+void PhysicsBody::addTorque(const Vec3& torque) {
+    if (!validVector(torque, object(), "torque") || !bullet_ || kinematic_) return;
+    bullet_->rigid->applyTorque(toBullet(torque));
+    bullet_->rigid->activate(true);
+}
+
 void PhysicsBody::setMass(float kilograms) {
     if (!std::isfinite(kilograms) || kilograms <= 0) {
         Log::error("physics: mass of the body on '" + object().name() + "' must be above 0; mass unchanged");

@@ -51,6 +51,7 @@ class PhysicsBody : public Component {
     // Forces act during the next physics step only; newtons, world space.
     void addForce(const Vec3& force);
     void addForceAtPosition(const Vec3& force, const Vec3& worldPoint);
+    void addTorque(const Vec3& torque);  // newton metres, world axes
 
     float mass() const { return mass_; }
     void setMass(float kilograms);  // > 0

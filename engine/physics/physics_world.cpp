@@ -183,6 +183,14 @@ void PhysicsWorld::afterPhysicsStep() {
     contacts_->deliver();
 }
 
+void PhysicsWorld::raiseTriggerReports(Collider& volume, Collider& other, bool enter) {
+    ContactTracker::raiseTrigger(volume, other, enter);
+}
+
+void PhysicsWorld::raiseContactReports(Collider& a, Collider& b, const Vec3& relativeVelocity) {
+    ContactTracker::raiseContact(a, b, relativeVelocity);
+}
+
 int PhysicsWorld::solverIterations() const {
     return bullet_->dynamics.getSolverInfo().m_numIterations;
 }

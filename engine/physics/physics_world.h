@@ -66,6 +66,12 @@ class PhysicsWorld : public FrameSystem {
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                     std::uint32_t layerMask, RayHit& hit) const;
 
+    // Scripted play (the automation console): raises at once, on both sides, the reports a real
+    // enter or exit of `other` into the trigger `volume`, or a real contact of a and b, would raise.
+    // relativeVelocity is b's velocity relative to a, metres per second.
+    void raiseTriggerReports(Collider& volume, Collider& other, bool enter);
+    void raiseContactReports(Collider& a, Collider& b, const Vec3& relativeVelocity);
+
     // How far the game clock is between the last physics step and the next, 0..1: the fraction a
     // renderer blends interpolated bodies by.
     float stepFraction() const;

@@ -133,6 +133,10 @@ TEST_F(Body, ForceOffTheCentreOfMassTurnsTheBody) {
     bar.addForceAtPosition({0, 0, 10}, {4, 0, 0});
     step();
     EXPECT_GT(std::abs(bar.angularVelocity().y), 0.01f);
+    const float spin = bar.angularVelocity().y;
+    bar.addTorque({0, -100, 0});
+    step();
+    EXPECT_LT(bar.angularVelocity().y, spin);
 }
 
 TEST_F(Body, TheMostDemandingAwakeBodySetsTheSolverIterations) {

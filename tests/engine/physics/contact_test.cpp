@@ -189,6 +189,29 @@ TEST_F(Contacts, ReportsComeAfterThePhysicsStepHooksOfTheirStep) {
     EXPECT_EQ(*(contact - 1), "hook " + contact->substr(8));
 }
 
+TEST_F(Contacts, ScriptedReportsReachBothSidesLikeRealOnes) {
+    SceneObject& water = scene.createObject("water");
+    Collider& volume = water.add<BoxCollider>(Vec3(4));
+    volume.setTrigger(true);
+    water.add<ContactProbe>(heard);
+    PhysicsBody& bike = addBox("bike", {50, 0, 0});
+    SceneObject& seat = scene.createObject("seat", &bike.transform());
+    Collider& seatCollider = seat.add<SphereCollider>(0.3f);
+    bike.object().add<ContactProbe>(heard);
+    world().raiseTriggerReports(volume, seatCollider, true);
+    world().raiseTriggerReports(volume, seatCollider, false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"water enter seat", "bike enter water", "water exit seat",
+                                               "bike exit water"}));
+    heard.clear();
+    PhysicsBody& car = addBox("car", {53, 0, 0});
+    auto& carProbe = car.object().add<ContactProbe>(heard);
+    world().raiseContactReports(*car.object().get<Collider>(), seatCollider, {-20, 0, 0});
+    EXPECT_EQ(heard, (std::vector<std::string>{"car contact seat", "bike contact car"}));
+    ASSERT_EQ(carProbe.contacts.size(), 1u);
+    EXPECT_NEAR(glm::length(carProbe.contacts[0].relativeVelocity), 20, 1e-4f);
+    EXPECT_NEAR(carProbe.contacts[0].points[0].normal.x, 1, 1e-4f);
+}
+
 TEST_F(Contacts, AHookMayDestroyWhatItTouches) {
     // The first report destroys the other object at once; the second side's report must not crash.
     class Breaker : public Component {
