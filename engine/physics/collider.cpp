@@ -175,8 +175,9 @@ void Collider::placeStandalone() {
     object.setUserPointer(&bullet_->owner);
     object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                              (trigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    // Bullet refreshes the bounds of active objects every step; ours are refreshed when they move.
-    object.setActivationState(ISLAND_SLEEPING);
+    // A static collider's bounds are refreshed when it moves (followObject), so Bullet may leave it
+    // asleep; a trigger riding on a body stays awake so it meets static colliders too.
+    object.forceActivationState(body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     bullet_->syncedVersion = ~std::uint64_t{0};
     bullet_->syncedLayer = this->object().layer();
     standalone_ = true;

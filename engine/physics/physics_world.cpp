@@ -23,6 +23,7 @@ void PhysicsWorld::swapRemove(std::vector<Item*>& list, Item& item) {
 WorldBullet::WorldBullet(PhysicsWorld& owner) : world(owner) {
     dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
     dynamics.getPairCache()->setOverlapFilterCallback(this);
+    dynamics.setForceUpdateAllAabbs(false);  // static colliders refresh their own bounds when moved
 }
 
 WorldBullet::~WorldBullet() = default;

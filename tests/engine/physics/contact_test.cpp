@@ -143,6 +143,25 @@ TEST_F(Contacts, TriggerEnterAndExitOnceEachOnBothSides) {
     }
 }
 
+TEST_F(Contacts, ATriggerRidingOnAKinematicBodyMeetsStaticColliders) {
+    SceneObject& post = scene.createObject("post");
+    post.transform().setPosition({0, 0, 5});
+    post.add<BoxCollider>();
+    post.add<ContactProbe>(heard);
+    PhysicsBody& car = addBox("car", {0, 0, 0}, Vec3(1), true);
+    SceneObject& sensor = scene.createObject("sensor", &car.transform());
+    sensor.transform().setLocalPosition({0, 0, 2});
+    sensor.add<SphereCollider>(0.5f).setTrigger(true);
+    car.object().add<ContactProbe>(heard);
+    for (int i = 0; i < 30; ++i) {
+        car.transform().translate({0, 0, 0.1f}, Space::World);
+        step();
+    }
+    EXPECT_EQ(count("post enter sensor"), 1u);
+    EXPECT_EQ(count("car enter post"), 1u);
+    EXPECT_EQ(count("car contact post"), 0u);  // a kinematic body and static geometry do not collide
+}
+
 TEST_F(Contacts, ADisabledColliderTouchesNothingUntilEnabled) {
     SceneObject& ground = addGround();
     ground.get<Collider>()->setEnabled(false);
