@@ -220,9 +220,14 @@ TEST_F(Body, DegenerateCollidersStayOutOfTheWorld) {
     SceneObject& d = scene.createObject("broken mesh");
     Collider& broken =
         d.add<MeshCollider>(std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}}, std::vector<std::uint32_t>{0, 1, 2});
-    for (Collider* collider : {&box, &sphere, &mesh, &broken})
+    SceneObject& e = scene.createObject("flat body");
+    PhysicsBody& body = e.add<PhysicsBody>();
+    Collider& bodyBox = e.add<BoxCollider>(Vec3(0, 1, 1));
+    for (Collider* collider : {&box, &sphere, &mesh, &broken, &bodyBox}) {
         EXPECT_FALSE(collider->inWorld()) << collider->object().name();
-    EXPECT_EQ(log.count(LogLevel::Error), 4u);
+    }
+    EXPECT_TRUE(body.colliders().empty());
+    EXPECT_EQ(log.count(LogLevel::Error), 5u);
     RayHit hit;
     EXPECT_FALSE(world().rayCast({0, 5, 0}, {0, -1, 0}, 10, hit));
     static_cast<BoxCollider&>(box).setSize(Vec3(1));  // mended: it joins
