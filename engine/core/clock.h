@@ -11,8 +11,9 @@ class Clock {
     static constexpr double kMaxFrameTime = 1.0 / 3.0;  // seconds; longer frames (a stall) are cut to this
     static constexpr double kEpsilon = 1e-7;            // seconds; 60 frames of 1/60 s reach 1 s exactly
 
-    double gameTime() const { return gameTime_; }  // seconds since the scene began
-    double realTime() const { return realTime_; }  // seconds, ignores game speed
+    double gameTime() const { return gameTime_; }        // seconds since the scene began
+    double realTime() const { return realTime_; }        // seconds, ignores game speed
+    double physicsTime() const { return physicsTime_; }  // game time the physics steps have reached
     // The time of the current frame, or of the current physics step inside a physics step; game time.
     float delta() const { return static_cast<float>(inPhysicsStep_ ? kPhysicsStep : frameDelta_); }
     float frameDelta() const { return static_cast<float>(frameDelta_); }

@@ -1,0 +1,26 @@
+#pragma once
+// The Detour side of a NavMesh, for this folder's .cpp files only.
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include "engine/nav/nav_mesh.h"
+
+namespace engine {
+
+struct NavMesh::Detour {
+    static constexpr int kQueryNodes = 65535;  // A* node pool: enough for a path across the city
+    static constexpr int kMaxPathPolygons = 4096;
+    static constexpr int kMaxCorners = 1024;
+    static constexpr unsigned short kWalkable = 1;  // polygon flag; Detour's default filter needs one
+
+    ~Detour() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+// The Bullet side of the physics types, for this folder's .cpp files only: nothing outside
+// engine/physics includes it, so Bullet types never reach the game.
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/types.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsBody;
+
+inline btVector3 toBullet(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 fromBullet(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBullet(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBullet(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform toBullet(const Vec3& position, const Quat& rotation) {
+    return btTransform(toBullet(rotation), toBullet(position));
+}
+
+inline bool isFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool isFinite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// What a Bullet collision object stands for, through its user pointer: a body (its colliders are the
+// children of its compound shape, in `Collider` order) or one collider of its own (a static collider,
+// or a trigger, which always gets its own object so it never pushes anything).
+struct CollisionOwner {
+    PhysicsBody* body = nullptr;
+    Collider* collider = nullptr;
+};
+
+inline const CollisionOwner& ownerOf(const btCollisionObject& object) {
+    return *static_cast<const CollisionOwner*>(object.getUserPointer());
+}
+
+// A body's Bullet objects, alive while the body is in the world.
+struct BodyBullet {
+    CollisionOwner owner;
+    btCompoundShape compound{false, 0};
+    btEmptyShape empty;  // stands in while the body has no collider (a compound of none has no bounds)
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<Collider*> children;                  // compound child i is children[i]
+    std::uint64_t syncedVersion = ~std::uint64_t{0};  // transform version last read or written
+    int syncedLayer = 0;
+    Vec3 stepVelocity{0};  // velocity at the start of the last step: what contacts report
+    bool inWorld = false;
+    bool warnedNonFinite = false;
+};
+
+// A standalone collider's Bullet object.
+struct ColliderBullet {
+    CollisionOwner owner;
+    std::vector<btScalar> meshVertices;  // a mesh shape's scaled vertices and triangles, read in place
+    std::vector<int> meshTriangles;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;  // outlives the shape that reads it
+    std::unique_ptr<btCollisionShape> shape;
+    btCollisionObject object;
+    std::uint64_t syncedVersion = ~std::uint64_t{0};
+    int syncedLayer = 0;
+    bool inWorld = false;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+class PhysicsWorld;
+
+// The Bullet world of a PhysicsWorld, with the pair filter that applies the collision matrix and the
+// rules of who touches whom.
+struct WorldBullet : btOverlapFilterCallback {
+    explicit WorldBullet(PhysicsWorld& owner);
+    ~WorldBullet() override;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+    PhysicsWorld& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+};
+
+}  // namespace engine

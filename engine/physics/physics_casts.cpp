@@ -1,0 +1,176 @@
+// Ray casts and sphere casts of the physics world, and the wheels' suspension rays.
+#include <cmath>
+#include <string>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/bullet_bridge.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+namespace {
+
+bool inMask(std::uint32_t mask, int layer) {
+    return (mask >> layer) & 1u;
+}
+
+// Which colliders a cast may hit: by layer, never triggers, never a body with collision detection off,
+// never the ignored body. A body's compound passes when any of its colliders could.
+struct CastFilter {
+    std::uint32_t mask;
+    const PhysicsBody* ignore;
+
+    bool passes(const btCollisionObject& object) const {
+        const CollisionOwner& owner = ownerOf(object);
+        if (owner.collider) {
+            const PhysicsBody* body = owner.collider->body();
+            if (owner.collider->isTrigger() || (body && (body == ignore || !body->detectCollisions())))
+                return false;
+            return inMask(mask, owner.collider->object().layer());
+        }
+        if (owner.body == ignore || !owner.body->detectCollisions()) return false;
+        for (const Collider* c : owner.body->colliders()) {
+            if (!c->isTrigger() && inMask(mask, c->object().layer())) return true;
+        }
+        return false;
+    }
+
+    // The collider actually hit, or nullptr when its layer is not in the mask.
+    Collider* hitCollider(const btCollisionObject& object,
+                          const btCollisionWorld::LocalShapeInfo* info) const {
+        const CollisionOwner& owner = ownerOf(object);
+        Collider* c = owner.collider;
+        if (!c) {
+            const auto& children = owner.body->bulletState()->children;
+            const int index = info ? info->m_triangleIndex : 0;
+            if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+            c = children[static_cast<std::size_t>(index)];
+        }
+        return inMask(mask, c->object().layer()) ? c : nullptr;
+    }
+};
+
+const btCollisionObject* hitObject(const btCollisionWorld::LocalRayResult& r) {
+    return r.m_collisionObject;
+}
+const btCollisionObject* hitObject(const btCollisionWorld::LocalConvexResult& r) {
+    return r.m_hitCollisionObject;
+}
+
+// Bullet's closest-hit callback (ray or sweep) narrowed by a CastFilter; remembers the collider hit.
+template <class Closest, class Result>
+struct FilteredCast : Closest {
+    FilteredCast(const btVector3& from, const btVector3& to, CastFilter f) : Closest(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(Result& result, bool normalInWorldSpace) override {
+        Collider* c = filter.hitCollider(*hitObject(result), result.m_localShapeInfo);
+        if (!c) return this->m_closestHitFraction;
+        collider = c;
+        return Closest::addSingleResult(result, normalInWorldSpace);
+    }
+    CastFilter filter;
+    Collider* collider = nullptr;
+};
+
+struct RayCallback
+    : FilteredCast<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult> {
+    RayCallback(const btVector3& from, const btVector3& to, CastFilter f) : FilteredCast(from, to, f) {
+        // Bullet's default ray test against convex shapes drifts by decimetres on large boxes.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+};
+
+using SweepCallback =
+    FilteredCast<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
+
+void fill(RayHit& hit, Collider& collider, const btVector3& point, const btVector3& normal, float distance) {
+    hit.point = fromBullet(point);
+    hit.normal = fromBullet(normal.normalized());
+    hit.distance = distance;
+    hit.collider = Ref<Collider>(collider);
+    hit.body = Ref<PhysicsBody>(collider.body());
+}
+
+}  // namespace
+
+bool PhysicsWorld::validCast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                             const char* what) const {
+    if (!isFinite(origin) || !isFinite(direction) || glm::length(direction) < 1e-6f) {
+        reportOnce(std::string(what) + "-direction",
+                   std::string("physics: ") + what +
+                       " with a zero or non-finite direction or origin; no hit (give a direction of any "
+                       "length but 0)");
+        return false;
+    }
+    if (std::isnan(maxDistance) || maxDistance < 0) {
+        reportOnce(std::string(what) + "-distance",
+                   std::string("physics: ") + what + " with a negative or NaN maximum distance; no hit");
+        return false;
+    }
+    return true;
+}
+
+bool PhysicsWorld::rayCast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit) const {
+    return rayCast(origin, direction, maxDistance, defaultRaycastLayers_, hit);
+}
+
+bool PhysicsWorld::rayCast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           std::uint32_t layerMask, RayHit& hit) const {
+    if (!validCast(origin, direction, maxDistance, "ray cast")) return false;
+    const float length = std::min(maxDistance, kMaxCastDistance);
+    const btVector3 from = toBullet(origin);
+    const btVector3 to = toBullet(origin + glm::normalize(direction) * length);
+    RayCallback callback(from, to, CastFilter{layerMask, nullptr});
+    bullet_->dynamics.rayTest(from, to, callback);
+    if (!callback.hasHit() || !callback.collider) return false;
+    fill(hit, *callback.collider, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+         callback.m_closestHitFraction * length);
+    return true;
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                              RayHit& hit) const {
+    return sphereCast(origin, radius, direction, maxDistance, defaultRaycastLayers_, hit);
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                              std::uint32_t layerMask, RayHit& hit) const {
+    if (!validCast(origin, direction, maxDistance, "sphere cast")) return false;
+    if (!std::isfinite(radius) || radius <= 0) {
+        reportOnce("sphere-radius", "physics: sphere cast with a radius of 0 or less; no hit");
+        return false;
+    }
+    const float length = std::min(maxDistance, kMaxCastDistance);
+    const btVector3 from = toBullet(origin);
+    const btVector3 to = toBullet(origin + glm::normalize(direction) * length);
+    SweepCallback callback(from, to, CastFilter{layerMask, nullptr});
+    const btSphereShape sphere(radius);
+    bullet_->dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                      btTransform(btQuaternion::getIdentity(), to), callback);
+    if (!callback.hasHit() || !callback.collider) return false;
+    fill(hit, *callback.collider, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+         callback.m_closestHitFraction * length);
+    return true;
+}
+
+bool PhysicsWorld::castWheel(const Vec3& origin, const Vec3& direction, float length, const PhysicsBody& self,
+                             RayHit& hit) const {
+    if (!isFinite(origin) || !isFinite(direction) || !(length > 0)) return false;
+    const btVector3 from = toBullet(origin);
+    const btVector3 to = toBullet(origin + direction * length);
+    RayCallback callback(from, to,
+                         CastFilter{matrix_[static_cast<std::size_t>(self.object().layer())], &self});
+    bullet_->dynamics.rayTest(from, to, callback);
+    if (!callback.hasHit() || !callback.collider) return false;
+    fill(hit, *callback.collider, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+         callback.m_closestHitFraction * length);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/physics/bullet_bridge.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact_tracker.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/vehicle_wheel.h"
+
+namespace engine {
+// Removal from a list whose entries know their index: the last entry takes the gap.
+template <class Item>
+void PhysicsWorld::swapRemove(std::vector<Item*>& list, Item& item) {
+    const std::size_t index = item.worldIndex_;
+    list[index] = list.back();
+    list[index]->worldIndex_ = index;
+    list.pop_back();
+}
+
+WorldBullet::WorldBullet(PhysicsWorld& owner) : world(owner) {
+    dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
+    dynamics.getPairCache()->setOverlapFilterCallback(this);
+    dynamics.setForceUpdateAllAabbs(false);  // static colliders refresh their own bounds when moved
+}
+
+WorldBullet::~WorldBullet() = default;
+
+bool WorldBullet::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+    return world.pairAllowed(objectA->getUserPointer(), objectB->getUserPointer());
+}
+
+PhysicsWorld& PhysicsWorld::of(Scene& scene) {
+    if (auto* existing = scene.system<PhysicsWorld>()) return *existing;
+    return scene.addSystem(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(scene)));
+}
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(scene),
+      bullet_(std::make_unique<WorldBullet>(*this)),
+      contacts_(std::make_unique<ContactTracker>()) {
+    matrix_.fill(kAllLayers);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The scene destroys its objects before its systems; anything left still lets go of Bullet first.
+    while (!bodies_.empty()) bodies_.back()->leaveWorld();
+    while (!standalone_.empty()) standalone_.back()->leaveWorld();
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    if (!Layers::isValid(a) || !Layers::isValid(b)) return false;
+    return (matrix_[a] >> b) & 1u;
+}
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    if (!Layers::isValid(a) || !Layers::isValid(b)) {
+        Log::error("physics: layers " + std::to_string(a) + " and " + std::to_string(b) +
+                   " are not both in 0..31; the collision matrix is unchanged");
+        return;
+    }
+    if (layersCollide(a, b) == collide) return;
+    if (collide) {
+        matrix_[a] |= 1u << b;
+        matrix_[b] |= 1u << a;
+    } else {
+        matrix_[a] &= ~(1u << b);
+        matrix_[b] &= ~(1u << a);
+    }
+    // Pairs already found were let through by the old matrix: every object is filtered again.
+    for (PhysicsBody* body : bodies_) body->refilter();
+    for (Collider* collider : standalone_) {
+        btCollisionObject& object = collider->bullet_->object;
+        bullet_->dynamics.removeCollisionObject(&object);
+        bullet_->dynamics.addCollisionObject(&object);
+    }
+}
+
+bool PhysicsWorld::pairAllowed(const void* ownerA, const void* ownerB) const {
+    const auto& a = *static_cast<const CollisionOwner*>(ownerA);
+    const auto& b = *static_cast<const CollisionOwner*>(ownerB);
+    PhysicsBody* bodyA = a.body ? a.body : a.collider->body();
+    PhysicsBody* bodyB = b.body ? b.body : b.collider->body();
+    if (!bodyA && !bodyB) return false;  // static geometry never reports against itself
+    if (bodyA == bodyB) return false;    // a body's own trigger
+    if ((a.body && a.body->bullet_->children.empty()) || (b.body && b.body->bullet_->children.empty()))
+        return false;  // a body without a collider touches nothing
+    if ((bodyA && !bodyA->detectCollisions_) || (bodyB && !bodyB->detectCollisions_)) return false;
+    const bool triggerA = a.collider && a.collider->isTrigger();
+    const bool triggerB = b.collider && b.collider->isTrigger();
+    if (!triggerA && !triggerB) {
+        // Solid against solid needs something the solver can move.
+        if ((!bodyA || bodyA->kinematic_) && (!bodyB || bodyB->kinematic_)) return false;
+    }
+    const int layerA = bodyA && a.body ? bodyA->object().layer() : a.collider->object().layer();
+    const int layerB = bodyB && b.body ? bodyB->object().layer() : b.collider->object().layer();
+    return layersCollide(layerA, layerB);
+}
+
+void PhysicsWorld::addBody(PhysicsBody& body) {
+    body.worldIndex_ = bodies_.size();
+    bodies_.push_back(&body);
+    bullet_->dynamics.addRigidBody(body.bullet_->rigid.get());
+    body.bullet_->inWorld = true;
+}
+
+void PhysicsWorld::removeBody(PhysicsBody& body) {
+    btRigidBody* rigid = body.bullet_->rigid.get();
+    bullet_->dynamics.removeRigidBody(rigid);
+    body.bullet_->inWorld = false;
+    contacts_->forget(rigid);
+    swapRemove(bodies_, body);
+}
+
+void PhysicsWorld::addStandalone(Collider& collider) {
+    collider.worldIndex_ = standalone_.size();
+    standalone_.push_back(&collider);
+    bullet_->dynamics.addCollisionObject(&collider.bullet_->object);
+    collider.bullet_->inWorld = true;
+}
+
+void PhysicsWorld::removeStandalone(Collider& collider) {
+    btCollisionObject* object = &collider.bullet_->object;
+    bullet_->dynamics.removeCollisionObject(object);
+    collider.bullet_->inWorld = false;
+    contacts_->forget(object);
+    swapRemove(standalone_, collider);
+}
+
+void PhysicsWorld::syncBeforeStep(float seconds) {
+    for (PhysicsBody* body : bodies_) {
+        if (body->object().layer() != body->bullet_->syncedLayer) body->refilter();
+        body->placeFromObject(false);
+    }
+    for (Collider* collider : standalone_) collider->followObject();
+    // Wheels read the ground where everything now stands; each body's wheels cast before any pushes.
+    for (PhysicsBody* body : bodies_) {
+        if (body->wheels_.empty() || body->kinematic_) continue;
+        int grounded = 0;
+        for (VehicleWheel* wheel : body->wheels_) {
+            wheel->castSuspension(*this);
+            if (wheel->isGrounded()) ++grounded;
+        }
+        if (grounded == 0) continue;
+        // A parked car may sleep; a motor torque wakes it.
+        if (body->isSleeping()) {
+            const bool driven =
+                std::any_of(body->wheels_.begin(), body->wheels_.end(),
+                            [](const VehicleWheel* w) { return w->isLive() && w->motorTorque != 0; });
+            if (!driven) continue;
+            body->wakeUp();
+        }
+        for (VehicleWheel* wheel : body->wheels_) wheel->applyForces(seconds, grounded);
+    }
+    int iterations = 1;
+    for (PhysicsBody* body : bodies_) {
+        if (body->kinematic_) continue;
+        body->bullet_->stepVelocity = fromBullet(body->bullet_->rigid->getLinearVelocity());
+        if (body->bullet_->rigid->isActive()) {
+            iterations = std::max(iterations, body->positionIterations_ + body->velocityIterations_);
+        }
+    }
+    bullet_->dynamics.getSolverInfo().m_numIterations = std::min(iterations, kMaxSolverIterations);
+}
+
+void PhysicsWorld::writeBackAfterStep() {
+    for (PhysicsBody* body : bodies_) {
+        if (!body->kinematic_) body->writePoseToObject();
+    }
+}
+
+void PhysicsWorld::physicsStep(float seconds) {
+    syncBeforeStep(seconds);
+    bullet_->dynamics.stepSimulation(seconds, 0);
+    writeBackAfterStep();
+    contacts_->gather(bullet_->dispatcher);
+}
+
+void PhysicsWorld::afterPhysicsStep() {
+    contacts_->deliver();
+}
+
+void PhysicsWorld::raiseTriggerReports(Collider& volume, Collider& other, bool enter) {
+    ContactTracker::raiseTrigger(volume, other, enter);
+}
+
+void PhysicsWorld::raiseContactReports(Collider& a, Collider& b, const Vec3& relativeVelocity) {
+    ContactTracker::raiseContact(a, b, relativeVelocity);
+}
+
+int PhysicsWorld::solverIterations() const {
+    return bullet_->dynamics.getSolverInfo().m_numIterations;
+}
+
+float PhysicsWorld::stepFraction() const {
+    const Clock& clock = scene_.clock();
+    const double fraction = (clock.gameTime() - clock.physicsTime()) / Clock::kPhysicsStep;
+    return static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+}
+
+void PhysicsWorld::reportOnce(const std::string& kind, const std::string& message) const {
+    if (reported_.insert(kind).second) Log::error(message);
+}
+
+}  // namespace engine
