@@ -103,6 +103,14 @@ Camera* Camera::findMain(Scene& scene) {
     return nullptr;
 }
 
+Camera* Camera::active(Scene& scene) {
+    if (Camera* main = findMain(scene)) return main;
+    for (Camera* camera : VisibilitySystem::of(scene).cameras()) {
+        if (camera && camera->isLive()) return camera;
+    }
+    return nullptr;
+}
+
 void Camera::onCreate() {
     VisibilitySystem::of(scene()).add(*this);
 }

@@ -46,6 +46,9 @@ class Camera : public Component {
     // The first camera in creation order that is enabled on an active object and is flagged main or
     // tagged kMainTag; nullptr when there is none.
     static Camera* findMain(Scene& scene);
+    // The camera frames are drawn and heard through: the main one, else the first live camera in
+    // creation order; nullptr when there is none.
+    static Camera* active(Scene& scene);
 
     // Register with and leave the scene's VisibilitySystem; a subclass overriding them calls these.
     void onCreate() override;
