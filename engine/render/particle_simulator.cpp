@@ -55,9 +55,10 @@ void ParticleSimulator::step(const Scene& scene, float seconds) {
         if (!effect->isPlaying() || seconds == 0) continue;
         emitter.owed += std::max(effect->emissionRate, 0.0f) * seconds;
         const int room = std::max(0, effect->maxParticles - static_cast<int>(emitter.particles.size()));
-        const int count = std::min(static_cast<int>(emitter.owed), room);
-        emitter.owed -= static_cast<float>(static_cast<int>(emitter.owed));  // what does not fit is lost
-        emit(emitter, *effect, count);
+        // The small allowance keeps 30 steps of 1/30 s at 20 a second from earning 19.9999.
+        const int earned = static_cast<int>(emitter.owed + 1e-3f);
+        emitter.owed = std::max(0.0f, emitter.owed - static_cast<float>(earned));
+        emit(emitter, *effect, std::min(earned, room));  // what does not fit is lost
     }
 
     billboards_.clear();
