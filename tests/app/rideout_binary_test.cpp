@@ -13,16 +13,18 @@ namespace {
 
 struct ProgramRun {
     int exitCode = -1;
-    std::string out;  // standard output only: answers, not log lines
+    std::string out;  // standard output only (answers, not log lines), unless asked for both
 };
 
 // The arguments are ours (no outside text), so a shell line is fine here.
-ProgramRun rideout(const std::string& arguments, const std::string& input = "") {
+// `environment` goes before the program (an `env` prefix); withErrors keeps standard error too.
+ProgramRun rideout(const std::string& arguments, const std::string& input = "", bool withErrors = false,
+                   const std::string& environment = "") {
     engine::testing::TempFolder scratch;
     const auto inputFile = scratch / "input.txt";
     std::ofstream(inputFile) << input;
-    const std::string command =
-        std::string(RIDEOUT_BINARY) + " " + arguments + " < " + inputFile.string() + " 2>/dev/null";
+    const std::string command = environment + std::string(RIDEOUT_BINARY) + " " + arguments + " < " +
+                                inputFile.string() + (withErrors ? " 2>&1" : " 2>/dev/null");
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -41,6 +43,37 @@ TEST(Rideout, FlagsAndExitCodes) {
     EXPECT_EQ(rideout("--fly").exitCode, 2);
     EXPECT_EQ(rideout("--seed x --headless").exitCode, 2);
     EXPECT_EQ(rideout("--headless --script /nonexistent/script.txt").exitCode, 1);
+    EXPECT_EQ(rideout("--headless --tier 9").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --tier x").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --tier 0 --mute --console", "speed\n").out, "1\n");
+}
+
+TEST(Rideout, WithoutADisplayAWindowedRunExitsOneAndNamesHeadless) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--data-dir " + data.path().string(), "", true,
+                                   "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= ");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--headless"), std::string::npos) << run.out;
+}
+
+TEST(Rideout, HeadlessScreenshotWritesTheFrameAsPng) {
+    engine::testing::TempFolder data;
+    const auto shot = data / "shot.png";
+    const ProgramRun run = rideout("--headless --console --data-dir " + data.path().string(),
+                                   "frames 10\nscreenshot " + shot.string() + "\nquit\n");
+    EXPECT_EQ(run.out, "ok\nok\nok\n");
+    std::ifstream png(shot, std::ios::binary);
+    std::string header(24, '\0');
+    png.read(header.data(), 24);
+    ASSERT_EQ(header.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // The first chunk is IHDR: width and height, big-endian, at bytes 16..23.
+    auto word = [&](int at) {
+        return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+    };
+    EXPECT_EQ(word(16), 1280);
+    EXPECT_EQ(word(20), 720);
 }
 
 TEST(Rideout, ConsoleSessionOnTheDemoScene) {
