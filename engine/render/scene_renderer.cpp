@@ -94,14 +94,15 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::gather(Scene& scene, const Camera& camera) {
     opaque_.clear();
     seeThrough_.clear();
-    const Vec3 eye = camera.transform().position();
+    const ViewVolume view = camera.viewVolume();
+    const Vec3 eye = view.eye;
     const Vec3 ahead = camera.transform().forward();
     for (MeshVisual* renderer : VisibilitySystem::of(scene).renderers()) {
         if (!renderer || !renderer->isLive()) continue;
         const int layer = renderer->object().layer();
-        if (!camera.drawsLayer(layer)) continue;
+        if (!view.drawsLayer(layer)) continue;
         const BoundingBox bounds = renderer->worldBounds();
-        if (!camera.isVisible(bounds, layer)) continue;
+        if (!view.sees(bounds, layer)) continue;
         const GpuMesh* mesh = meshes_.get(renderer->mesh());
         if (!mesh) continue;
         const Material* material = renderer->material().get();
@@ -115,33 +116,35 @@ void SceneRenderer::gather(Scene& scene, const Camera& camera) {
     }
 }
 
-int SceneRenderer::drawItems(std::vector<Item>& items, bool seeThrough) {
-    if (items.empty()) return 0;
+void SceneRenderer::batch(std::vector<Item>& items, bool seeThrough) {
+    order_.resize(items.size());
+    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
     if (seeThrough) {
-        // Far first; equal depths keep batches together.
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        // Far first.
+        std::sort(order_.begin(), order_.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return items[a].depth > items[b].depth; });
     } else {
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            return std::tie(a.mesh, a.texture) < std::tie(b.mesh, b.texture);
+        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::tie(items[a].mesh, items[a].texture) < std::tie(items[b].mesh, items[b].texture);
         });
     }
-    upload_.clear();
-    for (const Item& item : items) upload_.push_back(item.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
-                 GL_STREAM_DRAW);
-
-    int calls = 0;
-    for (std::size_t first = 0; first < items.size();) {
-        std::size_t end = first + 1;
-        while (end < items.size() && items[end].mesh == items[first].mesh &&
-               items[end].texture == items[first].texture) {
-            ++end;
+    for (const std::uint32_t i : order_) {
+        const Item& item = items[i];
+        if (batches_.empty() || batches_.size() == opaqueBatches_ || batches_.back().mesh != item.mesh ||
+            batches_.back().texture != item.texture) {
+            batches_.push_back({item.mesh, item.texture, upload_.size(), 0});
         }
-        const GpuMesh& mesh = *items[first].mesh;
-        glBindVertexArray(mesh.vertexArray);
+        ++batches_.back().count;
+        upload_.push_back(item.instance);
+    }
+}
+
+int SceneRenderer::drawBatches(std::size_t from, std::size_t to) {
+    for (std::size_t b = from; b < to; ++b) {
+        const Batch& batch = batches_[b];
+        glBindVertexArray(batch.mesh->vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        const std::size_t base = first * sizeof(Instance);
+        const std::size_t base = batch.first * sizeof(Instance);
         constexpr auto stride = static_cast<GLsizei>(sizeof(Instance));
         for (GLuint column = 0; column < 4; ++column) {
             glEnableVertexAttribArray(kModelLocation + column);
@@ -157,42 +160,56 @@ int SceneRenderer::drawItems(std::vector<Item>& items, bool seeThrough) {
         glVertexAttribPointer(kUvLocation, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + offsetof(Instance, uvTransform)));
         glVertexAttribDivisor(kUvLocation, 1);
-        glBindTexture(GL_TEXTURE_2D, items[first].texture);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - first));
-        ++calls;
-        first = end;
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
     }
     glBindVertexArray(0);
-    return calls;
+    return static_cast<int>(to - from);
 }
 
 DrawStats SceneRenderer::draw(Scene& scene, int width, int height, const ParticleSimulator* particles) {
-    DrawStats stats;
-    const Lighting light = SkyLight::of(scene);
-    glClearColor(light.skyColor.r, light.skyColor.g, light.skyColor.b, 1);
-    glClearDepth(1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    prepare(scene, width, height);
+    return submit(particles);
+}
 
-    Camera* camera = Camera::active(scene);
-    if (!camera) {
+bool SceneRenderer::prepare(Scene& scene, int width, int height) {
+    light_ = SkyLight::of(scene);
+    camera_ = Camera::active(scene);
+    batches_.clear();
+    upload_.clear();
+    opaqueBatches_ = 0;
+    drawn_ = 0;
+    if (!camera_) {
         if (!loggedNoCamera_) {
             loggedNoCamera_ = true;
             Log::error("render: the scene has no live camera, so only the sky is drawn; add a Camera");
         }
-        return stats;
+        return false;
     }
-    if (!program_.id()) return stats;
-    if (width > 0 && height > 0) camera->aspect = static_cast<float>(width) / static_cast<float>(height);
+    if (width > 0 && height > 0) camera_->aspect = static_cast<float>(width) / static_cast<float>(height);
+    viewProjection_ = camera_->projectionMatrix() * camera_->viewMatrix();
+    gather(scene, *camera_);
+    drawn_ = static_cast<int>(opaque_.size() + seeThrough_.size());
+    batch(opaque_, false);
+    opaqueBatches_ = batches_.size();
+    batch(seeThrough_, true);
+    return true;
+}
 
-    gather(scene, *camera);
-    stats.drawn = static_cast<int>(opaque_.size() + seeThrough_.size());
+DrawStats SceneRenderer::submit(const ParticleSimulator* particles) {
+    DrawStats stats;
+    const Lighting& light = light_;
+    glClearColor(light.skyColor.r, light.skyColor.g, light.skyColor.b, 1);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera_ || !program_.id()) return stats;
+    stats.drawn = drawn_;
 
-    const Mat4 viewProjection = camera->projectionMatrix() * camera->viewMatrix();
-    const Vec3 eye = camera->transform().position();
+    const Vec3 eye = camera_->transform().position();
     glUseProgram(program_.id());
-    glUniformMatrix4fv(program_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(program_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
     const Vec3 toSun = -light.sunDirection;
     glUniform3fv(program_.uniform("uToSun"), 1, glm::value_ptr(toSun));
     const Vec3 sun = rgb(light.sunColor) * light.sunIntensity;
@@ -205,6 +222,9 @@ DrawStats SceneRenderer::draw(Scene& scene, int width, int height, const Particl
     glUniform3fv(program_.uniform("uEye"), 1, glm::value_ptr(eye));
     glUniform1i(program_.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
+                 GL_STREAM_DRAW);
 
     // Triangles wind clockwise seen from the front, and the left-handed view keeps that on screen.
     glEnable(GL_DEPTH_TEST);
@@ -213,17 +233,17 @@ DrawStats SceneRenderer::draw(Scene& scene, int width, int height, const Particl
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    stats.drawCalls += drawItems(opaque_, false);
+    stats.drawCalls += drawBatches(0, opaqueBatches_);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    stats.drawCalls += drawItems(seeThrough_, true);
+    stats.drawCalls += drawBatches(opaqueBatches_, batches_.size());
     glDepthMask(GL_TRUE);
 
     if (particles) {
-        const Transform& pose = camera->transform();
-        stats.drawCalls += billboards_.draw(particles->billboards(), viewProjection, eye, pose.forward(),
+        const Transform& pose = camera_->transform();
+        stats.drawCalls += billboards_.draw(particles->billboards(), viewProjection_, eye, pose.forward(),
                                             pose.right(), pose.up());
         stats.particles = static_cast<int>(particles->billboards().size());
     }

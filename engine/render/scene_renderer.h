@@ -16,6 +16,7 @@
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/gpu_texture_cache.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/sky_light.h"
 
 namespace engine {
 
@@ -43,6 +44,12 @@ class SceneRenderer {
     // main camera's aspect is set to the picture's. Without a camera only the sky is drawn (logged once).
     DrawStats draw(Scene& scene, int width, int height, const ParticleSimulator* particles);
 
+    // The two halves of draw(): prepare() picks and batches what the camera sees (CPU work only, once
+    // its meshes and textures are uploaded on first sight), submit() clears and draws it. prepare()
+    // returns false when there is no camera.
+    bool prepare(Scene& scene, int width, int height);
+    DrawStats submit(const ParticleSimulator* particles);
+
   private:
     struct Instance {
         Mat4 model;
@@ -55,8 +62,16 @@ class SceneRenderer {
         float depth;  // metres along the view, for the see-through pass
         Instance instance;
     };
+    // Sorting moves 4-byte indices, not the 100-byte items.
+    struct Batch {
+        const GpuMesh* mesh;
+        GLuint texture;
+        std::size_t first, count;  // instances in upload_
+    };
     void gather(Scene& scene, const Camera& camera);
-    int drawItems(std::vector<Item>& items, bool seeThrough);
+    // Sorts the items into batches appended to batches_, their instances to upload_.
+    void batch(std::vector<Item>& items, bool seeThrough);
+    int drawBatches(std::size_t from, std::size_t to);
 
     GpuTextureCache& textures_;
     GpuMeshCache meshes_;
@@ -66,6 +81,14 @@ class SceneRenderer {
     GLuint instanceBuffer_ = 0;
     std::vector<Item> opaque_, seeThrough_;
     std::vector<Instance> upload_;
+    std::vector<std::uint32_t> order_;
+    std::vector<Batch> batches_;
+    std::size_t opaqueBatches_ = 0;
+    // What prepare() found, for submit().
+    Camera* camera_ = nullptr;
+    Mat4 viewProjection_{1};
+    Lighting light_;
+    int drawn_ = 0;
     bool loggedNoCamera_ = false;
     std::uint64_t frames_ = 0;
 };

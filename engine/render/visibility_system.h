@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/frame_system.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ class VisibilitySystem : public FrameSystem {
 
     std::vector<MeshVisual*> renderers_;
     std::vector<Camera*> cameras_;
+    std::vector<ViewVolume> views_;  // of the live cameras, for the update in progress
     bool holes_ = false;  // a removal left a nullptr entry
 };
 
