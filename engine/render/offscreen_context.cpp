@@ -48,7 +48,8 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(std::string& error) {
 OffscreenContext::~OffscreenContext() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialised: EGL keeps one per process anyway, the next context reuses it, and
+    // terminating it unloads the GL driver, whose own allocations then show up as leaks of nothing.
     eglReleaseThread();
 }
 
