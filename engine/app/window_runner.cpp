@@ -62,7 +62,8 @@ WindowRunner::~WindowRunner() {
         SDL_GL_DeleteContext(context_);
     }
     if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    // SDL stays initialised until the process ends: shutting its video down closes the X display,
+    // which unloads the GL driver, and the driver's own allocations then read as leaks of nothing.
 }
 
 void WindowRunner::updateSize() {
