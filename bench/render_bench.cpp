@@ -23,8 +23,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/text_label.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
 namespace {
@@ -53,7 +53,8 @@ void buildCity(Scene& scene) {
     auto concrete = std::make_shared<Material>("Concrete", Color{0.7f, 0.7f, 0.72f, 1});
     for (int i = 0; i < 2000; ++i) {
         SceneObject& o = scene.createObject("Building");
-        o.transform().setPosition({static_cast<float>(i % 50) * 14 - 350, 6, static_cast<float>(i / 50) * 14});
+        o.transform().setPosition(
+            {static_cast<float>(i % 50) * 14 - 350, 6, static_cast<float>(i / 50) * 14});
         o.add<MeshVisual>(building, concrete);
     }
 
@@ -180,7 +181,8 @@ void BM_VisibilityTest(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         SceneObject& o = scene.createObject("Prop");
         o.setLayer(i % 3);
-        o.transform().setPosition({static_cast<float>(i % 100) * 6 - 300, 0, static_cast<float>(i / 100) * 6 - 50});
+        o.transform().setPosition(
+            {static_cast<float>(i % 100) * 6 - 300, 0, static_cast<float>(i / 100) * 6 - 50});
         o.add<MeshVisual>(box);
         movers.push_back(&o.transform());
     }

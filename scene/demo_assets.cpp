@@ -24,7 +24,8 @@ std::shared_ptr<Texture> waterTexture() {
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             // Whole periods across the tile keep it seamless.
-            const float u = 2 * kPi * static_cast<float>(x) / kSide, v = 2 * kPi * static_cast<float>(y) / kSide;
+            const float u = 2 * kPi * static_cast<float>(x) / kSide,
+                        v = 2 * kPi * static_cast<float>(y) / kSide;
             const float wave = 0.5f + 0.25f * std::sin(2 * u + std::sin(v)) + 0.25f * std::sin(3 * v + u);
             texture->setPixel(x, y, {0.10f + 0.25f * wave, 0.35f + 0.30f * wave, 0.65f + 0.30f * wave, 1});
         }
@@ -40,7 +41,10 @@ std::shared_ptr<Texture> badgeTexture() {
         for (int x = 0; x < kSide; ++x) {
             const bool border = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
             const bool dark = ((x / 8) + (y / 8)) % 2 == 1;
-            texture->setPixel(x, y, border ? Color{1, 1, 1, 1} : dark ? Color{0.3f, 0.3f, 0.3f, 1} : Color{0.9f, 0.9f, 0.9f, 1});
+            texture->setPixel(x, y,
+                              border ? Color{1, 1, 1, 1}
+                              : dark ? Color{0.3f, 0.3f, 0.3f, 1}
+                                     : Color{0.9f, 0.9f, 0.9f, 1});
         }
     }
     texture->setName("badge");

@@ -59,7 +59,8 @@ void DemoPause::Toggle() {
 void DemoWaterFlow::onFrame() {
     if (!material) return;
     const auto t = static_cast<float>(scene().clock().gameTime());
-    material->textureOffset = {std::sin(t * rate.x) * amplitude.x + t * 0.02f, std::cos(t * rate.y) * amplitude.y};
+    material->textureOffset = {std::sin(t * rate.x) * amplitude.x + t * 0.02f,
+                               std::cos(t * rate.y) * amplitude.y};
 }
 
 }  // namespace scene

@@ -69,8 +69,8 @@ SceneObject& buildWorld(Scene& s) {
     shape(s, "Ground", planeMesh(80, 80), paint("Grass", {0.36f, 0.55f, 0.30f, 1}), {0, 0, 10});
     shape(s, "Road", roadArcMesh(9, 3, 24), paint("Asphalt", {0.22f, 0.22f, 0.24f, 1}), {-9, 0.01f, -2});
 
-    SceneObject& spinner = shape(s, "Spinner", boxMesh({1, 1, 1}), paint("Spinner", {0.9f, 0.4f, 0.1f, 1}),
-                                 {0, 1, 0});
+    SceneObject& spinner =
+        shape(s, "Spinner", boxMesh({1, 1, 1}), paint("Spinner", {0.9f, 0.4f, 0.1f, 1}), {0, 1, 0});
     spinner.add<DemoSpinner>();
     shape(s, "Drum", cylinderMesh(0.7f, 1.6f), paint("Drum", {0.2f, 0.45f, 0.9f, 1}), {-3, 0.8f, 1.5f});
     shape(s, "Ball", sphereMesh(0.8f), paint("Ball", {0.95f, 0.85f, 0.2f, 1}), {2.6f, 0.8f, 3.5f});

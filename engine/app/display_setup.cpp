@@ -32,7 +32,8 @@ std::optional<int> tierFlag(const CommandLine& flags) {
 }  // namespace
 
 void addDisplayFlags(CommandLine& flags) {
-    flags.addFlag({"--tier", "N", "graphics tier 0 (lowest) to 3; default: 0 on a software renderer, else 1"});
+    flags.addFlag(
+        {"--tier", "N", "graphics tier 0 (lowest) to 3; default: 0 on a software renderer, else 1"});
     flags.addFlag({"--mute", "", "play no sound (the sound device stays closed)"});
 }
 
@@ -63,7 +64,8 @@ std::unique_ptr<Display> startDisplay(Runtime& runtime, const CommandLine& flags
         return nullptr;
     }
     GraphicsTier::set(tier.value_or(GraphicsTier::forRenderer(window->rendererName())));
-    Log::info("render: " + window->rendererName() + ", graphics tier " + std::to_string(GraphicsTier::current()));
+    Log::info("render: " + window->rendererName() + ", graphics tier " +
+              std::to_string(GraphicsTier::current()));
     window->setSound(installSoundOutput(flags.has("--mute")));
     WindowRunner* shown = window.get();
     runtime.setScreenshotWriter([shown](const std::string& file) { return shown->screenshot(file); });

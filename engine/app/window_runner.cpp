@@ -27,7 +27,8 @@ std::unique_ptr<WindowRunner> WindowRunner::open(Runtime& runtime, double frameS
     const std::string_view name = driver ? driver : "";
     if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") {
         SDL_Quit();
-        error = "no display to open a window on (SDL found only its '" + std::string(name) + "' video driver)";
+        error =
+            "no display to open a window on (SDL found only its '" + std::string(name) + "' video driver)";
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -35,8 +36,9 @@ std::unique_ptr<WindowRunner> WindowRunner::open(Runtime& runtime, double frameS
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::unique_ptr<WindowRunner> runner(new WindowRunner(runtime, frameSeconds));
-    runner->window_ = SDL_CreateWindow("Rideout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    runner->window_ =
+        SDL_CreateWindow("Rideout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (runner->window_) runner->context_ = SDL_GL_CreateContext(runner->window_);
     if (!runner->context_) {
         error = std::string("the window got no OpenGL 3.3 core context (") + SDL_GetError() + ")";
@@ -110,8 +112,9 @@ void WindowRunner::advanceFramePaced() {
     const auto minimum = std::chrono::duration<double>(1.0 / 60);
     if (!vsync_ && lastFrame_ != Clock::time_point{}) std::this_thread::sleep_until(lastFrame_ + minimum);
     const auto now = Clock::now();
-    const double elapsed =
-        lastFrame_ == Clock::time_point{} ? frameSeconds_ : std::chrono::duration<double>(now - lastFrame_).count();
+    const double elapsed = lastFrame_ == Clock::time_point{}
+                               ? frameSeconds_
+                               : std::chrono::duration<double>(now - lastFrame_).count();
     lastFrame_ = now;
     frame(std::clamp(elapsed, 0.0, 0.25));
 }

@@ -83,8 +83,8 @@ unsigned OpenAlSoundBackend::bufferFor(const SoundClip& clip) {
     buffer.clip = clip.weak_from_this();
     ALenum format = AL_FORMAT_MONO16;
     const std::vector<std::int16_t> samples = playableSamples(clip, format);
-    alBufferData(buffer.id, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)),
-                 clip.sampleRate());
+    alBufferData(buffer.id, format, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip.sampleRate());
     return buffer.id;
 }
 

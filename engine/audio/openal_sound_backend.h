@@ -20,8 +20,8 @@ class SoundEmitter;
 class OpenAlSoundBackend : public SoundBackend {
   public:
     static constexpr std::size_t kOneShotVoices = 24;  // one-shots heard at once; the oldest gives way
-    static constexpr float kReferenceDistance = 4;    // metres within which a spatial sound is at full volume
-    static constexpr float kMaxDistance = 250;        // metres beyond which it fades no further
+    static constexpr float kReferenceDistance = 4;  // metres within which a spatial sound is at full volume
+    static constexpr float kMaxDistance = 250;      // metres beyond which it fades no further
 
     // The default device's backend, or nullptr with `error` set when there is no device.
     static std::unique_ptr<OpenAlSoundBackend> open(std::string& error);

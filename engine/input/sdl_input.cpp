@@ -82,7 +82,8 @@ bool SdlInput::forward(const SDL_Event& event) {
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return true;
             const Vec2 at = Vec2(event.button.x, event.button.y) * toPixels;
             event.type == SDL_MOUSEBUTTONDOWN ? input_.queuePointerPress(at) : input_.queuePointerRelease(at);
             return true;
@@ -107,7 +108,8 @@ bool SdlInput::forward(const SDL_Event& event) {
             }
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

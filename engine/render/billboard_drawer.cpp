@@ -50,7 +50,8 @@ BillboardDrawer::BillboardDrawer() : program_(kVertex, kFragment) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(sizeof(Vec4)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(sizeof(Vec4)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
 }

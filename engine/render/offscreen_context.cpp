@@ -30,8 +30,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(std::string& error) {
     if (eglBindAPI(EGL_OPENGL_API)) {
         context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     }
-    if (context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
         eglTerminate(display);
         error = "EGL could not make an OpenGL 3.3 core context without a surface";

@@ -109,7 +109,9 @@ void SceneRenderer::gather(Scene& scene, const Camera& camera) {
         static const Material kPlain;
         if (!material) material = &kPlain;
         const Color& c = material->color;
-        Item item{mesh, textures_.get(material->texture), glm::dot(bounds.centre() - eye, ahead),
+        Item item{mesh,
+                  textures_.get(material->texture),
+                  glm::dot(bounds.centre() - eye, ahead),
                   {renderer->transform().worldMatrix(), Vec4(c.r, c.g, c.b, c.a),
                    Vec4(material->textureOffset, material->textureScale)}};
         (c.a < 0.999f ? seeThrough_ : opaque_).push_back(item);

@@ -11,13 +11,13 @@ class Scene;
 
 struct Lighting {
     Vec3 sunDirection = glm::normalize(Vec3(0.4f, -0.8f, 0.45f));  // unit, the way the light travels
-    Color sunColor{1.0f, 0.95f, 0.85f, 1};                           // 0..1 per channel, times intensity
-    float sunIntensity = 1.0f;                                       // 0..4
-    Color skyAmbient{0.50f, 0.56f, 0.66f, 1};                        // light on faces turned up
-    Color groundAmbient{0.26f, 0.24f, 0.22f, 1};                     // light on faces turned down
-    Color skyColor{0.53f, 0.74f, 0.93f, 1};                          // background and fog colour
-    float fogStart = 80;                                             // metres from the camera
-    float fogEnd = 600;                                              // metres; beyond it only fog shows
+    Color sunColor{1.0f, 0.95f, 0.85f, 1};                         // 0..1 per channel, times intensity
+    float sunIntensity = 1.0f;                                     // 0..4
+    Color skyAmbient{0.50f, 0.56f, 0.66f, 1};                      // light on faces turned up
+    Color groundAmbient{0.26f, 0.24f, 0.22f, 1};                   // light on faces turned down
+    Color skyColor{0.53f, 0.74f, 0.93f, 1};                        // background and fog colour
+    float fogStart = 80;                                           // metres from the camera
+    float fogEnd = 600;                                            // metres; beyond it only fog shows
 };
 
 class SkyLight : public Component {

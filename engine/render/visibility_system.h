@@ -52,7 +52,7 @@ class VisibilitySystem : public FrameSystem {
     std::vector<MeshVisual*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<ViewVolume> views_;  // of the live cameras, for the update in progress
-    bool holes_ = false;  // a removal left a nullptr entry
+    bool holes_ = false;             // a removal left a nullptr entry
 };
 
 }  // namespace engine

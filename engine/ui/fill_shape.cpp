@@ -18,10 +18,14 @@ void addRect(std::vector<FillVertex>& out, const Box2& whole, const Box2& part) 
 float startAngle(FillStart start) {
     constexpr float kQuarter = glm::half_pi<float>();
     switch (start) {
-        case FillStart::Right: return 0;
-        case FillStart::Bottom: return kQuarter;
-        case FillStart::Left: return 2 * kQuarter;
-        case FillStart::Top: return 3 * kQuarter;
+        case FillStart::Right:
+            return 0;
+        case FillStart::Bottom:
+            return kQuarter;
+        case FillStart::Left:
+            return 2 * kQuarter;
+        case FillStart::Top:
+            return 3 * kQuarter;
     }
     return kQuarter;
 }
@@ -43,7 +47,8 @@ void addRadial(std::vector<FillVertex>& out, const Box2& rect, FillStart start, 
     // Break the sweep at the corners it passes, so every triangle's outer side lies on one edge.
     std::vector<float> steps{0};
     const float cornerAngle = std::atan2(half.y, half.x);
-    for (const float corner : {cornerAngle, turn / 2 - cornerAngle, turn / 2 + cornerAngle, turn - cornerAngle}) {
+    for (const float corner :
+         {cornerAngle, turn / 2 - cornerAngle, turn / 2 + cornerAngle, turn - cornerAngle}) {
         // Distance from the start to this corner, going the fill's way round.
         float along = std::fmod(sign * (corner - from) + 2 * turn, turn);
         if (along > 0 && along < sweep) steps.push_back(along);
@@ -69,7 +74,8 @@ std::vector<FillVertex> fillTriangles(const Box2& rect, FillStyle style, FillSta
     if (level <= 0) return out;
     Box2 part = rect;
     switch (style) {
-        case FillStyle::None: break;
+        case FillStyle::None:
+            break;
         case FillStyle::Horizontal:
             if (start == FillStart::Right) {
                 part.min.x = rect.max.x - rect.width() * level;

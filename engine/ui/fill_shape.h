@@ -21,7 +21,7 @@ struct FillVertex {
 
 // Three vertices per triangle; empty when nothing shows (level 0, or a rect without area). FillStyle
 // None covers the whole rect.
-std::vector<FillVertex> fillTriangles(const Box2& screenRect, FillStyle style, FillStart start, bool clockwise,
-                                      float level);
+std::vector<FillVertex> fillTriangles(const Box2& screenRect, FillStyle style, FillStart start,
+                                      bool clockwise, float level);
 
 }  // namespace engine

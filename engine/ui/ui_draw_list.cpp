@@ -28,8 +28,8 @@ ImVec2 im(Vec2 v) {
 }
 
 // Triangles from fill_shape, textured through the list's current texture.
-void addTriangles(ImDrawList& list, const std::vector<FillVertex>& triangles, ImU32 color,
-                  const Box2* uvRect, Vec2 whiteUv) {
+void addTriangles(ImDrawList& list, const std::vector<FillVertex>& triangles, ImU32 color, const Box2* uvRect,
+                  Vec2 whiteUv) {
     if (triangles.empty()) return;
     const int count = static_cast<int>(triangles.size());
     list.PrimReserve(count, count);
@@ -71,8 +71,8 @@ Color buttonLook(Color color, const Button* button) {
     if (!button->clickable()) return {color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, color.a * 0.6f};
     if (button->pressed()) return {color.r * 0.65f, color.g * 0.65f, color.b * 0.65f, color.a};
     if (button->hovered()) {
-        return {color.r + (1 - color.r) * 0.3f, color.g + (1 - color.g) * 0.3f, color.b + (1 - color.b) * 0.3f,
-                color.a};
+        return {color.r + (1 - color.r) * 0.3f, color.g + (1 - color.g) * 0.3f,
+                color.b + (1 - color.b) * 0.3f, color.a};
     }
     return color;
 }

@@ -19,7 +19,8 @@ UiPainter::UiPainter(GpuTextureCache& textures, const std::string& fontFile) : t
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    if (std::filesystem::exists(fontFile)) font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontPixels);
+    if (std::filesystem::exists(fontFile))
+        font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontPixels);
     if (!font_) {
         Log::error("ui: font '" + fontFile +
                    "' could not be loaded, so labels use the built-in font; install fonts-dejavu-core");

@@ -135,9 +135,10 @@ TEST(Rideout, ShowroomRunsInAWindowUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempFolder data;
     const auto shot = data / "window.png";
-    const ProgramRun run = rideout("--console --mute --data-dir " + data.path().string(),
-                                   "frames 30\nclick Horn\nframes 2\nscreenshot " + shot.string() + "\nquit\n",
-                                   false, "xvfb-run -a -s '-screen 0 1600x900x24' ");
+    const ProgramRun run =
+        rideout("--console --mute --data-dir " + data.path().string(),
+                "frames 30\nclick Horn\nframes 2\nscreenshot " + shot.string() + "\nquit\n", false,
+                "xvfb-run -a -s '-screen 0 1600x900x24' ");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "ok\nok\nok\nok\nok\n");
     EXPECT_EQ(pngSize(pngHeader(shot)), std::make_pair(1280u, 720u));

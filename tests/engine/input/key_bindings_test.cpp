@@ -15,11 +15,16 @@ TEST(KeyBindings, EitherKeyWorksItsControl) {
         Key key;
         Control control;
     };
-    const std::array<Row, 10> rows{{{Key::W, Control::Throttle},     {Key::Up, Control::Throttle},
-                                    {Key::S, Control::Brake},        {Key::Left, Control::SteerLeft},
-                                    {Key::D, Control::SteerRight},   {Key::Space, Control::Handbrake},
-                                    {Key::RightShift, Control::Boost}, {Key::C, Control::NextCamera},
-                                    {Key::R, Control::ResetBike},    {Key::Escape, Control::Back}}};
+    const std::array<Row, 10> rows{{{Key::W, Control::Throttle},
+                                    {Key::Up, Control::Throttle},
+                                    {Key::S, Control::Brake},
+                                    {Key::Left, Control::SteerLeft},
+                                    {Key::D, Control::SteerRight},
+                                    {Key::Space, Control::Handbrake},
+                                    {Key::RightShift, Control::Boost},
+                                    {Key::C, Control::NextCamera},
+                                    {Key::R, Control::ResetBike},
+                                    {Key::Escape, Control::Back}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(keyName(row.key)));
         InputSystem input;

@@ -54,7 +54,8 @@ TEST_F(Particles, ZeroSecondsHoldsEverythingWhereItIs) {
     const auto before = particles.billboards();
     for (int i = 0; i < 10; ++i) particles.step(scene, 0);
     ASSERT_EQ(particles.billboards().size(), before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(particles.billboards()[i].position, before[i].position);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(particles.billboards()[i].position, before[i].position);
 }
 
 TEST_F(Particles, CapLimitsTheLivingAndGravityPullsDown) {

@@ -85,7 +85,8 @@ TEST_F(SceneDrawing, RepeatedMeshesShareOneInstancedCallPerMeshAndTexture) {
         // Per-instance colours do not split a batch.
         auto own = std::make_shared<Material>(*grey);
         own->color.r = static_cast<float>(i) / 100;
-        add(box, i % 2 ? own : grey, {static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 4.5f, 20});
+        add(box, i % 2 ? own : grey,
+            {static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 4.5f, 20});
     }
     for (int i = 0; i < 30; ++i) add(box, brick, {static_cast<float>(i) * 0.3f - 4, 0, 15});
     add(box, glass, {0, 0, 10});
