@@ -97,17 +97,26 @@ void buildCity(Scene& scene) {
     }
 }
 
-void BM_DrawCityFrame(benchmark::State& state) {
+// The city on an offscreen GL context; `context` is null (and `error` says why) without offscreen GL.
+struct City {
     std::string error;
-    auto context = OffscreenContext::create(error);
-    if (!context) {
-        state.SkipWithError(("no offscreen GL: " + error).c_str());
+    std::unique_ptr<OffscreenContext> context = OffscreenContext::create(error);
+    Scene scene;
+    UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene));
+    City() {
+        VisibilitySystem::of(scene);
+        buildCity(scene);
+    }
+};
+
+void BM_DrawCityFrame(benchmark::State& state) {
+    City city;
+    if (!city.context) {
+        state.SkipWithError(("no offscreen GL: " + city.error).c_str());
         return;
     }
-    Scene scene;
-    auto& ui = scene.addSystem(std::make_unique<UiSystem>(scene));
-    VisibilitySystem::of(scene);
-    buildCity(scene);
+    Scene& scene = city.scene;
+    UiSystem& ui = city.ui;
     FrameStats stats;
     {
         FrameRenderer renderer;
@@ -134,16 +143,13 @@ BENCHMARK(BM_DrawCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // what the camera sees, and building the UI's draw list. On a GPU this is what the frame costs the
 // game's thread; on a software renderer (llvmpipe) the full frame above adds the driver's vertex work.
 void BM_CityFrameCpu(benchmark::State& state) {
-    std::string error;
-    auto context = OffscreenContext::create(error);
-    if (!context) {
-        state.SkipWithError(("no offscreen GL: " + error).c_str());
+    City city;
+    if (!city.context) {
+        state.SkipWithError(("no offscreen GL: " + city.error).c_str());
         return;
     }
-    Scene scene;
-    auto& ui = scene.addSystem(std::make_unique<UiSystem>(scene));
-    VisibilitySystem::of(scene);
-    buildCity(scene);
+    Scene& scene = city.scene;
+    UiSystem& ui = city.ui;
     ImGuiContext* imgui = ImGui::CreateContext();
     ImFont* font = ImGui::GetIO().Fonts->AddFontDefault();
     unsigned char* pixels = nullptr;
