@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics_tier.h"
 #include "engine/render/mesh_visual.h"
 #include "engine/render/particle_simulator.h"
 #include "engine/render/sky_light.h"
@@ -29,7 +30,9 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aUvTransform;
 uniform mat4 uViewProjection;
+uniform mat4 uWorldToShadow;
 out vec3 vWorld;
+out vec4 vShadow;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -42,6 +45,7 @@ void main() {
                                1.0 / max(dot(m[2], m[2]), 1e-8));
     vNormal = m * (aNormal * inverseSquares);
     vWorld = world.xyz;
+    vShadow = uWorldToShadow * world;
     vUv = aUv * aUvTransform.zw + aUvTransform.xy;
     vColor = aColor;
     gl_Position = uViewProjection * world;
@@ -53,7 +57,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vShadow;
 uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadows;
 uniform vec3 uToSun;
 uniform vec3 uSun;
 uniform vec3 uSkyAmbient;
@@ -66,6 +73,13 @@ void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uToSun), 0.0);
+    if (uShadows > 0.5 && sun > 0.0) {
+        vec3 c = vShadow.xyz / vShadow.w;
+        if (all(greaterThan(c, vec3(0.0))) && all(lessThan(c, vec3(1.0)))) {
+            // Shadowed faces keep a little sun, so dark paint still reads.
+            sun *= mix(0.25, 1.0, texture(uShadowMap, vec3(c.xy, c.z - 0.002)));
+        }
+    }
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 lit = base.rgb * (ambient + uSun * sun);
     float fog = clamp((distance(vWorld, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -210,6 +224,21 @@ DrawStats SceneRenderer::submit(const ParticleSimulator* particles) {
     stats.drawn = drawn_;
 
     const Vec3 eye = camera_->transform().position();
+    const bool shadows =
+        light.shadows && GraphicsTier::current() > GraphicsTier::kLowest && opaqueBatches_ > 0;
+    if (shadows && !shadows_) shadows_ = std::make_unique<ShadowMap>();
+    const bool shadowsDrawn = shadows && shadows_->ready();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
+                 GL_STREAM_DRAW);
+    if (shadowsDrawn) {
+        // Centred a little ahead of the camera, where the eye mostly rests.
+        const Vec3 focus = eye + camera_->transform().forward() * (ShadowMap::kHalfExtent * 0.6f);
+        shadows_->begin(light.sunDirection, focus);
+        stats.drawCalls += drawBatches(0, opaqueBatches_);
+        shadows_->end();
+    }
+
     glUseProgram(program_.id());
     glUniformMatrix4fv(program_.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
     const Vec3 toSun = -light.sunDirection;
@@ -223,10 +252,15 @@ DrawStats SceneRenderer::submit(const ParticleSimulator* particles) {
     glUniform2f(program_.uniform("uFog"), light.fogStart, light.fogEnd);
     glUniform3fv(program_.uniform("uEye"), 1, glm::value_ptr(eye));
     glUniform1i(program_.uniform("uTexture"), 0);
+    glUniform1i(program_.uniform("uShadowMap"), 1);
+    glUniform1f(program_.uniform("uShadows"), shadowsDrawn ? 1.0f : 0.0f);
+    if (shadowsDrawn) {
+        glUniformMatrix4fv(program_.uniform("uWorldToShadow"), 1, GL_FALSE,
+                           glm::value_ptr(shadows_->worldToShadow()));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows_->texture());
+    }
     glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
-                 GL_STREAM_DRAW);
 
     // Triangles wind clockwise seen from the front, and the left-handed view keeps that on screen.
     glEnable(GL_DEPTH_TEST);

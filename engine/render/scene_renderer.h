@@ -8,6 +8,7 @@
 // Opaque batches come first; see-through ones (material alpha below 1) follow, far ones first, with
 // blending on and depth writes off. Needs a current GL context.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/types.h"
@@ -16,6 +17,7 @@
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/gpu_texture_cache.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/sky_light.h"
 
 namespace engine {
@@ -77,6 +79,7 @@ class SceneRenderer {
     GpuMeshCache meshes_;
     ShaderProgram program_;
     BillboardDrawer billboards_;
+    std::unique_ptr<ShadowMap> shadows_;  // made when first needed
     std::string error_;
     GLuint instanceBuffer_ = 0;
     std::vector<Item> opaque_, seeThrough_;

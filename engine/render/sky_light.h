@@ -1,7 +1,8 @@
 #pragma once
-// The light of the scene: a sun shining along its object's forward, a sky-to-ground ambient and a
-// distance fog into the sky colour. Flat, high-contrast lighting: shapes read on a phone-sized screen
-// without shadows. The first live SkyLight lights the scene; without one the defaults below do.
+// The light of the scene: a sun shining along its object's forward with shadows near the camera, a
+// sky-to-ground ambient and a distance fog into the sky colour. Flat, high-contrast lighting, so shapes
+// read on a phone-sized screen even on the lowest tier, which draws no shadows. The first live SkyLight
+// lights the scene; without one the defaults below do.
 #include "engine/core/component.h"
 #include "engine/core/types.h"
 
@@ -18,6 +19,7 @@ struct Lighting {
     Color skyColor{0.53f, 0.74f, 0.93f, 1};                        // background and fog colour
     float fogStart = 80;                                           // metres from the camera
     float fogEnd = 600;                                            // metres; beyond it only fog shows
+    bool shadows = true;  // the sun casts shadows (above the lowest graphics tier)
 };
 
 class SkyLight : public Component {

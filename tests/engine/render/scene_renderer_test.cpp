@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_target.h"
+#include "engine/render/graphics_tier.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
@@ -37,10 +38,11 @@ class SceneDrawing : public ::testing::Test {
         camera = &eye.add<Camera>();
         camera->isMain = true;
         // Full light from the camera's side, no fog: surfaces show close to their colour.
-        SkyLight& light = scene.createObject("Sun").add<SkyLight>();
-        light.transform().lookAt({0, 0, 1});
-        light.lighting.skyAmbient = light.lighting.groundAmbient = {0, 0, 0, 1};
-        light.lighting.fogStart = light.lighting.fogEnd = 1e6f;
+        light = &scene.createObject("Sun").add<SkyLight>();
+        light->transform().lookAt({0, 0, 1});
+        light->lighting.skyAmbient = light->lighting.groundAmbient = {0, 0, 0, 1};
+        light->lighting.fogStart = light->lighting.fogEnd = 1e6f;
+        light->lighting.shadows = false;
     }
     void TearDown() override {
         target.reset();
@@ -69,6 +71,7 @@ class SceneDrawing : public ::testing::Test {
 
     Scene scene;
     Camera* camera = nullptr;
+    SkyLight* light = nullptr;
     std::unique_ptr<OffscreenContext> context;
     std::unique_ptr<GpuTextureCache> textures;
     std::unique_ptr<SceneRenderer> renderer;
@@ -95,6 +98,30 @@ TEST_F(SceneDrawing, RepeatedMeshesShareOneInstancedCallPerMeshAndTexture) {
     const DrawStats stats = draw();
     EXPECT_EQ(stats.drawn, 131);
     EXPECT_EQ(stats.drawCalls, 3) << "plain boxes, textured boxes, the see-through one";
+    light->lighting.shadows = true;
+    EXPECT_EQ(draw().drawCalls, 5) << "the two opaque batches again, into the shadow map";
+}
+
+TEST_F(SceneDrawing, TheSunCastsShadowsAboveTheLowestTier) {
+    // A wall ahead facing us, a box before it, the sun from behind the left shoulder: the box's shadow
+    // falls on the wall 4 m to the right of the box.
+    auto white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
+    MeshVisual& wall = add(planeMesh(40, 40), white, {0, 0, 10});
+    wall.transform().setEulerDegrees({-90, 0, 0});
+    add(boxMesh(Vec3(2)), white, {0, 0, 6});
+    light->transform().lookAt(light->transform().position() + Vec3(1, 0, 1));
+    camera->aspect = 1;
+    const auto shadowed = [&] { return pixel(54, 32)[0]; };
+    const auto open = [&] { return pixel(10, 32)[0]; };
+
+    light->lighting.shadows = true;
+    GraphicsTier::set(1);
+    draw();
+    EXPECT_LT(shadowed(), open() / 2) << "the box shades the wall";
+    GraphicsTier::set(GraphicsTier::kLowest);
+    draw();
+    EXPECT_NEAR(shadowed(), open(), 3) << "the lowest tier draws no shadows";
+    GraphicsTier::set(GraphicsTier::kDefault);
 }
 
 TEST_F(SceneDrawing, LayerDistanceAndDisabledRenderersKeepThingsOffThePicture) {
