@@ -95,6 +95,11 @@ void WindowRunner::frame(double seconds) {
     pumpEvents();
     Scene& scene = runtime_.scene();
     scene.runFrame(seconds);
+    // The game's keep-awake wish holds off the screen saver while the window is open.
+    if (const bool awake = Application::keepAwake(); awake != screenSaverHeld_) {
+        screenSaverHeld_ = awake;
+        awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    }
     if (sound_) sound_->follow(scene);
     frameRenderer_->advanceParticles(scene, scene.clock().frameDelta());
     frameRenderer_->draw(scene, runtime_.ui());

@@ -52,6 +52,7 @@ class WindowRunner : public FrameDriver {
     OpenAlSoundBackend* sound_ = nullptr;
     std::string renderer_;
     bool vsync_ = false;
+    bool screenSaverHeld_ = true;  // SDL holds it off from the start
     std::chrono::steady_clock::time_point lastFrame_{};
     Vec2 pixels_{kWidth, kHeight};
 };
