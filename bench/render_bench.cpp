@@ -107,14 +107,16 @@ struct City {
         VisibilitySystem::of(scene);
         buildCity(scene);
     }
+    // False, with the benchmark skipped, when there is no offscreen GL here.
+    bool ready(benchmark::State& state) const {
+        if (!context) state.SkipWithError(("no offscreen GL: " + error).c_str());
+        return context != nullptr;
+    }
 };
 
 void BM_DrawCityFrame(benchmark::State& state) {
     City city;
-    if (!city.context) {
-        state.SkipWithError(("no offscreen GL: " + city.error).c_str());
-        return;
-    }
+    if (!city.ready(state)) return;
     Scene& scene = city.scene;
     UiSystem& ui = city.ui;
     FrameStats stats;
@@ -144,10 +146,7 @@ BENCHMARK(BM_DrawCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // game's thread; on a software renderer (llvmpipe) the full frame above adds the driver's vertex work.
 void BM_CityFrameCpu(benchmark::State& state) {
     City city;
-    if (!city.context) {
-        state.SkipWithError(("no offscreen GL: " + city.error).c_str());
-        return;
-    }
+    if (!city.ready(state)) return;
     Scene& scene = city.scene;
     UiSystem& ui = city.ui;
     ImGuiContext* imgui = ImGui::CreateContext();
