@@ -1,5 +1,7 @@
 #include "engine/app/display_setup.h"
 
+#include <optional>
+
 #include "engine/app/command_line.h"
 #include "engine/app/number_format.h"
 #include "engine/app/offscreen_screenshots.h"
