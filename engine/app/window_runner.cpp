@@ -12,6 +12,7 @@
 #include "engine/audio/openal_sound_backend.h"
 #include "engine/core/log.h"
 #include "engine/input/sdl_input.h"
+#include "engine/render/camera.h"
 #include "engine/render/gl_api.h"
 #include "engine/ui/ui_system.h"
 
@@ -94,6 +95,9 @@ void WindowRunner::pumpEvents() {
 void WindowRunner::frame(double seconds) {
     pumpEvents();
     Scene& scene = runtime_.scene();
+    // The camera takes the window's shape before the frame, so the visibility reports of this frame
+    // test the view that is drawn.
+    if (Camera* camera = Camera::active(scene)) camera->aspect = pixels_.x / pixels_.y;
     scene.runFrame(seconds);
     // The game's keep-awake wish holds off the screen saver while the window is open.
     if (const bool awake = Application::keepAwake(); awake != screenSaverHeld_) {

@@ -3,7 +3,9 @@
 // one call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -37,6 +39,7 @@ class SceneDrawing : public ::testing::Test {
         SceneObject& eye = scene.createObject("Eye");
         camera = &eye.add<Camera>();
         camera->isMain = true;
+        camera->aspect = 1;  // the picture's, as a window keeps it, so the reports see what is drawn
         // Full light from the camera's side, no fog: surfaces show close to their colour.
         light = &scene.createObject("Sun").add<SkyLight>();
         light->transform().lookAt({0, 0, 1});
@@ -110,7 +113,6 @@ TEST_F(SceneDrawing, TheSunCastsShadowsAboveTheLowestTier) {
     wall.transform().setEulerDegrees({-90, 0, 0});
     add(boxMesh(Vec3(2)), white, {0, 0, 6});
     light->transform().lookAt(light->transform().position() + Vec3(1, 0, 1));
-    camera->aspect = 1;
     const auto shadowed = [&] { return pixel(54, 32)[0]; };
     const auto open = [&] { return pixel(10, 32)[0]; };
 
@@ -135,6 +137,28 @@ TEST_F(SceneDrawing, LayerDistanceAndDisabledRenderersKeepThingsOffThePicture) {
     EXPECT_EQ(draw().drawn, 1);
     far.setEnabled(false);
     EXPECT_EQ(draw().drawn, 0);
+}
+
+TEST_F(SceneDrawing, DrawsExactlyWhatTheVisibilityReportsCallSeen) {
+    // One camera: the renderers drawn and those the headless reports call visible are the same set.
+    camera->cullDistances[1] = 25;
+    camera->drawnLayers &= ~(1u << 2);
+    auto box = boxMesh(Vec3(1.5f));
+    auto white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
+    std::minstd_rand random(7);
+    std::uniform_real_distribution<float> across(-30, 30), ahead(-10, 60);
+    std::vector<MeshVisual*> all;
+    for (int i = 0; i < 300; ++i) {
+        MeshVisual& r = add(box, white, {across(random), across(random) / 4, ahead(random)});
+        r.object().setLayer(i % 3);
+        all.push_back(&r);
+    }
+    const DrawStats stats = draw();
+    const auto seen =
+        std::count_if(all.begin(), all.end(), [](const MeshVisual* r) { return r->isVisible(); });
+    EXPECT_GT(seen, 10);
+    EXPECT_LT(seen, 290);
+    EXPECT_EQ(stats.drawn, seen);
 }
 
 TEST_F(SceneDrawing, TextureOffsetShiftsThePicture) {
