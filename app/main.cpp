@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "engine/app/command_line.h"
+#include "engine/app/display_setup.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "scene/demo_scene.h"
@@ -22,8 +23,13 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
     engine::CommandLine flags;
+    engine::addDisplayFlags(flags);
     if (!flags.parse(argc, argv)) {
         std::cerr << "rideout: " << flags.error() << "\n";
+        return 2;
+    }
+    if (const std::string error = engine::checkDisplayFlags(flags); !error.empty()) {
+        std::cerr << "rideout: " << error << "\n";
         return 2;
     }
     if (flags.has("--help")) {
@@ -44,16 +50,18 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!flags.headless()) {
-        // The window backend is not part of this build yet: the same game runs headless in real time.
-        std::cerr << "rideout: this build has no window yet; running headless (pass --headless to say so)\n";
-    }
-
     engine::Runtime::Options options;
     if (auto dir = flags.dataDir()) options.dataDir = *dir;
     options.seed = flags.seed();
+    options.launchUrls = !flags.headless();
     engine::Runtime runtime(options);
     engine::Log::info("app: seed " + std::to_string(runtime.seed()));
+    std::string displayError;
+    const auto display = engine::startDisplay(runtime, flags, displayError);
+    if (!display) {
+        std::cerr << "rideout: " << displayError << "\n";
+        return 1;
+    }
 
     runtime.scene().setLoader(scene::buildDemoScene);
     runtime.scene().load();

@@ -1,11 +1,17 @@
 #pragma once
-// The small behaviours of the demo scene, which shows the frame loop at work until the game scene
-// exists: something turning every frame, a once-a-second tick, a blinking routine and a pause button.
+// The small behaviours of the demo scene, a showroom of the engine until the game scene exists:
+// something turning every frame, a once-a-second tick, a blinking routine, a pause button and water
+// whose texture drifts.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
+#include <memory>
+
+#include "engine/core/types.h"
+
 namespace engine {
 class Image;
+class Material;
 class TextLabel;
 class SceneObject;
 }  // namespace engine
@@ -25,6 +31,7 @@ class DemoTicker : public engine::Component {
   public:
     engine::Ref<engine::TextLabel> status;
     engine::Ref<engine::Image> bar;
+    engine::Ref<engine::Image> gauge;  // follows the bar, drawn as a radial fill
     engine::Ref<engine::SceneObject> spinner;
     void onSceneStart() override;
     int ticks() const { return ticks_; }
@@ -52,6 +59,15 @@ class DemoPause : public engine::Component {
     engine::Ref<engine::TextLabel> label;
     void onFrame() override;
     void Toggle();
+};
+
+// Drifts a material's texture in two slow waves, so the water plane moves.
+class DemoWaterFlow : public engine::Component {
+  public:
+    std::shared_ptr<engine::Material> material;
+    engine::Vec2 amplitude{0.08f, 0.06f};  // texture widths
+    engine::Vec2 rate{0.4f, 0.3f};         // radians per second of game time
+    void onFrame() override;
 };
 
 }  // namespace scene

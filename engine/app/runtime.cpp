@@ -47,6 +47,10 @@ Runtime::Runtime(const Options& options) {
 
 Runtime::~Runtime() = default;
 
+void Runtime::setDriver(std::unique_ptr<FrameDriver> driver) {
+    if (driver) driver_ = std::move(driver);
+}
+
 void Runtime::runCommands(std::istream& in, std::ostream& out) {
     std::string line;
     while (!console_.quitRequested() && !Application::quitRequested() && std::getline(in, line)) {

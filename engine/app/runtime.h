@@ -38,6 +38,8 @@ class Runtime {
     InputSystem& input() { return *input_; }
     UiSystem& ui() { return *ui_; }
     FrameDriver& driver() { return *driver_; }
+    // Replaces the frame driver (the window runner replaces the headless one); null is ignored.
+    void setDriver(std::unique_ptr<FrameDriver> driver);
     std::uint64_t seed() const { return seed_; }
 
     // Writes the current frame to a PNG file: "" on success, else the error text. None until a renderer
@@ -56,7 +58,7 @@ class Runtime {
     std::unique_ptr<Scene> scene_;
     InputSystem* input_ = nullptr;
     UiSystem* ui_ = nullptr;
-    std::unique_ptr<HeadlessRunner> driver_;
+    std::unique_ptr<FrameDriver> driver_;
     Console console_;
     ScreenshotWriter screenshot_;
     std::uint64_t seed_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A sound in memory: 16-bit PCM samples, channels interleaved. Shared between sources through
-// std::shared_ptr; immutable once made.
+// std::shared_ptr; immutable once made. A device backend keeps its copy keyed by the clip and checks
+// weak_from_this(), so a freed clip's address reused by another never plays the old sound.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace engine {
 
-class SoundClip {
+class SoundClip : public std::enable_shared_from_this<SoundClip> {
   public:
     static constexpr int kMaxChannels = 8;
     static constexpr int kMaxSampleRate = 384000;  // frames per second

@@ -25,14 +25,6 @@ float clampOr(float value, float lo, float hi, float fallback) {
     return std::isnan(value) ? fallback : std::clamp(value, lo, hi);
 }
 
-// Whether the box lies wholly on the outer side of the plane {x : dot(normal, x - origin) = offset}.
-bool outside(const BoundingBox& box, const Vec3& origin, const Vec3& normal, float offset) {
-    // The corner furthest along the normal: if even it is behind the plane, every corner is.
-    const Vec3 furthest(normal.x >= 0 ? box.max.x : box.min.x, normal.y >= 0 ? box.max.y : box.min.y,
-                        normal.z >= 0 ? box.max.z : box.min.z);
-    return glm::dot(normal, furthest - origin) < offset;
-}
-
 }  // namespace
 
 Camera::Lens Camera::lens() const {
@@ -58,27 +50,44 @@ bool Camera::drawsLayer(int layer) const {
 
 bool Camera::isVisible(const BoundingBox& worldBounds, int layer) const {
     assert(Layers::isValid(layer) && "layer outside 0..31");
-    if (!drawsLayer(layer)) return false;
+    return viewVolume().sees(worldBounds, layer);
+}
+
+ViewVolume Camera::viewVolume() const {
     const Lens l = lens();
     const Transform& pose = transform();
-    const Vec3 eye = pose.position();
+    ViewVolume v;
+    v.eye = pose.position();
+    v.cullDistances = cullDistances;
+    v.drawnLayers = drawnLayers;
     const Vec3 ahead = glm::normalize(pose.forward());
     const Vec3 up = glm::normalize(pose.up());
     const Vec3 right = glm::normalize(pose.right());
-
-    const float cull = cullDistances[static_cast<std::size_t>(layer)];
-    if (cull > 0 && worldBounds.distanceTo(eye) > cull) return false;
-
     // Near and far planes face along the view; the four sides pass through the eye, their inward
     // normals tilted from `ahead` by the half angles.
-    if (outside(worldBounds, eye, ahead, l.nearPlane)) return false;
-    if (outside(worldBounds, eye, -ahead, -l.farPlane)) return false;
     const float halfHeight = std::tan(l.fovRadians / 2);  // per metre ahead
     const float halfWidth = halfHeight * l.aspect;
-    const Vec3 sides[] = {ahead * halfWidth - right, ahead * halfWidth + right, ahead * halfHeight - up,
-                          ahead * halfHeight + up};
-    for (const Vec3& inward : sides) {
-        if (outside(worldBounds, eye, inward, 0)) return false;
+    v.normals = {ahead,
+                 -ahead,
+                 ahead * halfWidth - right,
+                 ahead * halfWidth + right,
+                 ahead * halfHeight - up,
+                 ahead * halfHeight + up};
+    const std::array<float, 6> offsets = {l.nearPlane, -l.farPlane, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < 6; ++i) v.limits[i] = glm::dot(v.normals[i], v.eye) + offsets[i];
+    return v;
+}
+
+bool ViewVolume::sees(const BoundingBox& box, int layer) const {
+    if (!drawsLayer(layer)) return false;
+    const float cull = cullDistances[static_cast<std::size_t>(layer)];
+    if (cull > 0 && box.distanceTo(eye) > cull) return false;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Vec3& n = normals[i];
+        // The corner furthest along the normal: if even it is outside the plane, every corner is.
+        const Vec3 furthest(n.x >= 0 ? box.max.x : box.min.x, n.y >= 0 ? box.max.y : box.min.y,
+                            n.z >= 0 ? box.max.z : box.min.z);
+        if (glm::dot(n, furthest) < limits[i]) return false;
     }
     return true;
 }
@@ -99,6 +108,14 @@ Camera* Camera::findMain(Scene& scene) {
         if (camera && camera->isLive() && (camera->isMain || camera->object().hasTag(kMainTag))) {
             return camera;
         }
+    }
+    return nullptr;
+}
+
+Camera* Camera::active(Scene& scene) {
+    if (Camera* main = findMain(scene)) return main;
+    for (Camera* camera : VisibilitySystem::of(scene).cameras()) {
+        if (camera && camera->isLive()) return camera;
     }
     return nullptr;
 }

@@ -17,6 +17,20 @@ namespace engine {
 class Scene;
 class VisibilitySystem;
 
+// A camera's view at one moment: its frustum planes and per-layer distances, worked out once so many
+// boxes can be tested against it cheaply. Stale once the camera moves or changes.
+struct ViewVolume {
+    Vec3 eye{0};
+    std::array<Vec3, 6> normals{};  // inward plane normals: near, far, then the four sides
+    std::array<float, 6> limits{};  // a box is outside a plane when even its furthest corner is below
+    std::array<float, Layers::kCount> cullDistances{};
+    std::uint32_t drawnLayers = 0;
+
+    // The same test as Camera::isVisible.
+    bool sees(const BoundingBox& worldBounds, int layer) const;
+    bool drawsLayer(int layer) const { return Layers::isValid(layer) && (drawnLayers >> layer & 1u); }
+};
+
 class Camera : public Component {
   public:
     static constexpr std::string_view kMainTag = "MainCamera";
@@ -35,6 +49,8 @@ class Camera : public Component {
     // of the camera (the nearest point, not the centre, so long road pieces do not vanish while their
     // near end is in reach). Out-of-range settings are logged once and used clamped.
     bool isVisible(const BoundingBox& worldBounds, int layer) const;
+    // The view as it is now, for testing many boxes (see ViewVolume).
+    ViewVolume viewVolume() const;
     // Whether the layer's bit is in the culling mask; false for a layer outside 0..31.
     bool drawsLayer(int layer) const;
 
@@ -46,6 +62,9 @@ class Camera : public Component {
     // The first camera in creation order that is enabled on an active object and is flagged main or
     // tagged kMainTag; nullptr when there is none.
     static Camera* findMain(Scene& scene);
+    // The camera frames are drawn and heard through: the main one, else the first live camera in
+    // creation order; nullptr when there is none.
+    static Camera* active(Scene& scene);
 
     // Register with and leave the scene's VisibilitySystem; a subclass overriding them calls these.
     void onCreate() override;

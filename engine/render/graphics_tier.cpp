@@ -1,6 +1,8 @@
 #include "engine/render/graphics_tier.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
 
 #include "engine/core/log.h"
@@ -24,6 +26,18 @@ void GraphicsTier::set(int value) {
                    std::to_string(clamped));
     }
     tier = clamped;
+}
+
+int GraphicsTier::forRenderer(std::string_view rendererName) {
+    std::string lower(rendererName);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Mesa's CPU drivers, and the generic software names other stacks report.
+    constexpr std::array<std::string_view, 5> kSoftware = {"llvmpipe", "softpipe", "swrast", "software",
+                                                           "swiftshader"};
+    for (std::string_view name : kSoftware) {
+        if (lower.find(name) != std::string::npos) return kLowest;
+    }
+    return kDefault;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide graphics quality tier the game scales its effects and draw distances by: 0 is the
 // lowest, kHighest the highest. Main thread only.
+#include <string_view>
+
 namespace engine {
 
 class GraphicsTier {
@@ -13,6 +15,9 @@ class GraphicsTier {
     static int current();
     // Sets the tier; a value outside kLowest..kHighest is logged and clamped.
     static void set(int tier);
+    // The tier a GL renderer (its GL_RENDERER text) earns: kLowest for a software rasteriser, kDefault
+    // for hardware.
+    static int forRenderer(std::string_view rendererName);
 };
 
 }  // namespace engine

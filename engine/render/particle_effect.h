@@ -1,6 +1,7 @@
 #pragma once
-// A particle effect's state (smoke, sparks, dust): whether it plays, how much it emits and in what
-// colour. No particles are simulated here; a window backend emits and draws them from this state.
+// A particle effect's state (smoke, sparks, dust): whether it plays, how much it emits, in what colour
+// and how its particles move. The ParticleSimulator emits and moves the particles from this state; a
+// window backend draws them as billboards.
 // An effect plays only while it is enabled on an active object: hiding it stops it.
 #include "engine/core/component.h"
 #include "engine/core/types.h"
@@ -14,6 +15,16 @@ class ParticleEffect : public Component {
     float duration = 5;       // seconds of game time one run lasts, > 0
     bool looping = true;      // a looping effect runs until stopped; otherwise it stops after `duration`
     bool playOnStart = true;  // plays at scene start and whenever the object is shown again
+
+    // How emitted particles move and look. They leave along the object's forward (+Z) within a cone.
+    float startLifetime = 1.5f;  // seconds of game time a particle lives, > 0
+    float startSpeed = 2;        // metres per second along the emission direction
+    float spreadDegrees = 20;    // half angle of the emission cone, 0..180
+    float emitRadius = 0.1f;     // metres; particles start within this sphere around the object
+    float startSize = 0.4f;      // metres across at birth
+    float endSize = 1.2f;        // metres across at the end of life
+    float gravity = 0;           // metres per second squared downwards; negative rises (smoke, fire)
+    int maxParticles = 400;      // alive at once; emission waits while full
 
     // Starts this effect from the beginning, and with children every effect in the object's active
     // subtree. An effect that is disabled or on an inactive object does not start.

@@ -75,19 +75,23 @@ bool VisibilitySystem::seenByAnyCamera(const MeshVisual& renderer) const {
     const int layer = renderer.object().layer();
     bool boundsKnown = false;
     BoundingBox bounds;
-    for (const Camera* camera : cameras_) {
-        if (!camera || !camera->isLive() || !camera->drawsLayer(layer)) continue;
+    for (const ViewVolume& view : views_) {
+        if (!view.drawsLayer(layer)) continue;
         if (!boundsKnown) {
             bounds = renderer.worldBounds();
             boundsKnown = true;
         }
-        if (camera->isVisible(bounds, layer)) return true;
+        if (view.sees(bounds, layer)) return true;
     }
     return false;
 }
 
 void VisibilitySystem::update() {
     if (holes_) compact();
+    views_.clear();
+    for (const Camera* camera : cameras_) {
+        if (camera && camera->isLive()) views_.push_back(camera->viewVolume());
+    }
     // Hooks may create renderers (tested next frame) or destroy them (their entry turns nullptr).
     const std::size_t count = renderers_.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/frame_system.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -50,7 +51,8 @@ class VisibilitySystem : public FrameSystem {
 
     std::vector<MeshVisual*> renderers_;
     std::vector<Camera*> cameras_;
-    bool holes_ = false;  // a removal left a nullptr entry
+    std::vector<ViewVolume> views_;  // of the live cameras, for the update in progress
+    bool holes_ = false;             // a removal left a nullptr entry
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -13,16 +15,18 @@ namespace {
 
 struct ProgramRun {
     int exitCode = -1;
-    std::string out;  // standard output only: answers, not log lines
+    std::string out;  // standard output only (answers, not log lines), unless asked for both
 };
 
 // The arguments are ours (no outside text), so a shell line is fine here.
-ProgramRun rideout(const std::string& arguments, const std::string& input = "") {
+// `environment` goes before the program (an `env` prefix); withErrors keeps standard error too.
+ProgramRun rideout(const std::string& arguments, const std::string& input = "", bool withErrors = false,
+                   const std::string& environment = "") {
     engine::testing::TempFolder scratch;
     const auto inputFile = scratch / "input.txt";
     std::ofstream(inputFile) << input;
-    const std::string command =
-        std::string(RIDEOUT_BINARY) + " " + arguments + " < " + inputFile.string() + " 2>/dev/null";
+    const std::string command = environment + std::string(RIDEOUT_BINARY) + " " + arguments + " < " +
+                                inputFile.string() + (withErrors ? " 2>&1" : " 2>/dev/null");
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -41,6 +45,18 @@ TEST(Rideout, FlagsAndExitCodes) {
     EXPECT_EQ(rideout("--fly").exitCode, 2);
     EXPECT_EQ(rideout("--seed x --headless").exitCode, 2);
     EXPECT_EQ(rideout("--headless --script /nonexistent/script.txt").exitCode, 1);
+    EXPECT_EQ(rideout("--headless --tier 9").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --tier x").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --tier 0 --mute --console", "speed\n").out, "1\n");
+}
+
+TEST(Rideout, WithoutADisplayAWindowedRunExitsOneAndNamesHeadless) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--data-dir " + data.path().string(), "", true,
+                                   "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= ");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--headless"), std::string::npos) << run.out;
 }
 
 TEST(Rideout, ConsoleSessionOnTheDemoScene) {
@@ -82,6 +98,50 @@ TEST(Rideout, ConsoleSessionOnTheDemoScene) {
 
     // The store kept the count: a second run on the same folder is run 2.
     EXPECT_EQ(rideout(flags, "pref DemoRuns\n").out, "2\n");
+}
+
+// The first 24 bytes of a PNG file; empty when it cannot be read.
+std::string pngHeader(const std::filesystem::path& file) {
+    std::ifstream png(file, std::ios::binary);
+    std::string header(24, '\0');
+    if (!png.read(header.data(), 24)) return "";
+    return header;
+}
+
+// Width and height from the IHDR chunk, which comes first: big-endian at bytes 16..23.
+std::pair<unsigned, unsigned> pngSize(const std::string& header) {
+    auto word = [&](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(header[at + i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+TEST(Rideout, HeadlessScreenshotWritesTheFrameAsPng) {
+    engine::testing::TempFolder data;
+    const auto shot = data / "shot.png";
+    const ProgramRun run = rideout("--headless --console --data-dir " + data.path().string(),
+                                   "frames 10\nscreenshot " + shot.string() + "\nquit\n");
+    EXPECT_EQ(run.out, "ok\nok\nok\n");
+    const std::string header = pngHeader(shot);
+    ASSERT_EQ(header.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(pngSize(header), std::make_pair(1280u, 720u));
+}
+
+// The showroom in a real window on a virtual X server: it opens, steps frames from the console, clicks
+// the horn and takes a screenshot of the window's size.
+TEST(Rideout, ShowroomRunsInAWindowUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    engine::testing::TempFolder data;
+    const auto shot = data / "window.png";
+    const ProgramRun run =
+        rideout("--console --mute --data-dir " + data.path().string(),
+                "frames 30\nclick Horn\nframes 2\nscreenshot " + shot.string() + "\nquit\n", false,
+                "xvfb-run -a -s '-screen 0 1600x900x24' ");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ok\nok\nok\nok\nok\n");
+    EXPECT_EQ(pngSize(pngHeader(shot)), std::make_pair(1280u, 720u));
 }
 
 }  // namespace

@@ -29,5 +29,23 @@ TEST_F(GraphicsTierSetting, DefaultsToOneAndClampsOutOfRangeWithALogLine) {
     }
 }
 
+TEST(GraphicsTierOfRenderer, SoftwareRasterisersAreTheLowestTier) {
+    struct Row {
+        const char* renderer;
+        int tier;
+    };
+    const std::array<Row, 5> rows{{
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+        {"softpipe", 0},
+        {"Google SwiftShader", 0},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", 1},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 1},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.renderer);
+        EXPECT_EQ(GraphicsTier::forRenderer(row.renderer), row.tier);
+    }
+}
+
 }  // namespace
 }  // namespace engine

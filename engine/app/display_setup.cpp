@@ -1,0 +1,78 @@
+#include "engine/app/display_setup.h"
+
+#include <optional>
+
+#include "engine/app/command_line.h"
+#include "engine/app/number_format.h"
+#include "engine/app/offscreen_screenshots.h"
+#include "engine/app/runtime.h"
+#include "engine/app/window_runner.h"
+#include "engine/audio/sound_output.h"
+#include "engine/core/log.h"
+#include "engine/render/graphics_tier.h"
+
+namespace engine {
+namespace {
+
+class OffscreenDisplay : public Display {
+  public:
+    explicit OffscreenDisplay(Runtime& runtime) : screenshots(runtime) {}
+    OffscreenScreenshots screenshots;
+};
+
+// The window itself is the runtime's frame driver; nothing more to keep.
+class WindowDisplay : public Display {};
+
+std::optional<int> tierFlag(const CommandLine& flags) {
+    const auto text = flags.value("--tier");
+    if (!text) return std::nullopt;
+    const auto tier = parseInteger(*text);
+    if (!tier || *tier < GraphicsTier::kLowest || *tier > GraphicsTier::kHighest) return std::nullopt;
+    return static_cast<int>(*tier);
+}
+
+}  // namespace
+
+void addDisplayFlags(CommandLine& flags) {
+    flags.addFlag(
+        {"--tier", "N", "graphics tier 0 (lowest) to 3; default: 0 on a software renderer, else 1"});
+    flags.addFlag({"--mute", "", "play no sound (the sound device stays closed)"});
+}
+
+std::string checkDisplayFlags(const CommandLine& flags) {
+    if (flags.value("--tier") && !tierFlag(flags)) {
+        return "--tier needs a whole number from " + std::to_string(GraphicsTier::kLowest) + " to " +
+               std::to_string(GraphicsTier::kHighest) + ", got '" + *flags.value("--tier") + "'";
+    }
+    return "";
+}
+
+std::unique_ptr<Display> startDisplay(Runtime& runtime, const CommandLine& flags, std::string& error) {
+    const std::optional<int> tier = tierFlag(flags);
+    if (flags.headless()) {
+        // No renderer to judge by: the default tier, so headless runs repeat on every machine.
+        // Sound stays with the recording null backend, which the console's checks read.
+        GraphicsTier::set(tier.value_or(GraphicsTier::kDefault));
+        auto display = std::make_unique<OffscreenDisplay>(runtime);
+        runtime.setScreenshotWriter(
+            [shots = &display->screenshots](const std::string& file) { return shots->take(file); });
+        return display;
+    }
+
+    std::string why;
+    auto window = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds, why);
+    if (!window) {
+        error = why + ". Run with --headless to play without a window (screenshots still work there).";
+        return nullptr;
+    }
+    GraphicsTier::set(tier.value_or(GraphicsTier::forRenderer(window->rendererName())));
+    Log::info("render: " + window->rendererName() + ", graphics tier " +
+              std::to_string(GraphicsTier::current()));
+    window->setSound(installSoundOutput(flags.has("--mute")));
+    WindowRunner* shown = window.get();
+    runtime.setScreenshotWriter([shown](const std::string& file) { return shown->screenshot(file); });
+    runtime.setDriver(std::move(window));
+    return std::make_unique<WindowDisplay>();
+}
+
+}  // namespace engine

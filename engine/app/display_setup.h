@@ -1,0 +1,29 @@
+#pragma once
+// How a run meets the player: `--tier N` fixes the graphics tier, `--mute` keeps the sound device
+// closed. A windowed run opens the window (and fails clearly, naming --headless, when there is no
+// display); a headless run draws screenshots offscreen. Both then install the sound output.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class CommandLine;
+class Runtime;
+
+// Adds --tier and --mute to the flag table; before parsing.
+void addDisplayFlags(CommandLine& flags);
+// After parsing: "" when the display flags are usable, else the error (a bad --tier value).
+std::string checkDisplayFlags(const CommandLine& flags);
+
+// What startDisplay set up; keep it alive for the run.
+class Display {
+  public:
+    virtual ~Display() = default;
+};
+
+// Sets the graphics tier, the sound output, and the window runner (windowed) or the offscreen
+// screenshots (headless) on the runtime. Null with `error` set when a window was asked for and cannot
+// open; the message tells to pass --headless.
+std::unique_ptr<Display> startDisplay(Runtime& runtime, const CommandLine& flags, std::string& error);
+
+}  // namespace engine

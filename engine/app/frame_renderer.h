@@ -1,0 +1,49 @@
+#pragma once
+// One picture of the game: the 3D scene, its particles, then the UI on top, drawn into a FrameTarget at
+// the UI's screen size. The window runner draws one per frame and shows it; offscreen runs draw one per
+// screenshot. Needs a current GL context for its whole life.
+#include <string>
+
+#include "engine/render/frame_target.h"
+#include "engine/render/gpu_texture_cache.h"
+#include "engine/render/particle_simulator.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/ui/ui_painter.h"
+
+namespace engine {
+
+class Scene;
+class UiSystem;
+
+struct FrameStats {
+    DrawStats scene;
+    int uiDrawCalls = 0;
+    int drawCalls() const { return scene.drawCalls + uiDrawCalls; }
+};
+
+class FrameRenderer {
+  public:
+    FrameRenderer();
+
+    // Moves the particles on by `seconds` of game time (the frame's; 0 while paused).
+    void advanceParticles(const Scene& scene, float seconds) { particles_.step(scene, seconds); }
+    ParticleSimulator& particles() { return particles_; }
+
+    // Draws the current state into the target, sized to the UI's screen.
+    FrameStats draw(Scene& scene, UiSystem& ui);
+    bool hasDrawn() const { return drawn_; }
+    const FrameTarget& target() const { return target_; }
+
+    // The last picture drawn as a PNG file: "" on success, else what went wrong.
+    std::string writeScreenshot(const std::string& file) const;
+
+  private:
+    GpuTextureCache textures_;
+    SceneRenderer scene_;
+    UiPainter ui_;
+    FrameTarget target_;
+    ParticleSimulator particles_;
+    bool drawn_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+#include "engine/app/window_runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string_view>
+#include <thread>
+
+#include "engine/app/application.h"
+#include "engine/app/frame_renderer.h"
+#include "engine/app/runtime.h"
+#include "engine/audio/openal_sound_backend.h"
+#include "engine/core/log.h"
+#include "engine/input/sdl_input.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_api.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+std::unique_ptr<WindowRunner> WindowRunner::open(Runtime& runtime, double frameSeconds, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // With no display SDL falls back to drivers that show nothing and take no input.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") {
+        SDL_Quit();
+        error =
+            "no display to open a window on (SDL found only its '" + std::string(name) + "' video driver)";
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    std::unique_ptr<WindowRunner> runner(new WindowRunner(runtime, frameSeconds));
+    runner->window_ =
+        SDL_CreateWindow("Rideout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (runner->window_) runner->context_ = SDL_GL_CreateContext(runner->window_);
+    if (!runner->context_) {
+        error = std::string("the window got no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        return nullptr;  // the destructor closes what was opened
+    }
+    SDL_GL_MakeCurrent(runner->window_, runner->context_);
+    runner->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    const auto* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    runner->renderer_ = gl ? gl : "unknown";
+    runner->frameRenderer_ = std::make_unique<FrameRenderer>();
+    runner->input_ = std::make_unique<SdlInput>(runtime.input());
+    runner->updateSize();
+    return runner;
+}
+
+WindowRunner::WindowRunner(Runtime& runtime, double frameSeconds)
+    : runtime_(runtime), frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0 / 60) {}
+
+WindowRunner::~WindowRunner() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        frameRenderer_.reset();
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    // SDL stays initialised until the process ends: shutting its video down closes the X display,
+    // which unloads the GL driver, and the driver's own allocations then read as leaks of nothing.
+}
+
+void WindowRunner::updateSize() {
+    int windowW = kWidth, windowH = kHeight, pixelW = kWidth, pixelH = kHeight;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GL_GetDrawableSize(window_, &pixelW, &pixelH);
+    if (windowW < 1 || windowH < 1 || pixelW < 1 || pixelH < 1) return;  // minimised
+    pixels_ = Vec2(pixelW, pixelH);
+    input_->setWindowSize(Vec2(windowW, windowH), pixels_);
+    runtime_.ui().setScreenSize(pixels_);
+}
+
+void WindowRunner::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            Application::quit();
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            updateSize();
+        } else {
+            input_->forward(event);
+        }
+    }
+}
+
+void WindowRunner::frame(double seconds) {
+    pumpEvents();
+    Scene& scene = runtime_.scene();
+    // The camera takes the window's shape before the frame, so the visibility reports of this frame
+    // test the view that is drawn.
+    if (Camera* camera = Camera::active(scene)) camera->aspect = pixels_.x / pixels_.y;
+    scene.runFrame(seconds);
+    // The game's keep-awake wish holds off the screen saver while the window is open.
+    if (const bool awake = Application::keepAwake(); awake != screenSaverHeld_) {
+        screenSaverHeld_ = awake;
+        awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    }
+    if (sound_) sound_->follow(scene);
+    frameRenderer_->advanceParticles(scene, scene.clock().frameDelta());
+    frameRenderer_->draw(scene, runtime_.ui());
+    frameRenderer_->target().present(static_cast<int>(pixels_.x), static_cast<int>(pixels_.y));
+    SDL_GL_SwapWindow(window_);
+}
+
+void WindowRunner::advanceFrame() {
+    frame(frameSeconds_);
+    lastFrame_ = std::chrono::steady_clock::now();
+}
+
+void WindowRunner::advanceFramePaced() {
+    using Clock = std::chrono::steady_clock;
+    const auto minimum = std::chrono::duration<double>(1.0 / 60);
+    if (!vsync_ && lastFrame_ != Clock::time_point{}) std::this_thread::sleep_until(lastFrame_ + minimum);
+    const auto now = Clock::now();
+    const double elapsed = lastFrame_ == Clock::time_point{}
+                               ? frameSeconds_
+                               : std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    frame(std::clamp(elapsed, 0.0, 0.25));
+}
+
+std::string WindowRunner::screenshot(const std::string& file) {
+    if (!frameRenderer_->hasDrawn()) frameRenderer_->draw(runtime_.scene(), runtime_.ui());
+    return frameRenderer_->writeScreenshot(file);
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Sound through OpenAL Soft: one AL source per SoundEmitter for its clip, a small pool for one-shots,
+// one AL buffer per clip (uploaded on first play). The listener sits on the drawing camera and spatial
+// sources at their objects, both brought up to date once a frame by follow(). Our world is left-handed
+// (+Z ahead) and OpenAL's right-handed (-Z ahead), so z flips on the way in. Main thread only.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/sound_backend.h"
+
+namespace engine {
+
+class Scene;
+class SoundClip;
+class SoundEmitter;
+
+class OpenAlSoundBackend : public SoundBackend {
+  public:
+    static constexpr std::size_t kOneShotVoices = 24;  // one-shots heard at once; the oldest gives way
+    static constexpr float kReferenceDistance = 4;  // metres within which a spatial sound is at full volume
+    static constexpr float kMaxDistance = 250;      // metres beyond which it fades no further
+
+    // The default device's backend, or nullptr with `error` set when there is no device.
+    static std::unique_ptr<OpenAlSoundBackend> open(std::string& error);
+    ~OpenAlSoundBackend() override;
+    OpenAlSoundBackend(const OpenAlSoundBackend&) = delete;
+    OpenAlSoundBackend& operator=(const OpenAlSoundBackend&) = delete;
+
+    void onPlay(const SoundEmitter& source, const SoundClip& clip, float volume, float pitch,
+                bool loop) override;
+    void onOneShot(const SoundEmitter& source, const SoundClip& clip, float volume) override;
+    void onStop(const SoundEmitter& source) override;
+    void onPause(const SoundEmitter& source, bool paused) override;
+    void onSourceChanged(const SoundEmitter& source) override;
+    void onSourceGone(const SoundEmitter& source) override;
+    void onMasterVolume(float volume) override;
+
+    // The listener to the scene's drawing camera, spatial sources to their objects; buffers of clips
+    // nobody holds are freed. Once a frame.
+    void follow(Scene& scene);
+
+    const std::string& deviceName() const { return deviceName_; }
+    // The AL source playing the emitter's clip, 0 if it has none yet (for tests).
+    unsigned sourceOf(const SoundEmitter& emitter) const;
+    std::size_t bufferCount() const { return buffers_.size(); }
+
+  private:
+    OpenAlSoundBackend() = default;
+    struct Buffer {
+        std::weak_ptr<const SoundClip> clip;
+        unsigned id = 0;
+    };
+    unsigned bufferFor(const SoundClip& clip);
+    unsigned sourceFor(const SoundEmitter& emitter);
+    unsigned freeVoice();
+    static void place(unsigned source, const SoundEmitter& emitter);
+
+    void* device_ = nullptr;   // ALCdevice
+    void* context_ = nullptr;  // ALCcontext
+    std::string deviceName_;
+    std::unordered_map<const SoundClip*, Buffer> buffers_;
+    std::unordered_map<const SoundEmitter*, unsigned> sources_;
+    std::vector<unsigned> voices_;  // one-shot sources, oldest use first
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/input/sdl_input.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <utility>
+
+#include "engine/input/input_system.h"
+
+namespace engine {
+namespace {
+
+// clang-format off
+constexpr std::array<std::pair<SDL_Scancode, Key>, 95> kScancodes = {{
+    {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_SPACE, Key::Space},
+    {SDL_SCANCODE_RETURN, Key::Return}, {SDL_SCANCODE_KP_ENTER, Key::Return},
+    {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_TAB, Key::Tab}, {SDL_SCANCODE_DELETE, Key::Delete},
+    {SDL_SCANCODE_INSERT, Key::Insert}, {SDL_SCANCODE_HOME, Key::Home}, {SDL_SCANCODE_END, Key::End},
+    {SDL_SCANCODE_PAGEUP, Key::PageUp}, {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+    {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RSHIFT, Key::RightShift},
+    {SDL_SCANCODE_LCTRL, Key::LeftControl}, {SDL_SCANCODE_RCTRL, Key::RightControl},
+    {SDL_SCANCODE_LALT, Key::LeftAlt}, {SDL_SCANCODE_RALT, Key::RightAlt},
+    {SDL_SCANCODE_UP, Key::Up}, {SDL_SCANCODE_DOWN, Key::Down}, {SDL_SCANCODE_LEFT, Key::Left},
+    {SDL_SCANCODE_RIGHT, Key::Right},
+    {SDL_SCANCODE_A, Key::A}, {SDL_SCANCODE_B, Key::B}, {SDL_SCANCODE_C, Key::C}, {SDL_SCANCODE_D, Key::D},
+    {SDL_SCANCODE_E, Key::E}, {SDL_SCANCODE_F, Key::F}, {SDL_SCANCODE_G, Key::G}, {SDL_SCANCODE_H, Key::H},
+    {SDL_SCANCODE_I, Key::I}, {SDL_SCANCODE_J, Key::J}, {SDL_SCANCODE_K, Key::K}, {SDL_SCANCODE_L, Key::L},
+    {SDL_SCANCODE_M, Key::M}, {SDL_SCANCODE_N, Key::N}, {SDL_SCANCODE_O, Key::O}, {SDL_SCANCODE_P, Key::P},
+    {SDL_SCANCODE_Q, Key::Q}, {SDL_SCANCODE_R, Key::R}, {SDL_SCANCODE_S, Key::S}, {SDL_SCANCODE_T, Key::T},
+    {SDL_SCANCODE_U, Key::U}, {SDL_SCANCODE_V, Key::V}, {SDL_SCANCODE_W, Key::W}, {SDL_SCANCODE_X, Key::X},
+    {SDL_SCANCODE_Y, Key::Y}, {SDL_SCANCODE_Z, Key::Z},
+    {SDL_SCANCODE_0, Key::Digit0}, {SDL_SCANCODE_1, Key::Digit1}, {SDL_SCANCODE_2, Key::Digit2},
+    {SDL_SCANCODE_3, Key::Digit3}, {SDL_SCANCODE_4, Key::Digit4}, {SDL_SCANCODE_5, Key::Digit5},
+    {SDL_SCANCODE_6, Key::Digit6}, {SDL_SCANCODE_7, Key::Digit7}, {SDL_SCANCODE_8, Key::Digit8},
+    {SDL_SCANCODE_9, Key::Digit9},
+    {SDL_SCANCODE_F1, Key::F1}, {SDL_SCANCODE_F2, Key::F2}, {SDL_SCANCODE_F3, Key::F3}, {SDL_SCANCODE_F4, Key::F4},
+    {SDL_SCANCODE_F5, Key::F5}, {SDL_SCANCODE_F6, Key::F6}, {SDL_SCANCODE_F7, Key::F7}, {SDL_SCANCODE_F8, Key::F8},
+    {SDL_SCANCODE_F9, Key::F9}, {SDL_SCANCODE_F10, Key::F10}, {SDL_SCANCODE_F11, Key::F11},
+    {SDL_SCANCODE_F12, Key::F12},
+    {SDL_SCANCODE_MINUS, Key::Minus}, {SDL_SCANCODE_EQUALS, Key::Equals}, {SDL_SCANCODE_COMMA, Key::Comma},
+    {SDL_SCANCODE_PERIOD, Key::Period}, {SDL_SCANCODE_SLASH, Key::Slash},
+    {SDL_SCANCODE_BACKSLASH, Key::Backslash}, {SDL_SCANCODE_SEMICOLON, Key::Semicolon},
+    {SDL_SCANCODE_APOSTROPHE, Key::Quote}, {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, Key::RightBracket}, {SDL_SCANCODE_GRAVE, Key::Backquote},
+    {SDL_SCANCODE_KP_0, Key::Digit0}, {SDL_SCANCODE_KP_1, Key::Digit1}, {SDL_SCANCODE_KP_2, Key::Digit2},
+    {SDL_SCANCODE_KP_3, Key::Digit3}, {SDL_SCANCODE_KP_4, Key::Digit4}, {SDL_SCANCODE_KP_5, Key::Digit5},
+    {SDL_SCANCODE_KP_6, Key::Digit6}, {SDL_SCANCODE_KP_7, Key::Digit7}, {SDL_SCANCODE_KP_8, Key::Digit8},
+    {SDL_SCANCODE_KP_9, Key::Digit9}, {SDL_SCANCODE_KP_MINUS, Key::Minus},
+}};
+// clang-format on
+
+}  // namespace
+
+std::optional<Key> keyForScancode(int scancode) {
+    for (const auto& [code, key] : kScancodes) {
+        if (code == scancode) return key;
+    }
+    return std::nullopt;
+}
+
+void SdlInput::setWindowSize(Vec2 windowSize, Vec2 pixelSize) {
+    if (windowSize.x > 0 && windowSize.y > 0 && pixelSize.x > 0 && pixelSize.y > 0) {
+        windowSize_ = windowSize;
+        pixelSize_ = pixelSize;
+    }
+}
+
+bool SdlInput::forward(const SDL_Event& event) {
+    const Vec2 toPixels = pixelSize_ / windowSize_;
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat) return true;
+            const auto key = keyForScancode(event.key.keysym.scancode);
+            if (!key) return true;
+            event.type == SDL_KEYDOWN ? input_.queueKeyDown(*key) : input_.queueKeyUp(*key);
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
+            input_.queuePointerMove(Vec2(event.motion.x, event.motion.y) * toPixels);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return true;
+            const Vec2 at = Vec2(event.button.x, event.button.y) * toPixels;
+            event.type == SDL_MOUSEBUTTONDOWN ? input_.queuePointerPress(at) : input_.queuePointerRelease(at);
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // Touch positions come as 0..1 of the window.
+            const Vec2 at = Vec2(event.tfinger.x, event.tfinger.y) * pixelSize_;
+            const long long finger = static_cast<long long>(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                if (finger_) return true;
+                finger_ = finger;
+                input_.queuePointerPress(at);
+            } else if (finger_ == finger) {
+                if (event.type == SDL_FINGERUP) {
+                    input_.queuePointerRelease(at);
+                    finger_.reset();
+                } else {
+                    input_.queuePointerMove(at);
+                }
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace engine

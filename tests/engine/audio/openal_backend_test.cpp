@@ -1,0 +1,142 @@
+// The OpenAL backend on OpenAL Soft's silent "null" device (ALSOFT_DRIVERS=null in the test
+// environment): sources carry the emitters' settings, the listener rides the camera, one-shots share a
+// pool, and a muted start falls back to the recording backend with one info line.
+#include <AL/al.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/audio/openal_sound_backend.h"
+#include "engine/audio/sound_emitter.h"
+#include "engine/audio/sound_mixer.h"
+#include "engine/audio/sound_output.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "tests/support/expect_near.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<SoundClip> tone(const char* name) {
+    return SoundClip::fromSamples(name, std::vector<std::int16_t>(22050, 1000), 1, 22050);
+}
+
+ALint sourceInt(unsigned source, ALenum what) {
+    ALint value = 0;
+    alGetSourcei(source, what, &value);
+    return value;
+}
+float sourceFloat(unsigned source, ALenum what) {
+    ALfloat value = 0;
+    alGetSourcef(source, what, &value);
+    return value;
+}
+Vec3 sourcePosition(unsigned source) {
+    Vec3 p;
+    alGetSource3f(source, AL_POSITION, &p.x, &p.y, &p.z);
+    return p;
+}
+
+class OpenAl : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        auto opened = OpenAlSoundBackend::open(error);
+        ASSERT_TRUE(opened) << error;
+        backend = opened.get();
+        SoundMixer::setBackend(std::move(opened));
+        SceneObject& o = scene.createObject("Horn");
+        emitter = &o.add<SoundEmitter>(tone("horn"));
+    }
+    void TearDown() override {
+        SoundMixer::setMasterVolume(1);
+        SoundMixer::useNullBackend();
+    }
+    Scene scene;
+    OpenAlSoundBackend* backend = nullptr;
+    SoundEmitter* emitter = nullptr;
+};
+
+TEST_F(OpenAl, SourcesCarryVolumePitchLoopAndStop) {
+    emitter->setVolume(0.5f);
+    emitter->setPitch(1.25f);
+    emitter->setLoop(true);
+    emitter->play();
+    const unsigned source = backend->sourceOf(*emitter);
+    ASSERT_NE(source, 0u);
+    EXPECT_EQ(sourceInt(source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_FLOAT_EQ(sourceFloat(source, AL_GAIN), 0.5f);
+    EXPECT_FLOAT_EQ(sourceFloat(source, AL_PITCH), 1.25f);
+    EXPECT_EQ(sourceInt(source, AL_LOOPING), AL_TRUE);
+
+    emitter->setMute(true);
+    EXPECT_FLOAT_EQ(sourceFloat(source, AL_GAIN), 0);
+    emitter->pause();
+    EXPECT_EQ(sourceInt(source, AL_SOURCE_STATE), AL_PAUSED);
+    emitter->stop();
+    EXPECT_EQ(sourceInt(source, AL_SOURCE_STATE), AL_STOPPED);
+
+    scene.destroyNow(emitter->object());
+    EXPECT_EQ(alIsSource(source), AL_FALSE) << "a destroyed emitter's source is freed";
+}
+
+TEST_F(OpenAl, ListenerRidesTheCameraAndSpatialSourcesTheirObjects) {
+    SceneObject& eye = scene.createObject("Eye");
+    eye.add<Camera>().isMain = true;
+    eye.transform().setPosition({1, 2, 3});
+    emitter->setSpatial(true);
+    emitter->transform().setPosition({5, 0, 5});
+    emitter->play();
+    emitter->transform().setPosition({6, 0, 7});
+    backend->follow(scene);
+
+    Vec3 listener;
+    alGetListener3f(AL_POSITION, &listener.x, &listener.y, &listener.z);
+    testing::expectNear(listener, {1, 2, -3});  // OpenAL looks down -z: our +z flips
+    ALfloat orientation[6];
+    alGetListenerfv(AL_ORIENTATION, orientation);
+    testing::expectNear({orientation[0], orientation[1], orientation[2]}, {0, 0, -1});
+    const unsigned source = backend->sourceOf(*emitter);
+    EXPECT_EQ(sourceInt(source, AL_SOURCE_RELATIVE), AL_FALSE);
+    testing::expectNear(sourcePosition(source), {6, 0, -7});
+
+    emitter->setSpatial(false);
+    emitter->play();
+    EXPECT_EQ(sourceInt(source, AL_SOURCE_RELATIVE), AL_TRUE) << "a flat source plays at the listener";
+}
+
+TEST_F(OpenAl, OneShotsShareAPoolAndMasterVolumeIsTheListenerGain) {
+    auto click = tone("click");
+    for (std::size_t i = 0; i < OpenAlSoundBackend::kOneShotVoices + 10; ++i) emitter->playOnce(click, 0.5f);
+    EXPECT_EQ(backend->sourceOf(*emitter), 0u) << "one-shots leave the emitter's own source alone";
+    ALuint probe = 0;
+    alGenSources(1, &probe);
+    // Names are handed out in order: the pool took exactly its size, no more.
+    EXPECT_LE(probe, OpenAlSoundBackend::kOneShotVoices + 1);
+    alDeleteSources(1, &probe);
+    EXPECT_EQ(backend->bufferCount(), 1u) << "one buffer per clip, however often it plays";
+
+    SoundMixer::setMasterVolume(0.3f);
+    ALfloat gain = 0;
+    alGetListenerf(AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.3f);
+}
+
+TEST(SoundOutput, MutedRunsRecordWithOneInfoLine) {
+    LogCapture log;
+    EXPECT_EQ(installSoundOutput(true), nullptr);
+    EXPECT_NE(dynamic_cast<NullSoundBackend*>(&SoundMixer::backend()), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains(LogLevel::Info, "audio: muted"));
+
+    log.clear();
+    OpenAlSoundBackend* device = installSoundOutput(false);  // the null device of the test environment
+    EXPECT_NE(device, nullptr);
+    EXPECT_EQ(&SoundMixer::backend(), device);
+    EXPECT_EQ(log.count(LogLevel::Error), 0u);
+    SoundMixer::useNullBackend();
+}
+
+}  // namespace
+}  // namespace engine

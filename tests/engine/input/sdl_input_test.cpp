@@ -1,0 +1,91 @@
+// SDL2 events into the InputSystem, from hand-made events (no window needed): keys by scancode,
+// repeats ignored, the mouse in drawable pixels, one finger as the pointer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/input/input_system.h"
+#include "engine/input/sdl_input.h"
+
+namespace engine {
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event buttonEvent(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST(SdlKeys, ScancodesMapToTheGamesKeys) {
+    EXPECT_EQ(keyForScancode(SDL_SCANCODE_ESCAPE), Key::Escape);
+    EXPECT_EQ(keyForScancode(SDL_SCANCODE_AC_BACK), Key::Escape) << "the phone's back button";
+    EXPECT_EQ(keyForScancode(SDL_SCANCODE_W), Key::W);
+    EXPECT_EQ(keyForScancode(SDL_SCANCODE_LSHIFT), Key::LeftShift);
+    EXPECT_EQ(keyForScancode(SDL_SCANCODE_F12), Key::F12);
+    EXPECT_EQ(keyForScancode(SDL_SCANCODE_KP_5), Key::Digit5);
+    EXPECT_EQ(keyForScancode(SDL_SCANCODE_MUTE), std::nullopt);
+}
+
+TEST(SdlEvents, KeysGoDownAndUpAndRepeatsAreDropped) {
+    InputSystem input;
+    SdlInput sdl(input);
+    EXPECT_TRUE(sdl.forward(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE)));
+    EXPECT_TRUE(sdl.forward(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true)));
+    EXPECT_EQ(input.queuedCount(), 1u);
+    input.pollInput();
+    EXPECT_TRUE(input.keyDown(Key::Space));
+    sdl.forward(keyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
+    input.pollInput();
+    EXPECT_TRUE(input.keyUp(Key::Space));
+    SDL_Event other{};
+    other.type = SDL_WINDOWEVENT;
+    EXPECT_FALSE(sdl.forward(other));
+}
+
+TEST(SdlEvents, MouseAndFingerPositionsArriveInDrawablePixels) {
+    InputSystem input;
+    SdlInput sdl(input);
+    sdl.setWindowSize({640, 360}, {1280, 720});  // a high-density screen: two pixels per point
+    sdl.forward(buttonEvent(SDL_MOUSEBUTTONDOWN, 100, 50));
+    input.pollInput();
+    EXPECT_TRUE(input.pointerPressed());
+    EXPECT_EQ(input.pointerPosition(), Vec2(200, 100));
+    sdl.forward(buttonEvent(SDL_MOUSEBUTTONUP, 100, 50));
+    input.pollInput();
+
+    // Fingers come as 0..1 of the window; a second finger is not the pointer.
+    sdl.forward(fingerEvent(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+    sdl.forward(fingerEvent(SDL_FINGERDOWN, 8, 0.9f, 0.9f));
+    input.pollInput();
+    EXPECT_TRUE(input.pointerPressed());
+    EXPECT_EQ(input.pointerPosition(), Vec2(640, 180));
+    sdl.forward(fingerEvent(SDL_FINGERUP, 8, 0.9f, 0.9f));
+    input.pollInput();
+    EXPECT_TRUE(input.pointerHeld()) << "lifting the other finger does not release";
+    sdl.forward(fingerEvent(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    input.pollInput();
+    EXPECT_TRUE(input.pointerReleased());
+    EXPECT_EQ(input.pointerPosition(), Vec2(640, 360));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,202 @@
+// The scene renderer on an offscreen context: repeated meshes batch into instanced calls, the camera's
+// test decides what is drawn, material colour and texture offset reach the pixels, and particles add
+// one call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/frame_target.h"
+#include "engine/render/graphics_tier.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_shapes.h"
+#include "engine/render/mesh_visual.h"
+#include "engine/render/offscreen_context.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/particle_simulator.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/sky_light.h"
+
+namespace engine {
+namespace {
+
+class SceneDrawing : public ::testing::Test {
+  protected:
+    static constexpr int kSize = 64;  // pixels
+
+    void SetUp() override {
+        std::string error;
+        context = OffscreenContext::create(error);
+        ASSERT_TRUE(context) << error;
+        textures = std::make_unique<GpuTextureCache>();
+        renderer = std::make_unique<SceneRenderer>(*textures);
+        ASSERT_EQ(renderer->error(), "");
+        target = std::make_unique<FrameTarget>();
+        SceneObject& eye = scene.createObject("Eye");
+        camera = &eye.add<Camera>();
+        camera->isMain = true;
+        camera->aspect = 1;  // the picture's, as a window keeps it, so the reports see what is drawn
+        // Full light from the camera's side, no fog: surfaces show close to their colour.
+        light = &scene.createObject("Sun").add<SkyLight>();
+        light->transform().lookAt({0, 0, 1});
+        light->lighting.skyAmbient = light->lighting.groundAmbient = {0, 0, 0, 1};
+        light->lighting.fogStart = light->lighting.fogEnd = 1e6f;
+        light->lighting.shadows = false;
+    }
+    void TearDown() override {
+        target.reset();
+        renderer.reset();
+        textures.reset();
+    }
+
+    MeshVisual& add(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material, Vec3 at) {
+        SceneObject& o = scene.createObject("Thing");
+        o.transform().setPosition(at);
+        return o.add<MeshVisual>(mesh, material);
+    }
+
+    DrawStats draw(const ParticleSimulator* particles = nullptr) {
+        scene.runFrame(1.0 / 60);
+        target->bind(kSize, kSize);
+        return renderer->draw(scene, kSize, kSize, particles);
+    }
+
+    // The pixel at (x, y) from the top left, 0..255 per channel.
+    std::array<int, 3> pixel(int x, int y) const {
+        const auto pixels = target->readPixels();
+        const auto i = (static_cast<std::size_t>(y) * kSize + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    Scene scene;
+    Camera* camera = nullptr;
+    SkyLight* light = nullptr;
+    std::unique_ptr<OffscreenContext> context;
+    std::unique_ptr<GpuTextureCache> textures;
+    std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<FrameTarget> target;
+};
+
+TEST_F(SceneDrawing, RepeatedMeshesShareOneInstancedCallPerMeshAndTexture) {
+    auto box = boxMesh(Vec3(0.5f));
+    auto grey = std::make_shared<Material>("Grey", Color{0.5f, 0.5f, 0.5f, 1});
+    auto brick = std::make_shared<Material>("Brick", Color{1, 0.5f, 0.4f, 1});
+    brick->texture = Texture::create(4, 4, Color{1, 1, 1, 1});
+    auto glass = std::make_shared<Material>("Glass", Color{0.6f, 0.8f, 1, 0.5f});
+    for (int i = 0; i < 100; ++i) {
+        // Per-instance colours do not split a batch.
+        auto own = std::make_shared<Material>(*grey);
+        own->color.r = static_cast<float>(i) / 100;
+        add(box, i % 2 ? own : grey,
+            {static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 4.5f, 20});
+    }
+    for (int i = 0; i < 30; ++i) add(box, brick, {static_cast<float>(i) * 0.3f - 4, 0, 15});
+    add(box, glass, {0, 0, 10});
+    add(box, grey, {0, 0, -10});  // behind the camera: not drawn
+
+    const DrawStats stats = draw();
+    EXPECT_EQ(stats.drawn, 131);
+    EXPECT_EQ(stats.drawCalls, 3) << "plain boxes, textured boxes, the see-through one";
+    light->lighting.shadows = true;
+    EXPECT_EQ(draw().drawCalls, 5) << "the two opaque batches again, into the shadow map";
+}
+
+TEST_F(SceneDrawing, TheSunCastsShadowsAboveTheLowestTier) {
+    // A wall ahead facing us, a box before it, the sun from behind the left shoulder: the box's shadow
+    // falls on the wall 4 m to the right of the box.
+    auto white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
+    MeshVisual& wall = add(planeMesh(40, 40), white, {0, 0, 10});
+    wall.transform().setEulerDegrees({-90, 0, 0});
+    add(boxMesh(Vec3(2)), white, {0, 0, 6});
+    light->transform().lookAt(light->transform().position() + Vec3(1, 0, 1));
+    const auto shadowed = [&] { return pixel(54, 32)[0]; };
+    const auto open = [&] { return pixel(10, 32)[0]; };
+
+    light->lighting.shadows = true;
+    GraphicsTier::set(1);
+    draw();
+    EXPECT_LT(shadowed(), open() / 2) << "the box shades the wall";
+    GraphicsTier::set(GraphicsTier::kLowest);
+    draw();
+    EXPECT_NEAR(shadowed(), open(), 3) << "the lowest tier draws no shadows";
+    GraphicsTier::set(GraphicsTier::kDefault);
+}
+
+TEST_F(SceneDrawing, LayerDistanceAndDisabledRenderersKeepThingsOffThePicture) {
+    auto box = boxMesh(Vec3(4));
+    auto white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
+    MeshVisual& far = add(box, white, {0, 0, 30});
+    far.object().setLayer(3);
+    camera->cullDistances[3] = 20;
+    EXPECT_EQ(draw().drawn, 0);
+    camera->cullDistances[3] = 0;  // 0: up to the far plane
+    EXPECT_EQ(draw().drawn, 1);
+    far.setEnabled(false);
+    EXPECT_EQ(draw().drawn, 0);
+}
+
+TEST_F(SceneDrawing, DrawsExactlyWhatTheVisibilityReportsCallSeen) {
+    // One camera: the renderers drawn and those the headless reports call visible are the same set.
+    camera->cullDistances[1] = 25;
+    camera->drawnLayers &= ~(1u << 2);
+    auto box = boxMesh(Vec3(1.5f));
+    auto white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
+    std::minstd_rand random(7);
+    std::uniform_real_distribution<float> across(-30, 30), ahead(-10, 60);
+    std::vector<MeshVisual*> all;
+    for (int i = 0; i < 300; ++i) {
+        MeshVisual& r = add(box, white, {across(random), across(random) / 4, ahead(random)});
+        r.object().setLayer(i % 3);
+        all.push_back(&r);
+    }
+    const DrawStats stats = draw();
+    const auto seen =
+        std::count_if(all.begin(), all.end(), [](const MeshVisual* r) { return r->isVisible(); });
+    EXPECT_GT(seen, 10);
+    EXPECT_LT(seen, 290);
+    EXPECT_EQ(stats.drawn, seen);
+}
+
+TEST_F(SceneDrawing, TextureOffsetShiftsThePicture) {
+    // Left half black, right half white; the plane faces the camera and fills the view.
+    auto stripes = Texture::create(2, 1, Color{0, 0, 0, 1});
+    stripes->setPixel(1, 0, Color{1, 1, 1, 1});
+    auto look = std::make_shared<Material>("Stripes", Color{1, 1, 1, 1});
+    look->texture = stripes;
+    MeshVisual& wall = add(planeMesh(20, 20), look, {0, 0, 5});
+    wall.transform().setEulerDegrees({-90, 0, 0});  // from facing up to facing the camera
+
+    draw();
+    const int leftBefore = pixel(16, 32)[0], rightBefore = pixel(48, 32)[0];
+    EXPECT_NE(leftBefore > 128, rightBefore > 128) << "the two halves differ";
+    look->textureOffset = {0.5f, 0};
+    draw();
+    EXPECT_EQ(pixel(16, 32)[0] > 128, rightBefore > 128) << "half a texture over, the halves swap";
+    EXPECT_EQ(pixel(48, 32)[0] > 128, leftBefore > 128);
+}
+
+TEST_F(SceneDrawing, ParticlesInViewAddOneBlendedCall) {
+    SceneObject& emitter = scene.createObject("Sparks");
+    emitter.transform().setPosition({0, 0, 8});
+    auto& effect = emitter.add<ParticleEffect>();
+    effect.startColor = {1, 1, 0, 1};
+    effect.startSpeed = 0.5f;
+    effect.startSize = 3;
+    effect.endSize = 3;
+    scene.runFrame(1.0 / 60);  // scene start: the effect plays
+    ParticleSimulator particles;
+    particles.prewarm(scene, 1);
+    ASSERT_GT(particles.particleCount(), 0u);
+
+    const DrawStats stats = draw(&particles);
+    EXPECT_EQ(stats.drawCalls, 1);
+    const auto middle = pixel(32, 32);
+    EXPECT_GT(middle[0], middle[2] + 30) << "yellow sparks over the blue sky";
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,135 @@
+// The UI tree as an ImGui draw list, without a GPU: what is shown is drawn in order with its colour,
+// buttons show hover and press, hidden and disabled things are left out, labels and textures arrive.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/texture_box.h"
+#include "engine/ui/ui_draw_list.h"
+#include "tests/engine/ui/ui_test_scene.h"
+
+namespace engine {
+namespace {
+
+ImU32 packed(Color c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+class UiDrawing : public ::testing::Test {
+  protected:
+    UiDrawing() {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        font = io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        list = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+        canvas = &ui.canvas("Canvas");
+    }
+    ~UiDrawing() override {
+        list.reset();
+        ImGui::DestroyContext(context);
+    }
+
+    // Draws the UI afresh; returns the vertex colours in draw order.
+    std::vector<ImU32> draw() {
+        list->_ResetForNewFrame();
+        buildUiDrawList(ui.ui, *list, *font, [this](const std::shared_ptr<Texture>& t) {
+            seenTextures.push_back(t.get());
+            return reinterpret_cast<void*>(std::uintptr_t{42});
+        });
+        std::vector<ImU32> colours;
+        for (const ImDrawVert& v : list->VtxBuffer) colours.push_back(v.col);
+        return colours;
+    }
+    bool drew(const std::vector<ImU32>& colours, Color c) {
+        return std::find(colours.begin(), colours.end(), packed(c)) != colours.end();
+    }
+
+    testing::UiScene ui;
+    SceneObject* canvas = nullptr;
+    ImGuiContext* context = nullptr;
+    ImFont* font = nullptr;
+    std::unique_ptr<ImDrawList> list;
+    std::vector<const Texture*> seenTextures;
+};
+
+TEST_F(UiDrawing, PanelsDrawInTreeOrderAndHiddenOrDisabledOnesNot) {
+    const Color back{0.1f, 0.1f, 0.1f, 1}, front{0.9f, 0.2f, 0.2f, 1}, hidden{0, 1, 0, 1};
+    SceneObject& b = ui.panel("Back", *canvas, {.size = {300, 300}});
+    b.get<Panel>()->setColor(back);
+    ui.panel("Front", b).get<Panel>()->setColor(front);
+    SceneObject& h = ui.panel("Hidden", *canvas);
+    h.get<Panel>()->setColor(hidden);
+    h.setActive(false);
+    SceneObject& off = ui.panel("Off", *canvas);
+    off.get<Panel>()->setColor({0, 0, 1, 1});
+    off.get<Panel>()->setEnabled(false);
+
+    const auto colours = draw();
+    ASSERT_TRUE(drew(colours, back));
+    ASSERT_TRUE(drew(colours, front));
+    EXPECT_LT(std::find(colours.begin(), colours.end(), packed(back)) - colours.begin(),
+              std::find(colours.begin(), colours.end(), packed(front)) - colours.begin())
+        << "the parent draws first, under its child";
+    EXPECT_FALSE(drew(colours, hidden));
+    EXPECT_FALSE(drew(colours, {0, 0, 1, 1}));
+    canvas->get<Canvas>()->setEnabled(false);
+    EXPECT_TRUE(draw().empty()) << "a disabled canvas draws nothing";
+}
+
+TEST_F(UiDrawing, ButtonsShowHoverPressAndNotClickable) {
+    const Color face{0.5f, 0.5f, 0.5f, 1};
+    Button& button = ui.button("Go", *canvas, {.size = {200, 100}});
+    button.object().add<Panel>(face);
+    struct Look {
+        const char* label;
+        void (*set)(Button&);
+        Color expected;
+    };
+    const std::array<Look, 4> looks{{
+        {"resting", [](Button&) {}, face},
+        {"hovered", [](Button& b) { b.setHovered(true); }, {0.65f, 0.65f, 0.65f, 1}},
+        {"pressed", [](Button& b) { b.press(); }, {0.325f, 0.325f, 0.325f, 1}},
+        {"not clickable", [](Button& b) { b.setClickable(false); }, {0.3f, 0.3f, 0.3f, 0.6f}},
+    }};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.label);
+        look.set(button);
+        EXPECT_TRUE(drew(draw(), look.expected));
+    }
+    EXPECT_EQ(buttonLook(face, nullptr), face) << "no button: the colour as it is";
+}
+
+TEST_F(UiDrawing, ImagesFillTexturesArriveAndLabelsDrawGlyphs) {
+    SceneObject& gauge = ui.placed("Gauge", *canvas);
+    Image& image = gauge.add<Image>();
+    auto sprite = Texture::create(4, 4);
+    image.setSprite(sprite);
+    image.setFillStyle(FillStyle::Radial);
+    image.setFillLevel(0.5f);
+    SceneObject& picture = ui.placed("Picture", *canvas);
+    auto photo = Texture::create(2, 2);
+    picture.add<TextureBox>().setTexture(photo);
+    SceneObject& caption = ui.placed("Caption", *canvas);
+    TextLabel& label = caption.add<TextLabel>("Hi");
+    const Color ink{1, 0.5f, 0, 1};
+    label.setColor(ink);
+
+    const auto colours = draw();
+    EXPECT_EQ(seenTextures, (std::vector<const Texture*>{sprite.get(), photo.get()}));
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), packed(ink)), 8) << "two glyphs of four corners";
+    image.setFillLevel(0);
+    label.setText("");
+    seenTextures.clear();
+    EXPECT_EQ(draw().size(), 4u) << "only the picture's quad is left";
+}
+
+}  // namespace
+}  // namespace engine
