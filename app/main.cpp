@@ -8,6 +8,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
+#include "promo/promo_setup.h"
 #include "scene/demo_scene.h"
 
 namespace {
@@ -22,6 +23,7 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
     engine::CommandLine flags;
+    promo::addPromoFlags(flags);
     if (!flags.parse(argc, argv)) {
         std::cerr << "rideout: " << flags.error() << "\n";
         return 2;
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     options.seed = flags.seed();
     engine::Runtime runtime(options);
     engine::Log::info("app: seed " + std::to_string(runtime.seed()));
+    promo::applyPromoFlags(flags);
+    promo::addPromoCommands(runtime.console());
 
     runtime.scene().setLoader(scene::buildDemoScene);
     runtime.scene().load();

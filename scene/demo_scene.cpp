@@ -12,6 +12,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_rect.h"
+#include "promo/promo_setup.h"
 #include "scene/demo_components.h"
 
 namespace scene {
@@ -92,6 +93,8 @@ void buildDemoScene(Scene& s) {
     button.addClickHandler([pauseRef] {
         if (DemoPause* p = pauseRef.get()) p->Toggle();
     });
+
+    promo::addPromoToScene(s);
 }
 
 }  // namespace scene

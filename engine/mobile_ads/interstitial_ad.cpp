@@ -1,0 +1,49 @@
+#include "engine/mobile_ads/interstitial_ad.h"
+
+#include "engine/mobile_ads/ad_simulation.h"
+#include "engine/mobile_ads/load_simulation.h"
+
+namespace engine {
+
+InterstitialAd::InterstitialAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
+
+InterstitialAd::~InterstitialAd() {
+    AdSimulation::get().cancel(this);
+    AdSimulation::get().clearShowing(this);
+}
+
+void InterstitialAd::loadAd(const AdRequest&) {
+    if (state_ == AdLoadState::Destroyed || showing_) return;
+    simulateLoad(*this, state_, adUnitId_, onAdLoaded, onAdFailedToLoad);
+}
+
+void InterstitialAd::show() {
+    if (!isLoaded()) return;
+    AdSimulation& sim = AdSimulation::get();
+    showing_ = true;
+    // Finishing an interstitial is a click on it: the player leaves for the advertiser.
+    sim.setShowing(this, [this](bool watchedToTheEnd) { end(watchedToTheEnd); });
+    sim.after(this, sim.settings().interstitialSeconds, [this] {
+        AdSimulation::get().clearShowing(this);
+        end(false);
+    });
+    onAdOpening.raise(*this, {});
+}
+
+void InterstitialAd::end(bool clickedThrough) {
+    if (!showing_) return;
+    AdSimulation::get().cancel(this);
+    showing_ = false;
+    state_ = AdLoadState::Idle;
+    if (clickedThrough) onAdLeavingApplication.raise(*this, {});
+    onAdClosed.raise(*this, {});
+}
+
+void InterstitialAd::destroy() {
+    AdSimulation::get().cancel(this);
+    AdSimulation::get().clearShowing(this);
+    showing_ = false;
+    state_ = AdLoadState::Destroyed;
+}
+
+}  // namespace engine
