@@ -74,7 +74,8 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
             }
         }
 
-        const engine::FetchOptions options{.decodeImage = true};
+        engine::FetchOptions options = engine::NetSystem::of(scene()).defaults();
+        options.decodeImage = true;
         engine::FetchHandle fetch;
         if (FileExists && UseCaching && !fileFailed) {
             DebugLog(backscreen ? "A local file was found and caching is enabled!"

@@ -21,6 +21,10 @@ constexpr int kMaxDepth = 256;
 }  // namespace
 
 JsonValue::ParseResult JsonValue::parse(std::string_view text) {
+    // A raw NUL is never valid JSON (strings must escape it), and the parser would stop reading there.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        return {std::nullopt, "a NUL byte at offset " + std::to_string(nul)};
+    }
     int depth = 0;
     bool tooDeep = false;
     auto limitDepth = [&](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& /*parsed*/) {

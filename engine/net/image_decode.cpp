@@ -1,12 +1,39 @@
 #include "engine/net/image_decode.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <stb_image.h>
+#include <zlib.h>
 
 #include "engine/render/texture.h"
 
 namespace engine {
+namespace {
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// stb_image skips the checksums of PNG chunks, so a damaged download or cache file would draw as noise.
+// "" when every chunk up to IEND is whole and its CRC matches (or the bytes are not a PNG at all).
+std::string pngChunkProblem(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return {};
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = bigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - 12) return "corrupt image: a PNG chunk runs past the end";
+        const std::uint8_t* type = &bytes[at + 4];
+        const auto crc = static_cast<std::uint32_t>(crc32(0L, type, length + 4));
+        if (crc != bigEndian32(type + 4 + length)) return "corrupt image: a PNG chunk fails its checksum";
+        if (std::equal(type, type + 4, "IEND")) return {};
+        at += 12 + length;
+    }
+    return "corrupt image: the PNG ends before its last chunk";
+}
+
+}  // namespace
 
 DecodedImage decodeImage(std::span<const std::uint8_t> bytes) {
     DecodedImage image;
@@ -16,6 +43,10 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes) {
     }
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         image.error = "not an image: too many bytes";
+        return image;
+    }
+    if (std::string problem = pngChunkProblem(bytes); !problem.empty()) {
+        image.error = std::move(problem);
         return image;
     }
     const int size = static_cast<int>(bytes.size());

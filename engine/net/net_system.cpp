@@ -14,6 +14,10 @@ NetSystem& NetSystem::of(Scene& scene) {
 NetSystem::NetSystem() : downloader_(std::make_unique<Downloader>()) {}
 NetSystem::~NetSystem() = default;
 
+FetchHandle NetSystem::fetch(std::string url) {
+    return fetch(std::move(url), defaults_);
+}
+
 FetchHandle NetSystem::fetch(std::string url, FetchOptions options) {
     auto fetch = std::make_shared<Fetch>(url, options);
     auto job = std::make_unique<DownloadJob>();

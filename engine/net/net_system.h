@@ -3,7 +3,7 @@
 // of every frame the finished fetches are completed on the main thread (decoded images become textures),
 // so routines waiting with untilDone() resume in that frame's routine phase.
 //
-//     FetchHandle f = NetSystem::of(scene()).fetch(url, {.decodeImage = true});
+//     FetchHandle f = NetSystem::of(scene()).fetch(url);
 //     co_await untilDone(f);
 //     if (!f->ok()) Log::error(f->error());
 //
@@ -25,7 +25,13 @@ class NetSystem : public FrameSystem {
     static NetSystem& of(Scene& scene);
     ~NetSystem() override;
 
-    FetchHandle fetch(std::string url, FetchOptions options = {});
+    // With the system's default options (see setDefaults), or with options of the caller's own.
+    FetchHandle fetch(std::string url);
+    FetchHandle fetch(std::string url, FetchOptions options);
+    // Callers that only add decodeImage start from these. The app and tests may change the cap and
+    // timeout for every later fetch.
+    const FetchOptions& defaults() const { return defaults_; }
+    void setDefaults(FetchOptions options) { defaults_ = options; }
 
     // Completes finished fetches; the frame start calls it.
     void pollInput() override { completeFinished(); }
@@ -36,6 +42,7 @@ class NetSystem : public FrameSystem {
   private:
     NetSystem();
     std::unique_ptr<Downloader> downloader_;
+    FetchOptions defaults_;
 };
 
 }  // namespace engine
