@@ -85,7 +85,7 @@ std::string checkScreenOrder(const std::vector<FeedSlot>& slots) {
     int last = 0;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const int screen = slots[i].screen;
-        if (screen == last) continue;
+        if (screen == last && last != 0) continue;
         if (screen != last + 1) {
             return slotError(i, "is on screen " + std::to_string(screen) + " after screen " +
                                     std::to_string(last) +
