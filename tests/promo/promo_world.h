@@ -95,6 +95,10 @@ class PromoTest : public ::testing::Test {
         if (configure) configure(m);
         return m;
     }
+    // For start(): the backscreen set reads a feed that is not there, so only the main set fetches images.
+    std::function<void(RPX_Manager&)> mainOnly() {
+        return [this](RPX_Manager& m) { m.RPX_AdURL_Backscreen = server.url("/no-feed"); };
+    }
     engine::Scene& scene() { return run->scene; }
     RPX_Manager& manager() { return *RPX_Manager::Instance; }
     void frames(int n) {
