@@ -63,39 +63,35 @@ void applyPromoFlags(const engine::CommandLine& flags) {
 }
 
 void addPromoCommands(engine::Console& console) {
-    console.add("promo", "promo ready|urls|images|textures|reset main|backscreen, or promo installed", 1, 2,
-                [](const engine::Console::Arguments& a) -> std::string {
-                    RPX_Manager* m = RPX_Manager::Instance.get();
-                    if (!m) return "error: the scene has no promo manager";
-                    if (a[0] == "installed" && a.size() == 1) return joined(m->InstalledApps());
-                    if (a.size() != 2 || (a[1] != "main" && a[1] != "backscreen")) {
-                        return "error: usage: promo ready|urls|images|textures|reset main|backscreen, or "
-                               "promo installed";
-                    }
-                    const bool back = a[1] == "backscreen";
-                    if (a[0] == "ready")
-                        return (back ? m->Backscreen_RPXReady() : m->Main_RPXReady()) ? "true" : "false";
-                    if (a[0] == "urls") return joined(back ? m->Backscreen_BannerURLs : m->Main_BannerURLs);
-                    if (a[0] == "images")
-                        return joined(back ? m->Backscreen_BannerImageURLs : m->Main_BannerImageURLs);
-                    if (a[0] == "textures") {
-                        std::vector<std::string> sizes;
-                        for (const auto& t : back ? m->Backscreen_BannerTextures : m->Main_BannerTextures) {
-                            sizes.push_back(t ? std::to_string(t->width()) + "x" + std::to_string(t->height())
-                                              : "none");
-                        }
-                        return joined(sizes);
-                    }
-                    if (a[0] == "reset") {
-                        if (back) {
-                            m->ResetBackscreenBanners();
-                        } else {
-                            m->ResetMainBanners();
-                        }
-                        return "ok";
-                    }
-                    return "error: unknown promo query '" + a[0] + "'";
-                });
+    static const std::string kUsage =
+        "promo ready|urls|images|textures|reset main|backscreen, or promo installed";
+    console.add("promo", kUsage, 1, 2, [](const engine::Console::Arguments& a) -> std::string {
+        RPX_Manager* m = RPX_Manager::Instance.get();
+        if (!m) return "error: the scene has no promo manager";
+        if (a[0] == "installed")
+            return a.size() == 1 ? joined(m->InstalledApps()) : "error: usage: " + kUsage;
+        if (a.size() != 2 || (a[1] != "main" && a[1] != "backscreen")) return "error: usage: " + kUsage;
+        const bool back = a[1] == "backscreen";
+        if (a[0] == "ready") return (back ? m->Backscreen_RPXReady() : m->Main_RPXReady()) ? "true" : "false";
+        if (a[0] == "urls") return joined(back ? m->Backscreen_BannerURLs : m->Main_BannerURLs);
+        if (a[0] == "images") return joined(back ? m->Backscreen_BannerImageURLs : m->Main_BannerImageURLs);
+        if (a[0] == "textures") {
+            std::vector<std::string> sizes;
+            for (const auto& t : back ? m->Backscreen_BannerTextures : m->Main_BannerTextures) {
+                sizes.push_back(t ? std::to_string(t->width()) + "x" + std::to_string(t->height()) : "none");
+            }
+            return joined(sizes);
+        }
+        if (a[0] == "reset") {
+            if (back) {
+                m->ResetBackscreenBanners();
+            } else {
+                m->ResetMainBanners();
+            }
+            return "ok";
+        }
+        return "error: usage: " + kUsage;
+    });
 }
 
 void addPromoToScene(engine::Scene& scene) {
