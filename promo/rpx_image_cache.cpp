@@ -23,8 +23,11 @@ namespace {
 constexpr auto kCacheLifetime = std::chrono::hours(24 * 30);  // 25,920,000,000,000 ticks of 100 ns
 
 std::shared_ptr<engine::Texture> blankBanner() {
-    // Transparent: a banner whose image never came shows nothing rather than a white box.
-    return engine::Texture::create(RPX_Manager::kBlankSide, RPX_Manager::kBlankSide, {1, 1, 1, 0});
+    // Transparent black: a banner whose image never came shows nothing rather than a white box. Made from
+    // zeroed bytes, which is far cheaper than filling it pixel by pixel.
+    constexpr int side = RPX_Manager::kBlankSide;
+    return engine::Texture::fromPixels(side, side,
+                                       std::vector<std::uint8_t>(std::size_t{side} * side * 4, 0));
 }
 
 }  // namespace

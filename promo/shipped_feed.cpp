@@ -72,6 +72,10 @@ std::vector<std::uint8_t> drawBanner(std::uint32_t colour, int width, int height
             p[3] = 255;
         }
     }
+    return encodePng(width, height, rgba);
+}
+
+std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {
     std::vector<std::uint8_t> png;
     stbi_write_png_to_func(appendPng, &png, width, height, 4, rgba.data(), width * 4);
     return png;

@@ -19,6 +19,9 @@ struct ShippedGame {
 // The games in feed order (highest screen first, as the service serves it).
 const std::vector<ShippedGame>& shippedGames();
 
+// PNG bytes of width x height RGBA8 pixels, rows from the top.
+std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba);
+
 // A banner picture for a game: width x height PNG bytes.
 std::vector<std::uint8_t> drawBanner(std::uint32_t colour, int width, int height, unsigned seed);
 
