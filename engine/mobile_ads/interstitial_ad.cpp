@@ -21,8 +21,8 @@ void InterstitialAd::show() {
     if (!isLoaded()) return;
     AdSimulation& sim = AdSimulation::get();
     showing_ = true;
-    // Finishing an interstitial is a click on it: the player leaves for the advertiser.
-    sim.setShowing(this, [this](bool watchedToTheEnd) { end(watchedToTheEnd); });
+    // Finished or closed early, an interstitial just closes; only a click leaves for the advertiser.
+    sim.setShowing(this, [this](bool) { end(false); });
     sim.after(this, sim.settings().interstitialSeconds, [this] {
         AdSimulation::get().clearShowing(this);
         end(false);
@@ -37,6 +37,12 @@ void InterstitialAd::end(bool clickedThrough) {
     state_ = AdLoadState::Idle;
     if (clickedThrough) onAdLeavingApplication.raise(*this, {});
     onAdClosed.raise(*this, {});
+}
+
+void InterstitialAd::click() {
+    if (!showing_) return;
+    AdSimulation::get().clearShowing(this);
+    end(true);
 }
 
 void InterstitialAd::destroy() {

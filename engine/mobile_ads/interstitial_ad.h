@@ -21,6 +21,8 @@ class InterstitialAd {
     // Does nothing when not loaded.
     void show();
     void destroy();
+    // The player taps the ad on screen: it leaves for the advertiser and closes.
+    void click();
 
     const std::string& adUnitId() const { return adUnitId_; }
     AdLoadState state() const { return state_; }

@@ -114,13 +114,19 @@ TEST_F(MobileAdsTest, InterstitialShowsOnceLoadedAndClosesByItselfOrWhenEnded) {
     EXPECT_EQ(journal, (Journal{"i.loaded", "i.opening", "i.closed"}));
     EXPECT_FALSE(ad.isLoaded());  // used up
 
+    journal.clear();
     ad.loadAd({});
     frames(30);
     ad.show();
-    EXPECT_TRUE(AdSimulation::get().finishShowing());  // the player clicks through
-    EXPECT_EQ(journal.back(), "i.closed");
-    EXPECT_EQ(journal[journal.size() - 2], "i.left");
+    EXPECT_TRUE(AdSimulation::get().finishShowing());
     EXPECT_FALSE(AdSimulation::get().closeShowing());  // nothing left on screen
+    ad.loadAd({});
+    frames(30);
+    ad.show();
+    ad.click();  // the player taps it and leaves for the advertiser
+    EXPECT_FALSE(AdSimulation::get().showing());
+    EXPECT_EQ(journal,
+              (Journal{"i.loaded", "i.opening", "i.closed", "i.loaded", "i.opening", "i.left", "i.closed"}));
 }
 
 TEST_F(MobileAdsTest, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
