@@ -145,14 +145,7 @@ engine::Routine RPX_Manager::FetchMainBanners(std::vector<bool> SkipInstalledChe
         Main_BannerImageURLs.push_back(std::move(choice.imageUrls[i]));
     }
 
-    bool failed = false;
-    co_await MainImageStage(failed);
-    if (failed) co_return;
-    co_await engine::EndOfFrame{};
-    _Main_RPXReady = true;
-    _MainLastUpdated = static_cast<float>(time().gameTime());
-    DebugLog("Main RPX marked as ready!");
-    OnRPXComplete();
+    co_await LoadImagesAndMarkReady(false);
 }
 
 engine::Routine RPX_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
@@ -192,13 +185,26 @@ engine::Routine RPX_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
         std::swap(Backscreen_BannerImageURLs[i], Backscreen_BannerImageURLs[r]);
     }
 
+    co_await LoadImagesAndMarkReady(true);
+}
+
+engine::Routine RPX_Manager::LoadImagesAndMarkReady(bool backscreen) {
     bool failed = false;
-    co_await BackscreenImageStage(failed);
+    engine::Routine stage = backscreen ? BackscreenImageStage(failed) : MainImageStage(failed);
+    co_await stage;
     if (failed) co_return;
+    // Banner views see the set ready from the next frame on.
     co_await engine::EndOfFrame{};
-    _Backscreen_RPXReady = true;
-    _BackscreenLastUpdated = static_cast<float>(time().gameTime());
-    DebugLog("Backscreen RPX marked as ready!");
+    const auto now = static_cast<float>(time().gameTime());
+    if (backscreen) {
+        _Backscreen_RPXReady = true;
+        _BackscreenLastUpdated = now;
+        DebugLog("Backscreen RPX marked as ready!");
+    } else {
+        _Main_RPXReady = true;
+        _MainLastUpdated = now;
+        DebugLog("Main RPX marked as ready!");
+    }
     OnRPXComplete();
 }
 

@@ -95,6 +95,9 @@ class RPX_Manager : public engine::Component {
     engine::Routine LoadBannerImage(std::string imageUrl, bool backscreen,
                                     std::shared_ptr<engine::Texture>& texture, bool& writeFailed);
     engine::Routine MainImageStage(bool& failed);
+    // The set's image stage, then at the end of the frame the set is ready (or stays not ready when the
+    // stage failed).
+    engine::Routine LoadImagesAndMarkReady(bool backscreen);
     engine::Routine BackscreenImageStage(bool& failed);
     engine::Routine IgnoreAnswer(std::string url);
 

@@ -71,19 +71,11 @@ void AdSimulation::clearShowing(const void* owner) {
     endShowing_ = nullptr;
 }
 
-bool AdSimulation::finishShowing() {
+bool AdSimulation::endShowing(bool watchedToTheEnd) {
     if (!showingOwner_) return false;
     EndShowing end = std::move(endShowing_);
     showingOwner_ = nullptr;
-    if (end) end(true);
-    return true;
-}
-
-bool AdSimulation::closeShowing() {
-    if (!showingOwner_) return false;
-    EndShowing end = std::move(endShowing_);
-    showingOwner_ = nullptr;
-    if (end) end(false);
+    if (end) end(watchedToTheEnd);
     return true;
 }
 

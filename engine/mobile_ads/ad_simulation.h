@@ -50,10 +50,12 @@ class AdSimulation {
     void setShowing(const void* owner, EndShowing end);
     void clearShowing(const void* owner);
     bool showing() const { return showingOwner_ != nullptr; }
-    bool finishShowing();
-    bool closeShowing();
+    bool finishShowing() { return endShowing(true); }
+    bool closeShowing() { return endShowing(false); }
 
   private:
+    bool endShowing(bool watchedToTheEnd);
+
     struct Pending {
         const void* owner;
         double dueAt;

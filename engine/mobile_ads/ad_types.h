@@ -73,4 +73,14 @@ class AdEvent {
     std::vector<Handler> handlers_;
 };
 
+// The five events banners and interstitials raise.
+template <class Sender>
+struct AdLifecycleEvents {
+    AdEvent<Sender, AdEventArgs> onAdLoaded;
+    AdEvent<Sender, AdFailedToLoadArgs> onAdFailedToLoad;  // with the network's message
+    AdEvent<Sender, AdEventArgs> onAdOpening;
+    AdEvent<Sender, AdEventArgs> onAdClosed;
+    AdEvent<Sender, AdEventArgs> onAdLeavingApplication;
+};
+
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 
 enum class AdLoadState { Idle, Loading, Loaded, Failed, Destroyed };
 
-class BannerView {
+class BannerView : public AdLifecycleEvents<BannerView> {
   public:
     BannerView(std::string adUnitId, AdSize size, AdPosition position);
     BannerView(std::string adUnitId, AdSize size, int x, int y);  // pixels from the top left
@@ -32,12 +32,6 @@ class BannerView {
     bool visible() const { return visible_; }
     // The player taps the banner: opening, leaving the application, then closed when they come back.
     void click();
-
-    AdEvent<BannerView, AdEventArgs> onAdLoaded;
-    AdEvent<BannerView, AdFailedToLoadArgs> onAdFailedToLoad;
-    AdEvent<BannerView, AdEventArgs> onAdOpening;
-    AdEvent<BannerView, AdEventArgs> onAdClosed;
-    AdEvent<BannerView, AdEventArgs> onAdLeavingApplication;
 
   private:
     std::string adUnitId_;

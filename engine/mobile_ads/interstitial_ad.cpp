@@ -19,14 +19,9 @@ void InterstitialAd::loadAd(const AdRequest&) {
 
 void InterstitialAd::show() {
     if (!isLoaded()) return;
-    AdSimulation& sim = AdSimulation::get();
     showing_ = true;
     // Finished or closed early, an interstitial just closes; only a click leaves for the advertiser.
-    sim.setShowing(this, [this](bool) { end(false); });
-    sim.after(this, sim.settings().interstitialSeconds, [this] {
-        AdSimulation::get().clearShowing(this);
-        end(false);
-    });
+    simulateShowing(this, AdSimulation::get().settings().interstitialSeconds, [this](bool) { end(false); });
     onAdOpening.raise(*this, {});
 }
 

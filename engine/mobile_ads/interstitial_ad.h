@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class InterstitialAd {
+class InterstitialAd : public AdLifecycleEvents<InterstitialAd> {
   public:
     explicit InterstitialAd(std::string adUnitId);
     ~InterstitialAd();
@@ -27,12 +27,6 @@ class InterstitialAd {
     const std::string& adUnitId() const { return adUnitId_; }
     AdLoadState state() const { return state_; }
     bool showing() const { return showing_; }
-
-    AdEvent<InterstitialAd, AdEventArgs> onAdLoaded;
-    AdEvent<InterstitialAd, AdFailedToLoadArgs> onAdFailedToLoad;
-    AdEvent<InterstitialAd, AdEventArgs> onAdOpening;
-    AdEvent<InterstitialAd, AdEventArgs> onAdClosed;
-    AdEvent<InterstitialAd, AdEventArgs> onAdLeavingApplication;
 
   private:
     void end(bool clickedThrough);

@@ -1,5 +1,7 @@
 #pragma once
-// The simulated load shared by every ad kind: loading now, loaded or failed after the delay.
+// What every simulated ad kind shares: the load (loading now, loaded or failed after the delay) and the
+// full-screen show of interstitials and rewarded videos.
+#include <functional>
 #include <string>
 
 #include "engine/mobile_ads/ad_simulation.h"
@@ -24,6 +26,17 @@ void simulateLoad(Sender& sender, AdLoadState& state, const std::string& adUnitI
             state = AdLoadState::Failed;
             failed.raise(sender, {s.settings().failureMessage});
         }
+    });
+}
+
+// Puts the owner's full-screen ad on screen. `end` runs once: with true when the ad ran for `seconds` or
+// was finished (the console's `ads finish`), with false when it was closed early.
+inline void simulateShowing(const void* owner, double seconds, const std::function<void(bool)>& end) {
+    AdSimulation& sim = AdSimulation::get();
+    sim.setShowing(owner, end);
+    sim.after(owner, seconds, [owner, end] {
+        AdSimulation::get().clearShowing(owner);
+        end(true);
     });
 }
 

@@ -18,13 +18,9 @@ void RewardedVideoAd::loadAd(const AdRequest&, const std::string& adUnitId) {
 
 void RewardedVideoAd::show() {
     if (!isLoaded()) return;
-    AdSimulation& sim = AdSimulation::get();
     showing_ = true;
-    sim.setShowing(this, [this](bool watchedToTheEnd) { end(watchedToTheEnd); });
-    sim.after(this, sim.settings().rewardedSeconds, [this] {
-        AdSimulation::get().clearShowing(this);
-        end(true);
-    });
+    simulateShowing(this, AdSimulation::get().settings().rewardedSeconds,
+                    [this](bool watchedToTheEnd) { end(watchedToTheEnd); });
     onAdOpening.raise(*this, {});
     onAdStarted.raise(*this, {});
 }

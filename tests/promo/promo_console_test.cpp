@@ -1,15 +1,11 @@
 // The promo state as the automation console answers it, in a test scene and in the rideout program
 // itself; and every public JSON test case fed to the game as a feed.
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
-
 #include "engine/app/command_line.h"
 #include "engine/app/console.h"
 #include "engine/net/file_url.h"
 #include "promo/promo_setup.h"
 #include "tests/promo/promo_world.h"
+#include "tests/support/program_run.h"
 
 namespace promo::testing {
 namespace {
@@ -81,35 +77,19 @@ TEST_F(PromoTest, PublicJsonCasesAsFeedsLeaveTheGameRunning) {
     EXPECT_GT(cases, 250);
 }
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-ProgramRun rideout(const std::string& arguments, const std::string& input) {
-    engine::testing::TempFolder scratch;
-    std::ofstream(scratch / "input.txt") << input;
-    // Our own arguments and paths: no outside text reaches this shell line.
-    const std::string command = std::string(RIDEOUT_BINARY) + " " + arguments + " < " +
-                                (scratch / "input.txt").string() + " 2>/dev/null";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+engine::testing::ProgramRun rideout(const std::string& arguments, const std::string& input) {
+    return engine::testing::runProgram(RIDEOUT_BINARY, arguments, input);
 }
 
 TEST_F(PromoTest, TheProgramShowsBothSetsFromTheShippedFeed) {
-    const ProgramRun run = rideout("--headless --console --seed 3 --data-dir " + data.path().string(),
-                                   "until 10 true promo ready main\n"
-                                   "until 10 true promo ready backscreen\n"
-                                   "promo textures main\n"
-                                   "promo textures backscreen\n"
-                                   "promo urls main\n"
-                                   "quit\n");
+    const engine::testing::ProgramRun run =
+        rideout("--headless --console --seed 3 --data-dir " + data.path().string(),
+                "until 10 true promo ready main\n"
+                "until 10 true promo ready backscreen\n"
+                "promo textures main\n"
+                "promo textures backscreen\n"
+                "promo urls main\n"
+                "quit\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
               "ok\nok\n256x128 256x128\n256x128 256x128 256x128\n"
@@ -120,7 +100,7 @@ TEST_F(PromoTest, TheProgramShowsBothSetsFromTheShippedFeed) {
 TEST_F(PromoTest, TheProgramTakesAFeedAndABundleIdFromTheCommandLine) {
     serveFeed({{"2a", "com.tarnwick.b"}, {"1a", "com.tarnwick.self"}, {"1b", "com.tarnwick.c"}});
     install("com.tarnwick.b\n");
-    const ProgramRun run =
+    const engine::testing::ProgramRun run =
         rideout("--headless --console --data-dir " + data.path().string() + " --promo-feed " +
                     server.url("/ad/1.json") + " --bundle-id com.tarnwick.self",
                 "until 10 true promo ready main\n"
