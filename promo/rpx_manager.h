@@ -25,7 +25,7 @@ namespace promo {
 class RPX_Manager : public engine::Component {
   public:
     static constexpr const char* kDefaultBundleID = "com.quillmoth.rideout";
-    static constexpr const char* kDefaultFeedURL = "https://promo.quillmoth.com/ad/1.json";
+    static constexpr const char* kDefaultFeedURL = "https://promo.quillmoth.example/ad/1.json";
     static constexpr int kBlankSide = 100;  // pixels; the stand-in texture of a banner without an image
     static constexpr const char* kCacheFolderName = "promo-cache";
 
