@@ -1,6 +1,8 @@
 // The image side of the promo manager: the image stage of each set, the memory and file caches behind
 // it, and the clean-up of old cache files.
+#include <cctype>
 #include <chrono>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -28,6 +30,18 @@ std::shared_ptr<engine::Texture> blankBanner() {
     constexpr int side = RPX_Manager::kBlankSide;
     return engine::Texture::fromPixels(side, side,
                                        std::vector<std::uint8_t>(std::size_t{side} * side * 4, 0));
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+bool isNetworkUrl(std::string_view url) {
+    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
 }
 
 }  // namespace
@@ -88,6 +102,14 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
             DebugLog((backscreen ? "Re-downloading banner from URL: "
                                  : "Re-downloading (main) banner from URL: ") +
                      imageUrl);
+            // A feed from the network names network images only: it must not make the game read local
+            // files. The shipped feed, itself a file, may name files.
+            const std::string& feedUrl = backscreen ? RPX_AdURL_Backscreen : RPX_AdURL;
+            if (!isNetworkUrl(imageUrl) && isNetworkUrl(feedUrl)) {
+                Log::error("promo: refused the banner image " + imageUrl.substr(0, 200) + " of the feed " +
+                           feedUrl + ": a feed from the network may name http and https images only");
+                co_return;
+            }
             fetch = engine::NetSystem::of(scene()).fetch(imageUrl, options);
             NeedToRewrite = true;
         }

@@ -4,6 +4,7 @@
 
 #include "engine/files/file_io.h"
 #include "engine/files/folder_listing.h"
+#include "engine/net/file_url.h"
 #include "tests/promo/promo_world.h"
 
 namespace promo::testing {
@@ -106,6 +107,18 @@ TEST_F(PromoTest, ImageFaultsKeepTheBlankTextureAndWriteNoFile) {
     EXPECT_EQ(sizes(m.Backscreen_BannerTextures), (Names{"100x100", "100x100", "100x100"}));
     EXPECT_TRUE(engine::listFileNames(data / RPX_Manager::kCacheFolderName).empty());
     EXPECT_TRUE(m.CachedURLs.empty());  // a later reset tries them again
+}
+
+TEST_F(PromoTest, AFeedFromTheNetworkCannotMakeTheGameReadLocalFiles) {
+    ASSERT_TRUE(engine::writeFileText(data / "secret.png", banner(1)).ok());
+    server.serve("/ad/1.json", R"({"slots":[{"slotid":"1a","adurl":"a=b","imgurl":")" +
+                                   engine::fileUrl(data / "secret.png") + R"(?1"}]})");
+    engine::LogCapture log;
+    RPX_Manager& m = start(mainOnly());
+    ASSERT_TRUE(untilReady(true, false));
+    EXPECT_EQ(sizes(m.Main_BannerTextures), (Names{"100x100"}));
+    EXPECT_FALSE(engine::fileExists(cacheFile("secret_1.png")));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "may name http and https images only"));
 }
 
 TEST_F(PromoTest, OnlyTheIncludedScreensGetImages) {
