@@ -25,6 +25,10 @@ void RewardedVideoAd::show() {
     onAdStarted.raise(*this, {});
 }
 
+void RewardedVideoAd::click() {
+    if (showing_) onAdLeavingApplication.raise(*this, {});
+}
+
 void RewardedVideoAd::end(bool watchedToTheEnd) {
     if (!showing_) return;
     AdSimulation::get().cancel(this);

@@ -16,6 +16,8 @@ class RewardedVideoAd {
     void loadAd(const AdRequest& request, const std::string& adUnitId);
     bool isLoaded() const { return state_ == AdLoadState::Loaded && !showing_; }
     void show();  // does nothing when not loaded
+    // The player taps the video's ad: they leave for the advertiser while the video goes on.
+    void click();
 
     const std::string& adUnitId() const { return adUnitId_; }  // of the latest load
     AdLoadState state() const { return state_; }

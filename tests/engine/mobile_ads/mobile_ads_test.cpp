@@ -138,6 +138,10 @@ TEST_F(MobileAdsTest, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
     video.onAdStarted.subscribe([&](RewardedVideoAd&, const AdEventArgs&) { events.push_back("started"); });
     video.onAdRewarded.subscribe([&](RewardedVideoAd&, const Reward&) { events.push_back("rewarded"); });
     video.onAdClosed.subscribe([&](RewardedVideoAd&, const AdEventArgs&) { events.push_back("closed"); });
+    video.onAdLeavingApplication.subscribe(
+        [&](RewardedVideoAd&, const AdEventArgs&) { events.push_back("left"); });
+    video.onAdFailedToLoad.subscribe(
+        [&](RewardedVideoAd&, const AdFailedToLoadArgs& a) { events.push_back("failed:" + a.message); });
 
     video.loadAd({}, "first");
     video.loadAd({}, "ca-app-pub-3940256099942544/5224354917");  // the later request wins
@@ -153,8 +157,16 @@ TEST_F(MobileAdsTest, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
     frames(30);
     video.show();
     frames(10);
+    video.click();
     EXPECT_TRUE(AdSimulation::get().closeShowing());
-    EXPECT_EQ(events, (Journal{"loaded", "opening", "started", "closed"}));
+    EXPECT_EQ(events, (Journal{"loaded", "opening", "started", "left", "closed"}));
+
+    events.clear();
+    AdSimulation::get().settings().fill = AdFill::Never;
+    video.loadAd({}, video.adUnitId());
+    frames(30);
+    video.show();  // nothing loaded: nothing shows
+    EXPECT_EQ(events, (Journal{"failed:No fill"}));
 }
 
 TEST_F(MobileAdsTest, GameSpeedZeroDoesNotHoldLoadsBack) {
