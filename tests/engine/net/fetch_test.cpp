@@ -21,7 +21,7 @@ using testing::LoopbackServer;
 using testing::runUntil;
 
 const std::string kPng = [] {
-    // A 2 x 1 RGBA PNG: red, then half-transparent blue.
+    // A 32 x 32 RGBA PNG from PngSuite.
     auto png = readFileBytes(std::string(RIDEOUT_SHARED_TESTDATA) + "/png-suite/basn6a08.png");
     return png.ok() ? std::string(png.value->begin(), png.value->end()) : std::string();
 }();
