@@ -30,7 +30,7 @@ class AdSimulation {
     static AdSimulation& get();
 
     AdSimulationSettings& settings() { return settings_; }
-    // Forgets pending actions and the showing ad, restores the default settings (tests, scene reloads).
+    // Forgets pending actions and the showing ad and restores the default settings (tests).
     void reset();
 
     // Runs `action` for `owner` after `seconds` of unscaled time.
