@@ -9,6 +9,7 @@
 #include "engine/app/display_setup.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
+#include "promo/promo_setup.h"
 #include "scene/demo_scene.h"
 
 namespace {
@@ -24,6 +25,7 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     engine::CommandLine flags;
     engine::addDisplayFlags(flags);
+    promo::addPromoFlags(flags);
     if (!flags.parse(argc, argv)) {
         std::cerr << "rideout: " << flags.error() << "\n";
         return 2;
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
         std::cerr << "rideout: " << displayError << "\n";
         return 1;
     }
+    promo::applyPromoFlags(flags);
+    promo::addPromoCommands(runtime.console());
 
     runtime.scene().setLoader(scene::buildDemoScene);
     runtime.scene().load();

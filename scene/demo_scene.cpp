@@ -16,6 +16,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/texture_box.h"
 #include "engine/ui/ui_rect.h"
+#include "promo/promo_setup.h"
 #include "scene/demo_assets.h"
 #include "scene/demo_components.h"
 
@@ -185,6 +186,8 @@ void buildDemoScene(Scene& s) {
     button.addClickHandler([pauseRef] {
         if (DemoPause* p = pauseRef.get()) p->Toggle();
     });
+
+    promo::addPromoToScene(s);
 }
 
 }  // namespace scene

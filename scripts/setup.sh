@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libimgui-dev libstb-dev
   libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-dejavu-core
   libopenal-dev
-  libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev ca-certificates
+  libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/file_result.h"
+
 namespace engine {
 
 // Names (no folder part) of the regular files in folder; a missing folder gives an empty list, any other
@@ -11,5 +13,13 @@ namespace engine {
 std::vector<std::string> listFileNames(const std::filesystem::path& folder);
 // As listFileNames but each entry is folder / name.
 std::vector<std::filesystem::path> listFilePaths(const std::filesystem::path& folder);
+
+struct ListedFile {
+    std::filesystem::path path;                 // folder / name
+    std::filesystem::file_time_type writeTime;  // last write
+};
+// The regular files directly in folder with their last write times, sorted by name. A missing folder
+// gives an empty list; a failure to read the folder or a file's time is an error (logged).
+FileResult<std::vector<ListedFile>> listFilesWithWriteTimes(const std::filesystem::path& folder);
 
 }  // namespace engine

@@ -19,6 +19,27 @@ CalendarTime toLocalCalendarTime(std::chrono::system_clock::time_point time) {
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
+std::chrono::system_clock::time_point fromLocalCalendarTime(const CalendarTime& time) {
+    std::tm parts{};
+    parts.tm_year = time.year - 1900;
+    parts.tm_mon = time.month - 1;
+    parts.tm_mday = time.day;
+    parts.tm_hour = time.hour;
+    parts.tm_min = time.minute;
+    parts.tm_sec = time.second;
+    parts.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(::mktime(&parts));
+}
+
+std::filesystem::file_time_type toFileTime(std::chrono::system_clock::time_point time) {
+    return std::chrono::file_clock::from_sys(time);
+}
+
+std::chrono::system_clock::time_point fromFileTime(std::filesystem::file_time_type time) {
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(time));
+}
+
 CalendarTime systemLocalTime() {
     return toLocalCalendarTime(std::chrono::system_clock::now());
 }

@@ -2,6 +2,7 @@
 // The local calendar date and time of day. Game logic reads "now" only through localNow(), whose source
 // can be replaced so a recorded or scripted run sees the same dates again. Main thread only.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -24,6 +25,12 @@ using CalendarTimeSource = std::function<CalendarTime()>;
 CalendarTime toLocalCalendarTime(std::chrono::system_clock::time_point time);
 // The machine's clock in local time; the source localNow() uses unless replaced.
 CalendarTime systemLocalTime();
+
+// The instant a local calendar time names (daylight saving resolved by the C library).
+std::chrono::system_clock::time_point fromLocalCalendarTime(const CalendarTime& time);
+// The same instant on the clock file write times use, and back.
+std::filesystem::file_time_type toFileTime(std::chrono::system_clock::time_point time);
+std::chrono::system_clock::time_point fromFileTime(std::filesystem::file_time_type time);
 
 // The current local date and time from the active source.
 CalendarTime localNow();

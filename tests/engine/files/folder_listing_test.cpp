@@ -36,5 +36,24 @@ TEST_F(FolderListingTest, AFileInsteadOfAFolderIsEmptyAndLogged) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "files: could not list " + (temp / "plain").string()));
 }
 
+TEST_F(FolderListingTest, ListsWriteTimesOfTheFilesDirectlyInside) {
+    ASSERT_TRUE(writeFileText(temp / "b.png", "b").ok());
+    ASSERT_TRUE(writeFileText(temp / "a.png", "a").ok());
+    std::filesystem::create_directories(temp / "sub");
+    ASSERT_TRUE(writeFileText(temp / "sub" / "c.png", "c").ok());
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 40);
+    ASSERT_TRUE(setFileWriteTime(temp / "a.png", old).ok());
+
+    auto listed = listFilesWithWriteTimes(temp.path());
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed.value->size(), 2u);
+    EXPECT_EQ((*listed.value)[0].path, temp / "a.png");
+    EXPECT_EQ((*listed.value)[0].writeTime, old);
+    EXPECT_EQ((*listed.value)[1].path, temp / "b.png");
+
+    EXPECT_TRUE(listFilesWithWriteTimes(temp / "absent").ok());
+    EXPECT_FALSE(listFilesWithWriteTimes(temp / "a.png").ok());
+}
+
 }  // namespace
 }  // namespace engine

@@ -83,5 +83,13 @@ TEST_F(LocalTimeZoneTest, ConvertsToTheLocalCalendar) {
               (CalendarTime{2025, 1, 1, 0, 0, 5}));  // across a year end
 }
 
+TEST_F(LocalTimeZoneTest, CalendarTimesAndFileTimesNameTheSameInstant) {
+    useZone("XYZ-2");
+    const sys_seconds instant = sys_days{year{2024} / March / 1} + hours{1} + minutes{59} + seconds{58};
+    EXPECT_EQ(toLocalCalendarTime(instant), (CalendarTime{2024, 3, 1, 3, 59, 58}));
+    EXPECT_EQ(fromLocalCalendarTime({2024, 3, 1, 3, 59, 58}), instant);
+    EXPECT_EQ(fromFileTime(toFileTime(instant)), instant);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The worker thread behind NetSystem: one libcurl multi handle drives every transfer at once. Jobs go in
+// with add(); finished ones come out with takeFinished() on the main thread. A job whose Fetch nobody
+// holds any more is cancelled.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/net/fetch.h"
+#include "engine/net/image_decode.h"
+
+namespace engine {
+
+struct DownloadJob {
+    std::weak_ptr<Fetch> target;  // read on the worker only through expired()
+    std::string url;
+    FetchOptions options;
+    // Filled by the worker.
+    std::string error;
+    long httpStatus = 0;
+    std::vector<std::uint8_t> body;
+    DecodedImage image;
+};
+
+class Downloader {
+  public:
+    Downloader();
+    ~Downloader();  // cancels what is still running and joins the worker
+    Downloader(const Downloader&) = delete;
+    Downloader& operator=(const Downloader&) = delete;
+
+    void add(std::unique_ptr<DownloadJob> job);
+    std::vector<std::unique_ptr<DownloadJob>> takeFinished();
+    bool idle();  // nothing queued, running or finished-but-untaken
+
+  private:
+    void run();
+
+    void* multi_ = nullptr;  // CURLM*
+    std::thread worker_;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::vector<std::unique_ptr<DownloadJob>> queued_;
+    std::vector<std::unique_ptr<DownloadJob>> finished_;
+    std::size_t running_ = 0;
+};
+
+}  // namespace engine

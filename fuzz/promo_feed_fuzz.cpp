@@ -1,0 +1,75 @@
+// Fuzz entry: any bytes as the promo feed, through everything the manager does with a feed before it
+// fetches images. Crashes, sanitizer reports and broken invariants (a trap) are findings.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/json/json_value.h"
+#include "promo/image_url.h"
+#include "promo/promo_feed.h"
+
+namespace {
+
+void require(bool holds) {
+    if (!holds) __builtin_trap();
+}
+
+void checkMainSet(const std::vector<promo::FeedSlot>& slots, const std::vector<std::string>& installed) {
+    if (!promo::checkScreenOrder(slots).empty()) return;
+    constexpr std::string_view kBundle = "com.quillmoth.rideout";
+    std::vector<bool> skip;
+    promo::MainSetRules rules{kBundle, &installed, &skip};
+    auto groupings = promo::groupMainSlots(slots, rules);
+    bool rerun = false;
+    for (const auto& g : groupings) {
+        skip.push_back(g.SlotIDs().empty());
+        rerun = rerun || g.SlotIDs().empty();
+    }
+    if (rerun) groupings = promo::groupMainSlots(slots, rules);
+    for (const auto& g : groupings) skip.push_back(g.SlotIDs().empty());
+    int stored[10] = {};
+    promo::RotationCounters counters;
+    counters.read = [&](int screen) { return stored[screen]; };
+    counters.save = [&](int screen, int value) { stored[screen] = value; };
+    counters.saved = {true, true, true, false, false};
+    for (int round = 0; round < 3; ++round) {
+        const promo::MainChoice choice = promo::chooseMainBanners(slots, groupings, rules, counters);
+        require(choice.adUrls.size() == choice.imageUrls.size());
+        require(choice.adUrls.size() <= groupings.size());  // at most one banner per screen
+        for (const std::string& url : choice.adUrls) require(url.find(kBundle) == std::string::npos);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto parsed = engine::JsonValue::parse(text);
+    if (!parsed.ok()) return 0;
+    const std::vector<std::string> installed = {"com.tarnwick.canyonrally", "com.quillmoth.harbourdash"};
+
+    const promo::FeedSlots backscreen = promo::readFeedSlots(*parsed.value);
+    if (backscreen.ok()) {
+        std::vector<std::string> adUrls, imageUrls;
+        if (promo::addBackscreenCandidates(backscreen.slots, installed, false, adUrls, imageUrls).empty()) {
+            (void)promo::addBackscreenCandidates(backscreen.slots, installed, true, adUrls, imageUrls);
+        }
+        require(adUrls.size() == imageUrls.size());
+        for (const promo::FeedSlot& slot : backscreen.slots) {
+            const auto names = promo::cacheFileNames(promo::splitImageUrl(slot.imgurl), "/data/promo-cache");
+            require(names.LocalName.parent_path() == "/data/promo-cache");
+            require(names.FullFilename.find('/') == std::string::npos);
+            require(names.FullFilename.find("..") == std::string::npos);
+        }
+    }
+
+    const auto reversed = promo::reversedFeed(*parsed.value);
+    if (!reversed) return 0;
+    const promo::FeedSlots main = promo::readFeedSlots(*reversed);
+    require(main.ok() == backscreen.ok());
+    if (!main.ok()) return 0;
+    require(main.slots.size() == backscreen.slots.size());
+    checkMainSet(main.slots, installed);
+    return 0;
+}

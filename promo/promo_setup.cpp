@@ -1,0 +1,123 @@
+#include "promo/promo_setup.h"
+
+#include "engine/app/command_line.h"
+#include "engine/app/console.h"
+#include "engine/core/scene.h"
+#include "engine/render/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/texture_box.h"
+#include "engine/ui/ui_rect.h"
+#include "promo/rpx_handler.h"
+#include "promo/rpx_manager.h"
+#include "promo/shipped_feed.h"
+
+namespace promo {
+namespace {
+
+constexpr int kMainBanners = 2;  // the shipped feed's screens
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& w : words) {
+        if (!line.empty()) line += ' ';
+        line += w;
+    }
+    return line;
+}
+
+void addBanner(engine::Scene& scene, engine::SceneObject& canvas, const std::string& name, int bannerID,
+               bool backscreen, engine::Vec2 anchor, engine::Vec2 position) {
+    engine::SceneObject& banner = scene.createObject(name, &canvas.transform());
+    engine::UiRect& rect = banner.add<engine::UiRect>();
+    rect.setAnchor(anchor);
+    rect.setPivot(anchor);
+    rect.setPosition(position);
+    rect.setSize({256, 128});
+    banner.add<engine::TextureBox>();
+    auto& button = banner.add<engine::Button>();
+    auto& handler = banner.add<RPX_Handler>();
+    handler.bannerID = bannerID;
+    handler.backscreen_ad = backscreen;
+    engine::Ref<RPX_Handler> ref(handler);
+    button.addClickHandler([ref] {
+        if (RPX_Handler* h = ref.get()) h->FncBtnPress();
+    });
+}
+
+}  // namespace
+
+PromoSettings& promoSettings() {
+    static PromoSettings settings{std::nullopt, RPX_Manager::kDefaultBundleID};
+    return settings;
+}
+
+void addPromoFlags(engine::CommandLine& flags) {
+    flags.addFlag({"--promo-feed", "URL", "promo feed for both banner sets (default: the shipped feed)"});
+    flags.addFlag({"--bundle-id", "ID", "this game's bundle id; its own ads are never shown"});
+}
+
+void applyPromoFlags(const engine::CommandLine& flags) {
+    if (auto feed = flags.value("--promo-feed")) promoSettings().feedUrl = *feed;
+    if (auto id = flags.value("--bundle-id")) promoSettings().bundleId = *id;
+}
+
+void addPromoCommands(engine::Console& console) {
+    static const std::string kUsage =
+        "promo ready|urls|images|textures|reset main|backscreen, or promo installed";
+    console.add("promo", kUsage, 1, 2, [](const engine::Console::Arguments& a) -> std::string {
+        RPX_Manager* m = RPX_Manager::Instance.get();
+        if (!m) return "error: the scene has no promo manager";
+        if (a[0] == "installed")
+            return a.size() == 1 ? joined(m->InstalledApps()) : "error: usage: " + kUsage;
+        if (a.size() != 2 || (a[1] != "main" && a[1] != "backscreen")) return "error: usage: " + kUsage;
+        const bool back = a[1] == "backscreen";
+        if (a[0] == "ready") return (back ? m->Backscreen_RPXReady() : m->Main_RPXReady()) ? "true" : "false";
+        if (a[0] == "urls") return joined(back ? m->Backscreen_BannerURLs : m->Main_BannerURLs);
+        if (a[0] == "images") return joined(back ? m->Backscreen_BannerImageURLs : m->Main_BannerImageURLs);
+        if (a[0] == "textures") {
+            std::vector<std::string> sizes;
+            for (const auto& t : back ? m->Backscreen_BannerTextures : m->Main_BannerTextures) {
+                sizes.push_back(t ? std::to_string(t->width()) + "x" + std::to_string(t->height()) : "none");
+            }
+            return joined(sizes);
+        }
+        if (a[0] == "reset") {
+            if (back) {
+                m->ResetBackscreenBanners();
+            } else {
+                m->ResetMainBanners();
+            }
+            return "ok";
+        }
+        return "error: usage: " + kUsage;
+    });
+}
+
+void addPromoToScene(engine::Scene& scene) {
+    const PromoSettings& settings = promoSettings();
+    std::string feed = settings.feedUrl ? *settings.feedUrl : installShippedFeed();
+
+    engine::SceneObject& managerObject = scene.createObject("RPX_Manager");
+    RPX_Manager& manager = managerObject.add<RPX_Manager>();
+    manager.BundleID = settings.bundleId;
+    if (!feed.empty()) {
+        manager.RPX_AdURL = feed;
+        manager.RPX_AdURL_Backscreen = feed;
+    }
+    // Every screen rotates through its games from one run and reset to the next.
+    manager.isAd1 = manager.isAd2 = manager.isAd3 = manager.isAd4 = manager.isAd5 = true;
+
+    engine::SceneObject& canvas = scene.createObject("PromoCanvas");
+    canvas.add<engine::Canvas>().setSortOrder(10);
+    for (int i = 1; i <= kMainBanners; ++i) {
+        addBanner(scene, canvas, "RPX_Main_" + std::to_string(i), i, false, {0, 0},
+                  {20.0f + 276.0f * static_cast<float>(i - 1), 20});
+    }
+    for (int i = 1; i <= manager.Backscreen_AdLimit; ++i) {
+        addBanner(scene, canvas, "RPX_Backscreen_" + std::to_string(i), i, true, {1, 0},
+                  {-20, 20.0f + 148.0f * static_cast<float>(i - 1)});
+    }
+}
+
+}  // namespace promo

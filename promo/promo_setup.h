@@ -1,0 +1,35 @@
+#pragma once
+// Wiring of the promo banners into the program: the flags, the console's `promo` command and the promo
+// objects of a scene. app/ and scene/ call these and nothing else of promo/.
+#include <optional>
+#include <string>
+
+namespace engine {
+class CommandLine;
+class Console;
+class Scene;
+}  // namespace engine
+
+namespace promo {
+
+// The scene's promo settings, from the command line.
+struct PromoSettings {
+    std::optional<std::string> feedUrl;  // --promo-feed: both feeds; default the shipped feed
+    std::string bundleId;                // --bundle-id: default RPX_Manager::kDefaultBundleID
+};
+PromoSettings& promoSettings();
+
+// --promo-feed URL and --bundle-id ID; call before parsing.
+void addPromoFlags(engine::CommandLine& flags);
+// Takes their values into promoSettings(); call after parsing.
+void applyPromoFlags(const engine::CommandLine& flags);
+
+// `promo ready|urls|images|textures|reset main|backscreen` and `promo installed`.
+void addPromoCommands(engine::Console& console);
+
+// The promo manager (object "RPX_Manager") and a canvas "PromoCanvas" with the main banners
+// "RPX_Main_1", "RPX_Main_2" and the backscreen banners "RPX_Backscreen_1" ... "RPX_Backscreen_3" (each a
+// button that opens its banner's store page).
+void addPromoToScene(engine::Scene& scene);
+
+}  // namespace promo

@@ -1,0 +1,109 @@
+// The feed as data: slot ids, the reversal, package lists, image URLs and cache file names.
+#include "promo/promo_feed.h"
+
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "promo/image_url.h"
+
+namespace promo {
+namespace {
+
+engine::JsonValue parsed(const std::string& text) {
+    auto result = engine::JsonValue::parse(text);
+    EXPECT_TRUE(result.ok()) << result.error;
+    return result.ok() ? *result.value : engine::JsonValue();
+}
+
+TEST(PromoFeed, ReversedFeedKeepsEverySlotWhole) {
+    const auto feed = parsed(R"({"slots":[{"slotid":"2a","adurl":"a=1","imgurl":"x","extra":[1,{"k":"v"}]},)"
+                             R"({"slotid":"1a","adurl":"a=2","imgurl":"y"}],"other":true})");
+    auto reversed = reversedFeed(feed);
+    ASSERT_TRUE(reversed);
+    EXPECT_EQ(reversed->dump(), R"({"slots":[{"adurl":"a=2","imgurl":"y","slotid":"1a"},)"
+                                R"({"adurl":"a=1","extra":[1,{"k":"v"}],"imgurl":"x","slotid":"2a"}]})");
+    EXPECT_FALSE(reversedFeed(parsed(R"({"slots":3})")));
+    EXPECT_EQ(reversedFeed(parsed(R"({"slots":[]})"))->dump(), R"({"slots":[]})");
+}
+
+TEST(PromoFeed, SlotIdsEndInAScreenDigitAndALetter) {
+    struct Row {
+        const char* slotid;
+        int screen;  // -1: refused
+    };
+    const std::array<Row, 8> rows{{
+        {"1a", 1},
+        {"x9z", 9},
+        {"slot-3b", 3},
+        {"2\xC3\xA9", 2},  // the letter may be any one character
+        {"a", -1},
+        {"", -1},
+        {"ab", -1},
+        {"\xC3\xA9"
+         "a",
+         -1},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.slotid);
+        const auto feed = parsed(std::string(R"({"slots":[{"slotid":")") + row.slotid +
+                                 R"(","adurl":"a=b","imgurl":"i"}]})");
+        const FeedSlots slots = readFeedSlots(feed);
+        EXPECT_EQ(slots.ok(), row.screen >= 0) << slots.error;
+        if (slots.ok()) {
+            EXPECT_EQ(slots.slots.at(0).screen, row.screen);
+        }
+    }
+    // Numbers read as text; missing keys and other kinds do not.
+    EXPECT_TRUE(readFeedSlots(parsed(R"({"slots":[{"slotid":12,"adurl":"a=b","imgurl":"i"}]})")).ok());
+    EXPECT_FALSE(readFeedSlots(parsed(R"({"slots":[{"slotid":"1a","adurl":null,"imgurl":"i"}]})")).ok());
+    EXPECT_FALSE(readFeedSlots(parsed(R"({"slots":[{"slotid":"1a","imgurl":"i"}]})")).ok());
+    EXPECT_FALSE(readFeedSlots(parsed(R"([1,2])")).ok());
+}
+
+TEST(PromoFeed, PackageListsSplitAtCommasWithoutEmptyNames) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(splitPackageList("com.a.x,com.a.y,"), (List{"com.a.x", "com.a.y"}));
+    EXPECT_EQ(splitPackageList("  com.a.x , ,com.a.y,\n"), (List{"com.a.x", "com.a.y"}));
+    EXPECT_EQ(splitPackageList("com.a.x"), (List{"com.a."}));  // the last character is the separator
+    EXPECT_TRUE(splitPackageList("   ").empty());
+    EXPECT_TRUE(splitPackageList(",").empty());
+    // An empty name would count every game as installed.
+    EXPECT_FALSE(isInstalled("market://details?id=com.a.z", splitPackageList(" , ,")));
+    EXPECT_TRUE(isInstalled("market://details?id=com.a.x", {"com.a.x"}));
+}
+
+TEST(PromoFeed, ImageUrlsSplitIntoKeyAndTimestamp) {
+    struct Row {
+        const char* url;
+        const char* key;
+        int timestamp;
+        const char* file;
+    };
+    const std::array<Row, 8> rows{{
+        {"https://cdn/b/racer.png?42", "https://cdn/b/racer.png", 42, "racer_42.png"},
+        {"https://cdn/b/racer.png", "https://cdn/b/racer.png", 0, "racer_0.png"},
+        {"https://cdn/b.jpg?12?x", "https://cdn/b.jpg", 12, "b_12.jpg"},
+        {"https://cdn/b.jpg?v=3", "https://cdn/b.jpg", 0, "b_0.jpg"},
+        {"https://cdn/b.jpg?99999999999", "https://cdn/b.jpg", 0, "b_0.jpg"},
+        {"https://cdn/noext?-5", "https://cdn/noext", -5, "noext_-5"},
+        {"https://cdn/a..b/..%2F..%2Fetc.png?1", "https://cdn/a..b/..%2F..%2Fetc.png", 1,
+         "__%2F__%2Fetc_1.png"},
+        {"https://cdn/x\\..\\..\\y.png?1", "https://cdn/x\\..\\..\\y.png", 1, "y_1.png"},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        const ImageUrl image = splitImageUrl(row.url);
+        EXPECT_EQ(image.key, row.key);
+        EXPECT_EQ(image.timestamp, row.timestamp);
+        const CacheFileNames names = cacheFileNames(image, "/data/promo-cache");
+        EXPECT_EQ(names.FullFilename, row.file);
+        EXPECT_EQ(names.LocalName.parent_path(), "/data/promo-cache");
+    }
+    const CacheFileNames racer = cacheFileNames(splitImageUrl("https://cdn/racer.png?42"), "/d");
+    EXPECT_EQ(racer.Filename, "racer");
+    EXPECT_EQ(racer.Filetype, ".png");
+}
+
+}  // namespace
+}  // namespace promo

@@ -1,0 +1,35 @@
+#pragma once
+// Runs the rideout program with arguments and a console script on standard input, for end-to-end tests.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/engine/files/temp_folder.h"
+
+namespace engine::testing {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;  // standard output only: answers, not log lines
+};
+
+// The arguments are the test's own (no outside text), so a shell line is fine here.
+inline ProgramRun runProgram(const std::string& program, const std::string& arguments,
+                             const std::string& input) {
+    TempFolder scratch;
+    const auto inputFile = scratch / "input.txt";
+    std::ofstream(inputFile) << input;
+    const std::string command = program + " " + arguments + " < " + inputFile.string() + " 2>/dev/null";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace engine::testing
