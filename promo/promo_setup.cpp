@@ -26,6 +26,9 @@ std::string joined(const std::vector<std::string>& words) {
     return line;
 }
 
+// Half the banner images' own size, so the banners sit in the showroom's free corners.
+constexpr engine::Vec2 kBannerSize{160, 80};
+
 void addBanner(engine::Scene& scene, engine::SceneObject& canvas, const std::string& name, int bannerID,
                bool backscreen, engine::Vec2 anchor, engine::Vec2 position) {
     engine::SceneObject& banner = scene.createObject(name, &canvas.transform());
@@ -33,7 +36,7 @@ void addBanner(engine::Scene& scene, engine::SceneObject& canvas, const std::str
     rect.setAnchor(anchor);
     rect.setPivot(anchor);
     rect.setPosition(position);
-    rect.setSize({256, 128});
+    rect.setSize(kBannerSize);
     banner.add<engine::TextureBox>();
     auto& button = banner.add<engine::Button>();
     auto& handler = banner.add<RPX_Handler>();
@@ -111,12 +114,12 @@ void addPromoToScene(engine::Scene& scene) {
     engine::SceneObject& canvas = scene.createObject("PromoCanvas");
     canvas.add<engine::Canvas>().setSortOrder(10);
     for (int i = 1; i <= kMainBanners; ++i) {
-        addBanner(scene, canvas, "RPX_Main_" + std::to_string(i), i, false, {0, 0},
-                  {20.0f + 276.0f * static_cast<float>(i - 1), 20});
+        addBanner(scene, canvas, "RPX_Main_" + std::to_string(i), i, false, {0, 1},
+                  {470.0f + 180.0f * static_cast<float>(i - 1), -20});
     }
     for (int i = 1; i <= manager.Backscreen_AdLimit; ++i) {
-        addBanner(scene, canvas, "RPX_Backscreen_" + std::to_string(i), i, true, {1, 0},
-                  {-20, 20.0f + 148.0f * static_cast<float>(i - 1)});
+        addBanner(scene, canvas, "RPX_Backscreen_" + std::to_string(i), i, true, {1, 1},
+                  {-20, -120.0f - 90.0f * static_cast<float>(i - 1)});
     }
 }
 
