@@ -1,40 +1,22 @@
 // The rideout program as a player's script sees it: flags, exit codes and a console session on the
 // demo scene.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/engine/files/temp_folder.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;  // standard output only (answers, not log lines), unless asked for both
-};
+using engine::testing::ProgramRun;
 
-// The arguments are ours (no outside text), so a shell line is fine here.
-// `environment` goes before the program (an `env` prefix); withErrors keeps standard error too.
 ProgramRun rideout(const std::string& arguments, const std::string& input = "", bool withErrors = false,
                    const std::string& environment = "") {
-    engine::testing::TempFolder scratch;
-    const auto inputFile = scratch / "input.txt";
-    std::ofstream(inputFile) << input;
-    const std::string command = environment + std::string(RIDEOUT_BINARY) + " " + arguments + " < " +
-                                inputFile.string() + (withErrors ? " 2>&1" : " 2>/dev/null");
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return engine::testing::runProgram(RIDEOUT_BINARY, arguments, input, withErrors, environment);
 }
 
 TEST(Rideout, FlagsAndExitCodes) {

@@ -12,16 +12,19 @@ namespace engine::testing {
 
 struct ProgramRun {
     int exitCode = -1;
-    std::string out;  // standard output only: answers, not log lines
+    std::string out;  // standard output only (answers, not log lines), unless asked for both
 };
 
 // The arguments are the test's own (no outside text), so a shell line is fine here.
+// `environment` goes before the program (an `env` prefix); withErrors keeps standard error too.
 inline ProgramRun runProgram(const std::string& program, const std::string& arguments,
-                             const std::string& input) {
+                             const std::string& input, bool withErrors = false,
+                             const std::string& environment = "") {
     TempFolder scratch;
     const auto inputFile = scratch / "input.txt";
     std::ofstream(inputFile) << input;
-    const std::string command = program + " " + arguments + " < " + inputFile.string() + " 2>/dev/null";
+    const std::string command = environment + program + " " + arguments + " < " + inputFile.string() +
+                                (withErrors ? " 2>&1" : " 2>/dev/null");
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
