@@ -1,4 +1,5 @@
 // Ray casts and sphere casts of the physics world, and the wheels' suspension rays.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,11 +19,17 @@ bool inMask(std::uint32_t mask, int layer) {
     return (mask >> layer) & 1u;
 }
 
+// A hit this near the cast's origin means the cast starts inside (or touching) that collider.
+constexpr float kStartOverlap = 1e-4f;  // metres
+
 // Which colliders a cast may hit: by layer, never triggers, never a body with collision detection off,
 // never the ignored body. A body's compound passes when any of its colliders could.
 struct CastFilter {
     std::uint32_t mask;
     const PhysicsBody* ignore;
+    // Hits closer than this share of the cast are skipped: a vehicle's look-ahead cast from its own
+    // position starts inside its own collider and must see past it. 0 keeps them (the wheels).
+    btScalar minFraction = 0;
 
     bool passes(const btCollisionObject& object) const {
         const CollisionOwner& owner = ownerOf(object);
@@ -69,6 +76,7 @@ struct FilteredCast : Closest {
         return filter.passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(Result& result, bool normalInWorldSpace) override {
+        if (result.m_hitFraction < filter.minFraction) return this->m_closestHitFraction;
         Collider* c = filter.hitCollider(*hitObject(result), result.m_localShapeInfo);
         if (!c) return this->m_closestHitFraction;
         collider = c;
@@ -126,7 +134,7 @@ bool PhysicsWorld::rayCast(const Vec3& origin, const Vec3& direction, float maxD
     const float length = std::min(maxDistance, kMaxCastDistance);
     const btVector3 from = toBullet(origin);
     const btVector3 to = toBullet(origin + glm::normalize(direction) * length);
-    RayCallback callback(from, to, CastFilter{layerMask, nullptr});
+    RayCallback callback(from, to, CastFilter{layerMask, nullptr, kStartOverlap / std::max(length, 1e-3f)});
     bullet_->dynamics.rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.collider) return false;
     fill(hit, *callback.collider, callback.m_hitPointWorld, callback.m_hitNormalWorld,
@@ -149,7 +157,7 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     const float length = std::min(maxDistance, kMaxCastDistance);
     const btVector3 from = toBullet(origin);
     const btVector3 to = toBullet(origin + glm::normalize(direction) * length);
-    SweepCallback callback(from, to, CastFilter{layerMask, nullptr});
+    SweepCallback callback(from, to, CastFilter{layerMask, nullptr, kStartOverlap / std::max(length, 1e-3f)});
     const btSphereShape sphere(radius);
     bullet_->dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                                       btTransform(btQuaternion::getIdentity(), to), callback);

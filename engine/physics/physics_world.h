@@ -48,19 +48,23 @@ class PhysicsWorld : public FrameSystem {
     // Collision matrix of the 32 layers; every pair collides until told otherwise. Symmetric.
     bool layersCollide(int a, int b) const;
     void setLayersCollide(int a, int b, bool collide);
-    // Casts that name no mask use this one (all layers until set).
+    // Casts that name no mask use this one (all layers until set). The scene leaves out the layers of
+    // moving things (traffic vehicles, the bike) so that a ground ray cast from above a vehicle finds
+    // the ground under it, not its roof.
     std::uint32_t defaultRaycastLayers() const { return defaultRaycastLayers_; }
     void setDefaultRaycastLayers(std::uint32_t mask) { defaultRaycastLayers_ = mask; }
 
     // Nearest hit of a ray from origin along direction (any length but 0) within maxDistance, against
     // the colliders whose object's layer is in layerMask. Triggers, inactive objects and bodies with
-    // collision detection off are not hit. False, hit untouched, when nothing is hit or the cast is
-    // bad (zero or non-finite direction, non-finite origin, negative distance: an error line).
+    // collision detection off are not hit, nor is a collider the cast starts inside or touching (a
+    // vehicle casting from its own position sees past its own body). False, hit untouched, when
+    // nothing is hit or the cast is bad (zero or non-finite direction, non-finite origin, negative
+    // distance: an error line).
     bool rayCast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit) const;
     bool rayCast(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask,
                  RayHit& hit) const;
-    // The same for a sphere of that radius (> 0) swept along the ray. A collider the sphere already
-    // overlaps at the origin may be missed.
+    // The same for a sphere of that radius (> 0) swept along the ray; colliders the sphere already
+    // overlaps at the origin are not hit.
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                     RayHit& hit) const;
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,

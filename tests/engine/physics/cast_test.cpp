@@ -107,6 +107,69 @@ TEST_F(Casts, AColliderBelowABodyReportsItsOwnLayerAndTheBody) {
     EXPECT_EQ(hit.collider.get(), walls[0]);
 }
 
+TEST_F(Casts, AVehicleCastingFromItsOwnPositionSeesPastItself) {
+    // A car whose collider sits on a child object, over the ground, short of the first wall.
+    SceneObject& ground = scene.createObject("ground");
+    ground.transform().setPosition({0, -1.25f, 0});
+    Collider& groundBox = ground.add<BoxCollider>(Vec3(100, 0.5f, 100));
+    SceneObject& car = scene.createObject("car");
+    car.setLayer(5);
+    car.add<PhysicsBody>().setKinematic(true);
+    SceneObject& shell = scene.createObject("shell", &car.transform());
+    shell.setLayer(5);
+    Collider& carBox = shell.add<BoxCollider>(Vec3(2, 1.5f, 4.5f));
+    const std::uint32_t notCars = PhysicsWorld::kAllLayers & ~(1u << 5);
+    struct Row {
+        const char* what;
+        Vec3 origin, direction;
+        float sphereRadius;  // 0: a ray
+        std::uint32_t mask;
+        const Collider* expected;
+        float distance;
+    };
+    const std::array<Row, 6> rows{{
+        {"look-ahead sphere from inside", {0, 0, 0}, {0, 0, 1}, 1, PhysicsWorld::kAllLayers, walls[0], 3.9f},
+        {"sphere half out of the car",
+         {0, 0.5f, 1.5f},
+         {0, 0, 1},
+         1,
+         PhysicsWorld::kAllLayers,
+         walls[0],
+         2.4f},
+        {"ray from inside", {0, 0, 0}, {0, 0, 1}, 0, PhysicsWorld::kAllLayers, walls[0], 4.9f},
+        {"sphere from inside, downwards",
+         {0, 0, 0},
+         {0, -1, 0},
+         0.3f,
+         PhysicsWorld::kAllLayers,
+         &groundBox,
+         0.7f},
+        {"ground ray from above: the roof",
+         {0, 5, 0},
+         {0, -1, 0},
+         0,
+         PhysicsWorld::kAllLayers,
+         &carBox,
+         4.25f},
+        {"ground ray with the cars left out", {0, 5, 0}, {0, -1, 0}, 0, notCars, &groundBox, 6},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RayHit hit;
+        const bool found =
+            row.sphereRadius > 0
+                ? world().sphereCast(row.origin, row.sphereRadius, row.direction, 15, row.mask, hit)
+                : world().rayCast(row.origin, row.direction, 15, row.mask, hit);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(hit.collider.get(), row.expected);
+        EXPECT_NEAR(hit.distance, row.distance, 0.02f);
+    }
+    world().setDefaultRaycastLayers(notCars);
+    RayHit hit;
+    ASSERT_TRUE(world().rayCast({0, 5, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider.get(), &groundBox);
+}
+
 TEST_F(Casts, TriangleMeshIsHitOnItsFaces) {
     SceneObject& road = scene.createObject("road");
     road.setLayer(Layers::kRoad);
