@@ -438,9 +438,13 @@ bool PhysicsBody::isSleeping() const {
 void PhysicsBody::sleep() {
     if (!bullet_ || kinematic_) return;
     btRigidBody& rigid = *bullet_->rigid;
+    // A pose just set on the object is taken now: taking it at the next step would wake the body.
+    placeFromObject(false);
     rigid.setLinearVelocity(btVector3(0, 0, 0));
     rigid.setAngularVelocity(btVector3(0, 0, 0));
     rigid.forceActivationState(ISLAND_SLEEPING);
+    // Bullet refreshes the bounds of awake bodies only; casts and contacts must find it where it sleeps.
+    if (bullet_->inWorld) world_->bullet_->dynamics.updateSingleAabb(&rigid);
 }
 
 void PhysicsBody::wakeUp() {

@@ -164,6 +164,25 @@ TEST_F(Body, SleepsWhenToldAndWakesWhenMoved) {
     EXPECT_GT(box.transform().position().y, 3);
 }
 
+TEST_F(Body, AFrozenPropPutBackAndPutToSleepStaysAsleepThere) {
+    // A knocked-loose prop is frozen again, placed back at its spawn pose and put to sleep at once.
+    addGround();
+    PhysicsBody& prop = addBox("prop", {4, 2, 0});
+    step(60);
+    prop.setUseGravity(false);
+    prop.setFreeze(kFreezeAll);
+    const Quat spawnRotation = glm::angleAxis(glm::radians(30.0f), kUp);
+    prop.transform().setPositionAndRotation({0, 0.5f, 0}, spawnRotation);
+    prop.sleep();
+    step(10);
+    EXPECT_TRUE(prop.isSleeping());
+    testing::expectNear(prop.transform().position(), {0, 0.5f, 0}, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(prop.transform().rotation(), spawnRotation)), 1, 1e-6f);
+    RayHit hit;
+    ASSERT_TRUE(world().rayCast({0, 5, 0}, {0, -1, 0}, 10, hit));  // the body is where its object is
+    EXPECT_EQ(hit.body.get(), &prop);
+}
+
 TEST_F(Body, HiddenOrDestroyedBodiesLeaveTheWorld) {
     PhysicsBody& box = addBox("box", {0, 0, 0});
     box.setUseGravity(false);
