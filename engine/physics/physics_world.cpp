@@ -138,14 +138,15 @@ void PhysicsWorld::syncBeforeStep(float seconds) {
     }
     for (Collider* collider : standalone_) collider->followObject();
     // Wheels read the ground where everything now stands; each body's wheels cast before any pushes.
+    // A kinematic body's wheels keep their ground hits current but push nothing.
     for (PhysicsBody* body : bodies_) {
-        if (body->wheels_.empty() || body->kinematic_) continue;
+        if (body->wheels_.empty()) continue;
         int grounded = 0;
         for (VehicleWheel* wheel : body->wheels_) {
             wheel->castSuspension(*this);
             if (wheel->isGrounded()) ++grounded;
         }
-        if (grounded == 0) continue;
+        if (grounded == 0 || body->kinematic_) continue;
         // A parked car may sleep; a motor torque wakes it.
         if (body->isSleeping()) {
             const bool driven =

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "engine/physics/vehicle_wheel.h"
 #include "tests/engine/physics/physics_scene.h"
@@ -53,6 +54,28 @@ TEST_F(Wheels, StandsOnItsSuspensionWithGroundHitsInEachWheelsFrame) {
         const float y = wheel->transform().toLocalPoint(hit.point).y;
         EXPECT_NEAR((-y - wheel->radius) / wheel->suspensionDistance, 1 - compression / 0.3f, 0.02f);
     }
+}
+
+TEST_F(Wheels, ARolledBodysTravelsShowWhichSideIsDown) {
+    // The anti-roll bar pushes by the difference of an axle's travels; each wheel reads its own.
+    car->setKinematic(true);
+    const float roll = 4;  // degrees about the car's forward axis
+    car->transform().setPositionAndRotation({0, 0.75f, 0}, glm::angleAxis(glm::radians(roll), kForward));
+    step();
+    std::array<float, 4> travel{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const VehicleWheel& wheel = *wheels[i];
+        WheelGroundHit hit;
+        ASSERT_TRUE(wheel.groundHit(hit));
+        travel[i] = (-wheel.transform().toLocalPoint(hit.point).y - wheel.radius) / wheel.suspensionDistance;
+        // Oracle: the suspension ray runs along the tilted wheel's down axis to the flat ground.
+        const float along = wheel.transform().position().y / std::cos(glm::radians(roll));
+        EXPECT_NEAR(travel[i], (along - wheel.radius) / wheel.suspensionDistance, 1e-3f) << "wheel " << i;
+    }
+    const bool leftIsLower = wheels[0]->transform().position().y < wheels[1]->transform().position().y;
+    EXPECT_EQ(travel[0] < travel[1], leftIsLower);  // the lower side is the more compressed
+    EXPECT_EQ(travel[2] < travel[3], leftIsLower);
+    EXPECT_GT(std::abs(travel[0] - travel[1]), 0.3f);
 }
 
 TEST_F(Wheels, MotorTorqueDrivesBrakeTorqueStops) {
@@ -127,12 +150,21 @@ TEST_F(Wheels, AParkedCarSleepsAndMotorTorqueWakesIt) {
     EXPECT_GT(forwardSpeed(), 1);
 }
 
-TEST_F(Wheels, AKinematicBodysWheelsPushNothing) {
+TEST_F(Wheels, AKinematicBodysWheelsPushNothingButSeeTheGround) {
     car->setKinematic(true);
     drive(5000);
     const Vec3 at = car->transform().position();
     step(20);
     EXPECT_EQ(car->transform().position(), at);
+    WheelGroundHit hit;
+    EXPECT_TRUE(wheels[0]->groundHit(hit));
+    car->transform().setPosition(at + Vec3(0, 5, 0));  // lifted off the road, as by the lane traffic
+    step();
+    EXPECT_FALSE(wheels[0]->groundHit(hit));
+    car->transform().setPosition(at + Vec3(30, 0, 0));
+    step();
+    ASSERT_TRUE(wheels[0]->groundHit(hit));
+    EXPECT_NEAR(hit.point.x, wheels[0]->transform().position().x, 1e-3f);
 }
 
 }  // namespace
