@@ -80,6 +80,10 @@ bool Collider::buildShape() {
     auto bullet = std::make_unique<ColliderBullet>();
     const Vec3 scale = glm::abs(transform().worldScale());
     const std::string where = std::string(shapeName(shape_)) + " collider on '" + object().name() + "'";
+    if (!isFinite(scale)) {
+        Log::error("physics: " + where + " has a non-finite scale; it stays out of the world");
+        return false;
+    }
     switch (shape_) {
         case Shape::Box: {
             const Vec3 half = size_ * scale * 0.5f;

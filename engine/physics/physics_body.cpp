@@ -148,6 +148,13 @@ void PhysicsBody::rebuildShape() {
         if (c->isTrigger() || !c->bullet_ || !c->bullet_->shape) continue;
         c->childOffset_ = toLocal * (c->worldCenter() - pose.position);
         c->childRotation_ = toLocal * c->transform().rotation();
+        if (!isFinite(c->childOffset_) || !isFinite(c->childRotation_)) {
+            // A NaN here would become the body's centre of mass and then its pose.
+            world_->reportOnce("collider-nan:" + std::to_string(c->handleId().index),
+                               "physics: collider on '" + c->object().name() +
+                                   "' has a non-finite pose within its body; it is left out of the body");
+            continue;
+        }
         btVector3 lo, hi;
         c->bullet_->shape->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 extent = hi - lo;

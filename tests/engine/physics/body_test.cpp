@@ -227,6 +227,26 @@ TEST_F(Body, NonFiniteInputIsRefusedAndNeverSpreads) {
     Log::setEcho(true);
 }
 
+TEST_F(Body, ANonFiniteColliderBelowABodyIsLeftOutAndTheBodyStaysFinite) {
+    LogCapture log;
+    Log::setEcho(false);
+    addGround();
+    PhysicsBody& car = addBox("car", {0, 2, 0});
+    SceneObject& stretched = scene.createObject("stretched", &car.transform());
+    stretched.transform().setLocalScale({1, kNaN, 1});
+    stretched.add<SphereCollider>(0.5f);
+    SceneObject& lost = scene.createObject("lost", &car.transform());
+    lost.transform().setLocalPosition({kNaN, 0, 0});
+    lost.add<BoxCollider>();
+    step(100);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "'stretched' has a non-finite scale"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "'lost' has a non-finite pose"));
+    const Vec3 centre = car.centerOfMass();
+    EXPECT_TRUE(std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z));
+    EXPECT_NEAR(car.transform().position().y, 0.5f, 0.05f);  // resting on its own box
+    Log::setEcho(true);
+}
+
 TEST_F(Body, DegenerateCollidersStayOutOfTheWorld) {
     LogCapture log;
     Log::setEcho(false);
