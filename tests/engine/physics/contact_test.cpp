@@ -108,6 +108,46 @@ TEST_F(Contacts, KinematicBodyHittingADynamicOneReportsOnBothSides) {
     EXPECT_GT(bike.velocity().x, 5);
 }
 
+TEST_F(Contacts, ACarMovedByItsParentWithItsColliderOnAChildPushesAndReports) {
+    // Lane traffic: the car's body sits below the object the game moves, its collider one further down.
+    SceneObject& slot = scene.createObject("slot");
+    slot.transform().setPosition({-6, 0, 0});
+    SceneObject& car = scene.createObject("car", &slot.transform());
+    PhysicsBody& body = car.add<PhysicsBody>();
+    body.setKinematic(true);
+    car.add<ContactProbe>(heard);
+    SceneObject& shell = scene.createObject("shell", &car.transform());
+    shell.setLayer(8);
+    shell.setTag("AI");
+    shell.add<BoxCollider>(Vec3(4, 1, 2));
+    PhysicsBody& bike = addBox("bike", {0, 0, 0});
+    bike.setUseGravity(false);
+    auto& bikeProbe = bike.object().add<ContactProbe>(heard);
+    for (int i = 0; i < 30; ++i) {
+        slot.transform().translate({0.2f, 0, 0}, Space::World);  // 10 m/s
+        step();
+    }
+    EXPECT_NEAR(body.velocity().x, 10, 0.01f);
+    EXPECT_EQ(count("car contact bike"), 1u);
+    ASSERT_EQ(count("bike contact shell"), 1u);
+    const Contact& c = bikeProbe.contacts.front();
+    EXPECT_EQ(c.otherLayer, 8);
+    EXPECT_EQ(c.otherTag, "AI");
+    EXPECT_NEAR(glm::length(c.relativeVelocity), 10, 0.5f);
+    EXPECT_GT(bike.velocity().x, 5);  // pushed ahead
+
+    // Hidden and shown again further on: the body comes back where its object now is.
+    car.setActive(false);
+    slot.transform().setPosition({40, 0, 0});
+    car.setActive(true);
+    step();
+    RayHit hit;
+    ASSERT_TRUE(world().rayCast({40, 5, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.body.get(), &body);
+    EXPECT_EQ(body.velocity(), Vec3(0));  // a jump, not a movement
+    EXPECT_TRUE(body.isKinematic());
+}
+
 TEST_F(Contacts, KinematicAgainstStaticOrKinematicIsSilent) {
     addGround();
     PhysicsBody& a = addBox("a", {0, 0.4f, 0}, Vec3(1), true);
