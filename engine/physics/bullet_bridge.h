@@ -60,6 +60,13 @@ struct BodyBullet {
     std::uint64_t syncedVersion = ~std::uint64_t{0};  // transform version last read or written
     int syncedLayer = 0;
     Vec3 stepVelocity{0};  // velocity at the start of the last step: what contacts report
+    // Kinematic: the object's position when its movement was last seen, the game time of that move,
+    // and the rate it moved at. Frames and steps do not line up (60 frames against 50 steps a second),
+    // so a step may carry one or two frames' worth of movement; the rate is taken per move instead.
+    Vec3 seenPosition{0};
+    double seenTime = 0;
+    std::uint64_t seenVersion = ~std::uint64_t{0};
+    Vec3 moveVelocity{0};
     bool inWorld = false;
     bool warnedNonFinite = false;
 };

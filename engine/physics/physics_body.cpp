@@ -89,6 +89,7 @@ void PhysicsBody::enterWorld() {
     applySettings();
     b.syncedLayer = object().layer();
     placeFromObject(true);
+    restartMoveTracking();
     b.rigid->setLinearVelocity(toBullet(pendingVelocity_));
     pendingVelocity_ = Vec3(0);
     previousPose_ = currentPose_ = objectPose();
@@ -249,7 +250,10 @@ void PhysicsBody::placeFromObject(bool teleport) {
     const std::uint64_t version = transform().version();
     if (!teleport && version == b.syncedVersion) {
         if (kinematic_) {
-            b.stepVelocity = Vec3(0);
+            // Unmoved in this step: at rest, unless it was moved within the last frame (a frame with
+            // two steps sees its frame's movement in the first).
+            const double sinceMove = scene().clock().physicsTime() - b.seenTime;
+            if (sinceMove > world_->longestMoveGap()) b.stepVelocity = Vec3(0);
             previousPose_ = currentPose_;  // standing still: nothing to smooth
         }
         return;
@@ -269,12 +273,15 @@ void PhysicsBody::placeFromObject(bool teleport) {
         const Vec3 from = fromBullet(rigid.getWorldTransform().getOrigin());
         const Vec3 to = fromBullet(target.getOrigin());
         rigid.setWorldTransform(target);
-        // Bullet derives a kinematic body's velocity from its last pose to this one.
-        if (teleport || glm::length(to - from) > kTeleportSpeed * kStep) {
+        // Bullet derives the velocity it pushes with from the last pose to this one, so pushed bodies
+        // stay just ahead; what the body reports (contacts, velocity()) is the rate the game moves it
+        // at, which a step carrying one or two frames' worth of movement would distort.
+        if (teleport || glm::length(to - from) > kTeleportSpeed * kStep ||
+            glm::length(b.moveVelocity) > kTeleportSpeed) {
             rigid.setInterpolationWorldTransform(target);
             b.stepVelocity = Vec3(0);
         } else {
-            b.stepVelocity = (to - from) / kStep;
+            b.stepVelocity = b.moveVelocity;
         }
         previousPose_ = currentPose_;
         currentPose_ = pose;
@@ -284,6 +291,28 @@ void PhysicsBody::placeFromObject(bool teleport) {
         rigid.activate(true);
         previousPose_ = currentPose_ = pose;  // no smoothing across a jump
     }
+}
+
+void PhysicsBody::observeMove(double when, double longestGap) {
+    BodyBullet& b = *bullet_;
+    const std::uint64_t version = transform().version();
+    if (version == b.seenVersion) return;
+    b.seenVersion = version;
+    const Vec3 position = transform().position();
+    if (!isFinite(position)) return;  // placeFromObject reports it
+    const double gap = std::min(when - b.seenTime, longestGap);
+    b.moveVelocity = gap > 1e-6 ? (position - b.seenPosition) / static_cast<float>(gap) : Vec3(0);
+    if (!isFinite(b.moveVelocity)) b.moveVelocity = Vec3(0);
+    b.seenPosition = position;
+    b.seenTime = when;
+}
+
+void PhysicsBody::restartMoveTracking() {
+    BodyBullet& b = *bullet_;
+    b.seenVersion = transform().version();
+    b.seenPosition = transform().position();
+    b.seenTime = scene().clock().gameTime();
+    b.moveVelocity = Vec3(0);
 }
 
 void PhysicsBody::writePoseToObject() {
@@ -305,6 +334,7 @@ BodyPose PhysicsBody::interpolatedPose(float fraction) const {
 }
 
 Vec3 PhysicsBody::velocity() const {
+    if (bullet_ && kinematic_) return bullet_->stepVelocity;
     return bullet_ ? fromBullet(bullet_->rigid->getLinearVelocity()) : pendingVelocity_;
 }
 
@@ -394,6 +424,7 @@ void PhysicsBody::setKinematic(bool kinematic) {
     }
     applySettings();
     placeFromObject(true);
+    restartMoveTracking();
     if (inWorld) world_->bullet_->dynamics.addRigidBody(&rigid);
     rigid.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     bullet_->syncedLayer = object().layer();

@@ -123,6 +123,10 @@ class PhysicsBody : public Component {
     void updateMass();
     BodyPose objectPose() const;  // the object's world pose, without scale
     void placeFromObject(bool teleport);
+    // Kinematic: notes a move of the object made at game time `when`, at most `longestGap` seconds
+    // after the one before it (a frame or a step: it stood still before that).
+    void observeMove(double when, double longestGap);
+    void restartMoveTracking();
     void writePoseToObject();
 
     float mass_ = 1;

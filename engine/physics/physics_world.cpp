@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/bullet_bridge.h"
@@ -42,7 +43,8 @@ PhysicsWorld& PhysicsWorld::of(Scene& scene) {
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
       bullet_(std::make_unique<WorldBullet>(*this)),
-      contacts_(std::make_unique<ContactTracker>()) {
+      contacts_(std::make_unique<ContactTracker>()),
+      lastFrameTime_(scene.clock().gameTime()) {
     matrix_.fill(kAllLayers);
 }
 
@@ -132,6 +134,8 @@ void PhysicsWorld::removeStandalone(Collider& collider) {
 }
 
 void PhysicsWorld::syncBeforeStep(float seconds) {
+    // Moves made since the last look (by the last step's contact reports) count from that step.
+    observeKinematicMoves(scene_.clock().physicsTime() - Clock::kPhysicsStep);
     for (PhysicsBody* body : bodies_) {
         if (body->object().layer() != body->bullet_->syncedLayer) body->refilter();
         body->placeFromObject(false);
@@ -174,6 +178,25 @@ void PhysicsWorld::writeBackAfterStep() {
     }
 }
 
+double PhysicsWorld::longestMoveGap() const {
+    return std::max(Clock::kPhysicsStep, lastFrameDelta_) + Clock::kEpsilon;
+}
+
+void PhysicsWorld::observeKinematicMoves(double when) {
+    const double longestGap = longestMoveGap();
+    for (PhysicsBody* body : bodies_) {
+        if (body->kinematic_) body->observeMove(when, longestGap);
+    }
+}
+
+void PhysicsWorld::pollInput() {
+    // What moved since the last frame began was moved by that frame's hooks, calls and routines.
+    observeKinematicMoves(lastFrameTime_);
+    const Clock& clock = scene_.clock();
+    lastFrameDelta_ = clock.gameTime() - lastFrameTime_;
+    lastFrameTime_ = clock.gameTime();
+}
+
 void PhysicsWorld::physicsStep(float seconds) {
     syncBeforeStep(seconds);
     bullet_->dynamics.stepSimulation(seconds, 0);
@@ -182,6 +205,7 @@ void PhysicsWorld::physicsStep(float seconds) {
 }
 
 void PhysicsWorld::afterPhysicsStep() {
+    observeKinematicMoves(scene_.clock().physicsTime());  // moved by the physics-step hooks
     contacts_->deliver();
 }
 

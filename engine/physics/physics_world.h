@@ -42,6 +42,7 @@ class PhysicsWorld : public FrameSystem {
     static PhysicsWorld& of(Scene& scene);
     ~PhysicsWorld() override;
 
+    void pollInput() override;
     void physicsStep(float seconds) override;
     void afterPhysicsStep() override;
 
@@ -102,6 +103,10 @@ class PhysicsWorld : public FrameSystem {
     static void swapRemove(std::vector<Item*>& list, Item& item);
     bool pairAllowed(const void* ownerA, const void* ownerB) const;
     void syncBeforeStep(float seconds);
+    // Notes where the game has moved kinematic bodies to, stamped with when it moved them.
+    void observeKinematicMoves(double when);
+    // Seconds between two moves of a body the game moves every frame or every step.
+    double longestMoveGap() const;
     void writeBackAfterStep();
     // One error line per kind of fault, so a fault repeated every frame does not flood the log.
     void reportOnce(const std::string& kind, const std::string& message) const;
@@ -116,6 +121,8 @@ class PhysicsWorld : public FrameSystem {
     std::unique_ptr<ContactTracker> contacts_;
     std::array<std::uint32_t, Layers::kCount> matrix_;  // bit b of row a: layers a and b collide
     std::uint32_t defaultRaycastLayers_ = kAllLayers;
+    double lastFrameTime_ = 0;   // game time of the last frame's hooks
+    double lastFrameDelta_ = 0;  // and its length, seconds
     std::vector<PhysicsBody*> bodies_;
     std::vector<Collider*> standalone_;  // static colliders and triggers
     mutable std::unordered_set<std::string> reported_;

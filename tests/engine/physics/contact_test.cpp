@@ -148,6 +148,37 @@ TEST_F(Contacts, ACarMovedByItsParentWithItsColliderOnAChildPushesAndReports) {
     EXPECT_TRUE(body.isKinematic());
 }
 
+TEST_F(Contacts, LaneTrafficMovedEveryFrameHasItsTrueSpeedAtEveryStep) {
+    // Frames and steps (1/50 s) do not line up: a step may carry no, one or two frames' movement.
+    struct LaneMover : Component {
+        float speed = 0;  // metres per second along X
+        void onFrame() override { transform().translate({speed * time().delta(), 0, 0}, Space::World); }
+    };
+    struct StepProbe : Component {
+        PhysicsBody* car = nullptr;
+        std::vector<float> speeds;
+        void onPhysicsStep() override { speeds.push_back(car->velocity().x); }
+    };
+    for (const double fps : {60.0, 40.0, 30.0}) {
+        SCOPED_TRACE(fps);
+        heard.clear();
+        PhysicsBody& car = addBox("car", {-6, 0, 0}, Vec3(2, 1, 4), true);
+        car.object().add<LaneMover>().speed = 15;
+        PhysicsBody& bike = addBox("bike", {0, 0, 0});
+        bike.setUseGravity(false);
+        auto& probe = bike.object().add<ContactProbe>(heard);
+        auto& steps = scene.createObject("probe").add<StepProbe>();
+        steps.car = &car;
+        while (steps.speeds.size() < 25) scene.runFrame(1 / fps);
+        for (std::size_t i = 3; i < steps.speeds.size(); ++i) {
+            EXPECT_NEAR(steps.speeds[i], 15, 0.75f) << "step " << i;
+        }
+        ASSERT_EQ(count("bike contact car"), 1u);
+        EXPECT_NEAR(glm::length(probe.contacts.front().relativeVelocity), 15, 0.75f);
+        for (SceneObject* o : {&car.object(), &bike.object(), &steps.object()}) scene.destroyNow(*o);
+    }
+}
+
 TEST_F(Contacts, KinematicAgainstStaticOrKinematicIsSilent) {
     addGround();
     PhysicsBody& a = addBox("a", {0, 0.4f, 0}, Vec3(1), true);
