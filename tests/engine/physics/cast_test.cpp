@@ -180,6 +180,10 @@ TEST_F(Casts, TriangleMeshIsHitOnItsFaces) {
     ASSERT_TRUE(world().rayCast({102.5f, 10, -2.5f}, {0, -1, 0}, 30, Layers::mask({"Road"}), hit));
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);  // on the sloped triangle
     EXPECT_GT(hit.normal.y, 0.9f);
+    // From below, as a path point that sank under the road looks up for it.
+    ASSERT_TRUE(world().rayCast({102.5f, -5, -2.5f}, {0, 1, 0}, 50, Layers::mask({"Road"}), hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
 }
 
 TEST_F(Casts, BadCastsMissWithOneErrorLine) {
