@@ -183,6 +183,35 @@ TEST_F(Body, AFrozenPropPutBackAndPutToSleepStaysAsleepThere) {
     EXPECT_EQ(hit.body.get(), &prop);
 }
 
+TEST_F(Body, ASleepingBodyFallsWhenWhatItRestsOnGoes) {
+    struct Row {
+        const char* what;
+        bool destroy;  // or hide
+        bool groundIsABody;
+    };
+    for (const Row row :
+         {Row{"static ground hidden", false, false}, Row{"static ground destroyed", true, false},
+          Row{"a parked truck hidden", false, true}, Row{"a parked truck destroyed", true, true}}) {
+        SCOPED_TRACE(row.what);
+        SceneObject& ground =
+            row.groundIsABody ? addBox("truck", {0, -0.5f, 0}, Vec3(10, 1, 10), true).object() : addGround();
+        PhysicsBody& box = addBox("box", {0, 0.5f, 0});
+        step(200);
+        if (!row.groundIsABody) {
+            ASSERT_TRUE(box.isSleeping());  // on a kinematic body it stays awake
+        }
+        if (row.destroy) {
+            scene.destroyNow(ground);
+        } else {
+            ground.setActive(false);
+        }
+        step(30);
+        EXPECT_LT(box.transform().position().y, 0);
+        scene.destroyNow(box.object());
+        if (!row.destroy) scene.destroyNow(ground);
+    }
+}
+
 TEST_F(Body, HiddenOrDestroyedBodiesLeaveTheWorld) {
     PhysicsBody& box = addBox("box", {0, 0, 0});
     box.setUseGravity(false);
