@@ -107,6 +107,39 @@ void BM_PhysicsStepTraffic(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepTraffic)->Arg(150)->Unit(benchmark::kMillisecond);
 
+// The same traffic as the level of detail leaves it: the far part parked together out of sight
+// (kinematic, collisions off, all at one point), the near part moved every step.
+void BM_PhysicsStepTrafficParked(benchmark::State& state) {
+    Scene scene;
+    addCityMesh(scene, 800);
+    const int parked = static_cast<int>(state.range(0));
+    std::vector<PhysicsBody*> lane;
+    for (int i = 0; i < 150; ++i) {
+        PhysicsBody& car = addCar(scene, {10.0f + 25.0f * (i % 30), 1.2f, 10.0f + 12.0f * (i / 30)}, true);
+        if (i < parked) {
+            car.setDetectCollisions(false);
+            car.transform().setPosition({0, -10000, 0});
+        } else {
+            lane.push_back(&car);
+        }
+    }
+    for (int i = 0; i < 20; ++i) {
+        PhysicsBody& car = addCar(scene, {12.0f + 35.0f * i, 1.2f, 200}, false);
+        for (VehicleWheel* w : car.wheels()) w->motorTorque = 400;
+    }
+    for (int i = 0; i < 50; ++i) scene.runFrame(Clock::kPhysicsStep);
+    for (auto _ : state) {
+        for (PhysicsBody* body : lane) {
+            Vec3 p = body->transform().position();
+            p.z = std::fmod(p.z - 10 + 0.25f, 180.0f) + 10;
+            body->transform().setPosition(p);
+        }
+        scene.runFrame(Clock::kPhysicsStep);
+    }
+    state.counters["target_ms"] = 0.5;
+}
+BENCHMARK(BM_PhysicsStepTrafficParked)->Arg(100)->Unit(benchmark::kMillisecond);
+
 // N ground rays like the traffic's road alignment: 10 m above a random point, straight down, 30 m.
 void BM_GroundRays(benchmark::State& state) {
     Scene scene;
