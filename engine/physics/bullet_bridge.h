@@ -96,6 +96,9 @@ struct WorldBullet : btOverlapFilterCallback {
     explicit WorldBullet(PhysicsWorld& owner);
     ~WorldBullet() override;
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    // Wakes the bodies touching `object`: resting on something that leaves the world or changes shape,
+    // they would sleep on in mid-air.
+    void wakeTouching(const btCollisionObject& object);
 
     PhysicsWorld& world;
     btDefaultCollisionConfiguration config;

@@ -239,7 +239,7 @@ void PhysicsBody::refilter() {
     b.syncedLayer = object().layer();
     if (!b.inWorld) return;
     const int activation = b.rigid->getActivationState();
-    world_->wakeTouching(*b.rigid);
+    world_->bullet_->wakeTouching(*b.rigid);
     world_->bullet_->dynamics.removeRigidBody(b.rigid.get());
     world_->bullet_->dynamics.addRigidBody(b.rigid.get());
     b.rigid->forceActivationState(activation);

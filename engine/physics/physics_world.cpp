@@ -35,6 +35,17 @@ bool WorldBullet::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
     return world.pairAllowed(objectA->getUserPointer(), objectB->getUserPointer());
 }
 
+void WorldBullet::wakeTouching(const btCollisionObject& object) {
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
+                                         : m->getBody1() == &object ? m->getBody0()
+                                                                    : nullptr;
+        if (other && !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
 PhysicsWorld& PhysicsWorld::of(Scene& scene) {
     if (auto* existing = scene.system<PhysicsWorld>()) return *existing;
     return scene.addSystem(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(scene)));
@@ -110,21 +121,9 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
     body.bullet_->inWorld = true;
 }
 
-void PhysicsWorld::wakeTouching(const btCollisionObject& object) {
-    btDispatcher& dispatcher = bullet_->dispatcher;
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
-                                         : m->getBody1() == &object ? m->getBody0()
-                                                                    : nullptr;
-        if (other && !other->isStaticOrKinematicObject())
-            const_cast<btCollisionObject*>(other)->activate(true);
-    }
-}
-
 void PhysicsWorld::removeBody(PhysicsBody& body) {
     btRigidBody* rigid = body.bullet_->rigid.get();
-    wakeTouching(*rigid);
+    bullet_->wakeTouching(*rigid);
     bullet_->dynamics.removeRigidBody(rigid);
     body.bullet_->inWorld = false;
     contacts_->forget(rigid);
@@ -140,7 +139,7 @@ void PhysicsWorld::addStandalone(Collider& collider) {
 
 void PhysicsWorld::removeStandalone(Collider& collider) {
     btCollisionObject* object = &collider.bullet_->object;
-    wakeTouching(*object);
+    bullet_->wakeTouching(*object);
     bullet_->dynamics.removeCollisionObject(object);
     collider.bullet_->inWorld = false;
     contacts_->forget(object);

@@ -15,8 +15,6 @@
 #include "engine/core/layers.h"
 #include "engine/core/types.h"
 
-class btCollisionObject;
-
 namespace engine {
 
 class Collider;
@@ -101,8 +99,6 @@ class PhysicsWorld : public FrameSystem {
     void removeBody(PhysicsBody& body);
     void addStandalone(Collider& collider);
     void removeStandalone(Collider& collider);
-    // Bodies resting on an object that leaves or changes shape would sleep on in mid-air.
-    void wakeTouching(const btCollisionObject& object);
     template <class Item>
     static void swapRemove(std::vector<Item*>& list, Item& item);
     bool pairAllowed(const void* ownerA, const void* ownerB) const;
