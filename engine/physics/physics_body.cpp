@@ -95,6 +95,8 @@ void PhysicsBody::enterWorld() {
     previousPose_ = currentPose_ = objectPose();
     world_->addBody(*this);
     if (kinematic_) b.rigid->forceActivationState(DISABLE_DEACTIVATION);
+    if (pendingSleep_) sleep();
+    pendingSleep_ = false;
 }
 
 void PhysicsBody::leaveWorld() {
@@ -343,6 +345,7 @@ void PhysicsBody::setVelocity(const Vec3& velocity) {
     if (!validVector(velocity, object(), "velocity")) return;
     if (!bullet_) {
         pendingVelocity_ = velocity;
+        if (velocity != Vec3(0)) pendingSleep_ = false;
         return;
     }
     // Bullet scales forces and impulses by the freeze factors, not a velocity set outright.
@@ -475,7 +478,11 @@ bool PhysicsBody::isSleeping() const {
 }
 
 void PhysicsBody::sleep() {
-    if (!bullet_ || kinematic_) return;
+    if (kinematic_) return;
+    if (!bullet_) {
+        pendingSleep_ = true;  // a prop reset while hidden sleeps once shown
+        return;
+    }
     btRigidBody& rigid = *bullet_->rigid;
     // A pose just set on the object is taken now: taking it at the next step would wake the body.
     placeFromObject(false);
@@ -487,6 +494,7 @@ void PhysicsBody::sleep() {
 }
 
 void PhysicsBody::wakeUp() {
+    pendingSleep_ = false;
     if (bullet_ && !kinematic_ && !bullet_->rigid->isActive()) bullet_->rigid->activate(true);
 }
 

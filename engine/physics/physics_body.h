@@ -91,7 +91,8 @@ class PhysicsBody : public Component {
     int velocityIterations() const { return velocityIterations_; }
     void setVelocityIterations(int count);
 
-    // A sleeping body does not move until touched, pushed or given a velocity or force.
+    // A sleeping body does not move until touched, pushed or given a velocity or force. Put to sleep
+    // while out of the world (its object hidden), it enters the world asleep.
     bool isSleeping() const;
     void sleep();
     void wakeUp();
@@ -140,8 +141,9 @@ class PhysicsBody : public Component {
     int positionIterations_ = 6;
     int velocityIterations_ = 1;
     bool centerOfMassSet_ = false;
-    Vec3 centerOfMass_{0};     // in use: set, or computed from the colliders
-    Vec3 pendingVelocity_{0};  // set while out of the world: applied on entry
+    Vec3 centerOfMass_{0};       // in use: set, or computed from the colliders
+    Vec3 pendingVelocity_{0};    // set while out of the world: applied on entry
+    bool pendingSleep_ = false;  // put to sleep while out of the world: asleep on entry
     BodyPose previousPose_, currentPose_;
 
     PhysicsWorld* world_ = nullptr;

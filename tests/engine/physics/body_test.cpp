@@ -181,6 +181,14 @@ TEST_F(Body, AFrozenPropPutBackAndPutToSleepStaysAsleepThere) {
     RayHit hit;
     ASSERT_TRUE(world().rayCast({0, 5, 0}, {0, -1, 0}, 10, hit));  // the body is where its object is
     EXPECT_EQ(hit.body.get(), &prop);
+
+    // Shown again, its reset may run before the body is back in the world: it still sleeps.
+    prop.object().setActive(false);
+    prop.sleep();
+    prop.object().setActive(true);
+    step(10);
+    EXPECT_TRUE(prop.isSleeping());
+    testing::expectNear(prop.transform().position(), {0, 0.5f, 0}, 1e-5f);
 }
 
 TEST_F(Body, ASleepingBodyFallsWhenWhatItRestsOnGoes) {
