@@ -152,18 +152,32 @@ TEST_F(Contacts, LaneTrafficMovedEveryFrameHasItsTrueSpeedAtEveryStep) {
     // Frames and steps (1/50 s) do not line up: a step may carry no, one or two frames' movement.
     struct LaneMover : Component {
         float speed = 0;  // metres per second along X
-        void onFrame() override { transform().translate({speed * time().delta(), 0, 0}, Space::World); }
+        bool perStep = false;
+        void onFrame() override {
+            if (!perStep) move();
+        }
+        void onPhysicsStep() override {
+            if (perStep) move();
+        }
+        void move() { transform().translate({speed * time().delta(), 0, 0}, Space::World); }
     };
     struct StepProbe : Component {
         PhysicsBody* car = nullptr;
         std::vector<float> speeds;
         void onPhysicsStep() override { speeds.push_back(car->velocity().x); }
     };
-    for (const double fps : {60.0, 40.0, 30.0}) {
-        SCOPED_TRACE(fps);
+    struct Row {
+        double fps;
+        bool perStep;  // moved in the physics-step hook instead of the frame hook
+    };
+    for (const Row row : {Row{60, false}, Row{40, false}, Row{30, false}, Row{60, true}, Row{30, true}}) {
+        SCOPED_TRACE(::testing::Message() << row.fps << (row.perStep ? " fps, per step" : " fps"));
+        const double fps = row.fps;
         heard.clear();
         PhysicsBody& car = addBox("car", {-6, 0, 0}, Vec3(2, 1, 4), true);
-        car.object().add<LaneMover>().speed = 15;
+        auto& mover = car.object().add<LaneMover>();
+        mover.speed = 15;
+        mover.perStep = row.perStep;
         PhysicsBody& bike = addBox("bike", {0, 0, 0});
         bike.setUseGravity(false);
         auto& probe = bike.object().add<ContactProbe>(heard);
