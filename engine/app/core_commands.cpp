@@ -6,6 +6,7 @@
 #include "engine/app/application.h"
 #include "engine/app/number_format.h"
 #include "engine/app/runtime.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/input/key.h"
@@ -119,6 +120,22 @@ void Runtime::addCoreCommands() {
             std::string text = line.text;
             std::replace(text.begin(), text.end(), '\n', ' ');  // one log line, one answer line
             lines += (line.level == LogLevel::Info ? "info: " : "error: ") + text + "\n";
+        }
+        return lines + "end";
+    });
+
+    c.add("played", "played", 0, 0, [](const Console::Arguments&) -> std::string {
+        auto* recorder = dynamic_cast<NullSoundBackend*>(&SoundMixer::backend());
+        if (!recorder)
+            return "error: sounds go to the sound device and are not recorded; run with --headless or --mute";
+        std::string lines;
+        for (const PlayedSound& sound : recorder->takePlayed()) {
+            // The clip name last: it may hold spaces.
+            lines += std::string(sound.oneShot ? "one-shot "
+                                 : sound.loop  ? "loop "
+                                               : "play ") +
+                     formatFixed(sound.volume, 4) + " " + formatFixed(sound.pitch, 4) + " " + sound.clip +
+                     "\n";
         }
         return lines + "end";
     });

@@ -82,6 +82,13 @@ TEST(Rideout, ConsoleSessionOnTheDemoScene) {
     EXPECT_EQ(rideout(flags, "pref DemoRuns\n").out, "2\n");
 }
 
+TEST(Rideout, TheHornButtonPlaysItsSoundAndPlayedListsEachSoundOnce) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--headless --console --data-dir " + data.path().string(),
+                                   "frames 2\nplayed\nclick Horn\nplayed\nplayed\nquit\n");
+    EXPECT_EQ(run.out, "ok\nend\nok\none-shot 1.0000 1.0000 horn\nend\nend\nok\n");
+}
+
 // The first 24 bytes of a PNG file; empty when it cannot be read.
 std::string pngHeader(const std::filesystem::path& file) {
     std::ifstream png(file, std::ios::binary);
