@@ -161,6 +161,47 @@ TEST_F(SceneDrawing, DrawsExactlyWhatTheVisibilityReportsCallSeen) {
     EXPECT_EQ(stats.drawn, seen);
 }
 
+TEST_F(SceneDrawing, EachPartOfAMeshTakesTheMaterialOfItsIndex) {
+    // A wall of two quads, the left one the first part: paint and glass, then the whole list swapped
+    // for a burnt look, then a list too short for the second part.
+    auto mesh = Mesh::fromTriangles("body",
+                                    {{-10, -10, 0},
+                                     {0, -10, 0},
+                                     {0, 10, 0},
+                                     {-10, 10, 0},
+                                     {0, -10, 0},
+                                     {10, -10, 0},
+                                     {10, 10, 0},
+                                     {0, 10, 0}},
+                                    {0, 3, 2, 0, 2, 1, 4, 7, 6, 4, 6, 5});
+    ASSERT_TRUE(mesh->setSubMeshes({{0, 6}, {6, 6}}));
+    auto paint = std::make_shared<Material>("Paint", Color{1, 0, 0, 1});
+    auto glass = std::make_shared<Material>("Glass", Color{0, 1, 0, 1});
+    MeshVisual& body = add(mesh, paint, {0, 0, 5});
+    body.setMaterials({paint, glass});
+    const auto left = [&] { return pixel(16, 32); };
+    const auto right = [&] { return pixel(48, 32); };
+
+    DrawStats stats = draw();
+    EXPECT_EQ(stats.drawn, 1);
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_GT(left()[0], 200);
+    EXPECT_LT(left()[1], 30);
+    EXPECT_GT(right()[1], 200);
+    EXPECT_LT(right()[0], 30);
+
+    auto burnt = std::make_shared<Material>("Burnt", Color{0.1f, 0.1f, 0.1f, 1});
+    body.setMaterials(std::vector<std::shared_ptr<Material>>(body.materials().size(), burnt));
+    draw();
+    EXPECT_LT(left()[0], 60);
+    EXPECT_EQ(left(), right());
+
+    body.setMaterials({paint});
+    draw();
+    EXPECT_GT(right()[0], 200) << "a part without a material draws plain white";
+    EXPECT_GT(right()[1], 200);
+}
+
 TEST_F(SceneDrawing, TextureOffsetShiftsThePicture) {
     // Left half black, right half white; the plane faces the camera and fills the view.
     auto stripes = Texture::create(2, 1, Color{0, 0, 0, 1});
