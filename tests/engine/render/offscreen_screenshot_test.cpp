@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -147,6 +148,45 @@ TEST_F(HeadlessScreenshot, BadPathAnswersAnErrorAndLeavesNoFile) {
     const std::string answer = runtime.console().execute("screenshot " + file).value_or("");
     EXPECT_EQ(answer.rfind("error: cannot write", 0), 0u) << answer;
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing-folder"));
+}
+
+TEST(HeadlessScreenshotReload, AReloadedSceneDrawsAsItsFirstLoad) {
+    // The loader runs again between two pictures: the GPU copies of the first load's meshes, textures
+    // and canvas go with it, and the second load draws the same picture.
+    testing::TempFolder folder;
+    Runtime runtime{Runtime::Options{.dataDir = folder.path(), .seed = 3}};
+    CommandLine flags;
+    addDisplayFlags(flags);
+    ASSERT_TRUE(flags.parse(std::vector<std::string>{"--headless"}));
+    std::string error;
+    const auto display = startDisplay(runtime, flags, error);
+    ASSERT_TRUE(display) << error;
+    runtime.scene().setLoader([](Scene& s) {
+        s.createObject("Eye").add<Camera>().isMain = true;
+        auto look = std::make_shared<Material>("Crate", Color{1, 1, 1, 1});
+        look->texture = Texture::create(4, 4, Color{0.9f, 0.5f, 0.1f, 1});
+        SceneObject& box = s.createObject("Box");
+        box.transform().setPosition({0, 0, 6});
+        box.add<MeshVisual>(boxMesh(Vec3(2)), look);
+        SceneObject& canvas = s.createObject("Canvas");
+        canvas.add<Canvas>();
+        SceneObject& go = s.createObject("Go", &canvas.transform());
+        go.add<UiRect>().setSize({200, 100});
+        go.add<Panel>(Color{0.1f, 0.9f, 0.2f, 1});
+    });
+    std::array<Picture, 2> pictures;
+    for (Picture& picture : pictures) {
+        runtime.scene().load();
+        runtime.driver().advanceFrame();
+        const std::string file = (folder.path() / "frame.png").string();
+        ASSERT_EQ(runtime.console().execute("screenshot " + file), "ok");
+        picture = load(file);
+    }
+    ASSERT_EQ(pictures[0].rgba.size(), pictures[1].rgba.size());
+    EXPECT_TRUE(pictures[0].rgba == pictures[1].rgba);
+    const Rgb panel = pictures[1].at(640, 360), box = pictures[1].at(640, 260);
+    EXPECT_GT(panel.g, 200) << "the panel in the middle";
+    EXPECT_GT(box.r, box.b + 40) << "the crate above it";
 }
 
 }  // namespace
