@@ -126,18 +126,15 @@ void Runtime::addCoreCommands() {
 
     c.add("played", "played", 0, 0, [](const Console::Arguments&) -> std::string {
         auto* recorder = dynamic_cast<NullSoundBackend*>(&SoundMixer::backend());
-        if (!recorder)
+        if (!recorder) {
             return "error: sounds go to the sound device and are not recorded; run with --headless or --mute";
-        std::string lines;
-        for (const PlayedSound& sound : recorder->takePlayed()) {
-            // The clip name last: it may hold spaces.
-            lines += std::string(sound.oneShot ? "one-shot "
-                                 : sound.loop  ? "loop "
-                                               : "play ") +
-                     formatFixed(sound.volume, 4) + " " + formatFixed(sound.pitch, 4) + " " + sound.clip +
-                     "\n";
         }
-        return lines + "end";
+        std::string line;
+        for (const PlayedSound& sound : recorder->takePlayed()) {
+            if (sound.oneShot)
+                line += (line.empty() ? "" : " ") + sound.clip + ":" + formatShortest(sound.volume);
+        }
+        return line;
     });
 
     c.add("screenshot", "screenshot FILE", 1, 1, [this](const Console::Arguments& a) -> std::string {
