@@ -8,33 +8,22 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/scene.h"
-#include "engine/render/camera.h"
-#include "engine/render/frame_target.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
-#include "engine/render/offscreen_context.h"
-#include "engine/render/scene_renderer.h"
 #include "engine/render/sky_light.h"
+#include "tests/engine/render/offscreen_drawing.h"
 
 namespace engine {
 namespace {
 
 constexpr Color kSky{0.2f, 0.4f, 0.8f, 1};
 
-class GpuLifetime : public ::testing::Test {
+class GpuLifetime : public testing::OffscreenDrawing {
   protected:
     void SetUp() override {
-        std::string error;
-        context = OffscreenContext::create(error);
-        ASSERT_TRUE(context) << error;
-        textures = std::make_unique<GpuTextureCache>();
-        renderer = std::make_unique<SceneRenderer>(*textures);
-        target = std::make_unique<FrameTarget>();
-        SceneObject& eye = scene.createObject("Eye");
-        camera = &eye.add<Camera>();
-        camera->isMain = true;
+        OffscreenDrawing::SetUp();
+        if (HasFatalFailure()) return;
         // No sun, no ambient difference, no fog: a face shows its colour times the ambient, exactly.
         auto& light = scene.createObject("Sun").add<SkyLight>();
         light.lighting.sunIntensity = 0;
@@ -42,11 +31,6 @@ class GpuLifetime : public ::testing::Test {
         light.lighting.skyColor = kSky;
         light.lighting.fogStart = light.lighting.fogEnd = 1e6f;
         light.lighting.shadows = false;
-    }
-    void TearDown() override {
-        target.reset();
-        renderer.reset();
-        textures.reset();
     }
 
     // A wall facing the camera that fills the middle of the view.
@@ -57,30 +41,13 @@ class GpuLifetime : public ::testing::Test {
         return o.add<MeshVisual>(std::move(mesh), std::move(look));
     }
 
-    DrawStats draw(int width = 32, int height = 32) {
-        scene.runFrame(1.0 / 60);
-        target->bind(width, height);
-        return renderer->draw(scene, width, height, nullptr);
-    }
-
-    std::array<int, 3> pixel(int x, int y) const {
-        const auto pixels = target->readPixels();
-        const auto i = (static_cast<std::size_t>(y) * target->width() + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
+    DrawStats draw(int width = 32, int height = 32) { return drawPicture(width, height); }
     std::array<int, 3> middle() const { return pixel(target->width() / 2, target->height() / 2); }
 
     static std::array<int, 3> bytes(Color c) {
         auto b = [](float v) { return static_cast<int>(v * 255 + 0.5f); };
         return {b(c.r), b(c.g), b(c.b)};
     }
-
-    Scene scene;
-    Camera* camera = nullptr;
-    std::unique_ptr<OffscreenContext> context;
-    std::unique_ptr<GpuTextureCache> textures;
-    std::unique_ptr<SceneRenderer> renderer;
-    std::unique_ptr<FrameTarget> target;
 };
 
 void expectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance = 3) {
