@@ -216,7 +216,7 @@ bool SceneRenderer::prepare(Scene& scene, int width, int height) {
         }
         return false;
     }
-    if (width > 0 && height > 0) camera_->aspect = static_cast<float>(width) / static_cast<float>(height);
+    Camera::shapeActive(scene, Vec2(width, height));
     viewProjection_ = camera_->projectionMatrix() * camera_->viewMatrix();
     gather(scene, *camera_);
     batch(opaque_, false);

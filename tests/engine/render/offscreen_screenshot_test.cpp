@@ -150,6 +150,23 @@ TEST_F(HeadlessScreenshot, BadPathAnswersAnErrorAndLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing-folder"));
 }
 
+TEST_F(HeadlessScreenshot, HeadlessFramesSeeTheScreensShapeSoAScreenshotChangesNoReport) {
+    // A box off to the right: inside the view of the 16:9 screen, outside the square one the camera was
+    // given. The headless frames shape the camera as a window would, before any picture is taken.
+    Scene& s = runtime.scene();
+    Camera* camera = Camera::active(s);
+    camera->aspect = 1;
+    SceneObject& side = s.createObject("Side");
+    side.transform().setPosition({8, 0, 10});
+    auto& visual = side.add<MeshVisual>(boxMesh(Vec3(1)), std::make_shared<Material>("White"));
+    runtime.driver().advanceFrame();
+    EXPECT_FLOAT_EQ(camera->aspect, 1280.0f / 720.0f);
+    EXPECT_TRUE(visual.isVisible());
+    shoot("frame.png");
+    runtime.driver().advanceFrame();
+    EXPECT_TRUE(visual.isVisible());
+}
+
 TEST(HeadlessScreenshotReload, AReloadedSceneDrawsAsItsFirstLoad) {
     // The loader runs again between two pictures: the GPU copies of the first load's meshes, textures
     // and canvas go with it, and the second load draws the same picture.
