@@ -131,8 +131,8 @@ void Runtime::addCoreCommands() {
         }
         std::string line;
         for (const PlayedSound& sound : recorder->takePlayed()) {
-            if (sound.oneShot)
-                line += (line.empty() ? "" : " ") + sound.clip + ":" + formatShortest(sound.volume);
+            if (!sound.oneShot) continue;
+            line += (line.empty() ? "" : " ") + sound.clip + ":" + formatShortest(sound.volume);
         }
         return line;
     });

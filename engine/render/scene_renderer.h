@@ -68,7 +68,7 @@ class SceneRenderer {
         float depth;  // metres along the view, for the see-through pass
         Instance instance;
     };
-    // Sorting moves 4-byte indices, not the 110-byte items.
+    // Sorting moves 4-byte indices, not the items of over 100 bytes.
     struct Batch {
         const GpuMesh* mesh;
         SubMesh part;
