@@ -132,7 +132,10 @@ void Runtime::addCoreCommands() {
         std::string line;
         for (const PlayedSound& sound : recorder->takePlayed()) {
             if (!sound.oneShot) continue;
-            line += (line.empty() ? "" : " ") + sound.clip + ":" + formatShortest(sound.volume);
+            if (!line.empty()) line += ' ';
+            line += sound.clip;
+            line += ':';
+            line += formatShortest(sound.volume);
         }
         return line;
     });
