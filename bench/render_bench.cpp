@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/graphics_tier.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
@@ -114,9 +115,12 @@ struct City {
     }
 };
 
+// Argument: the graphics tier (0 draws no shadows, as a window on a software renderer does; 1 adds the
+// shadow pass).
 void BM_DrawCityFrame(benchmark::State& state) {
     City city;
     if (!city.ready(state)) return;
+    GraphicsTier::set(static_cast<int>(state.range(0)));
     Scene& scene = city.scene;
     UiSystem& ui = city.ui;
     FrameStats stats;
@@ -134,12 +138,13 @@ void BM_DrawCityFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    GraphicsTier::set(GraphicsTier::kDefault);
     state.counters["draw_calls"] = stats.drawCalls();
     state.counters["drawn"] = stats.scene.drawn;
     state.counters["target_ms"] = 2;
     state.counters["target_draw_calls"] = 60;
 }
-BENCHMARK(BM_DrawCityFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawCityFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame without the GL driver's own work: the frame (hooks, visibility), picking and batching
 // what the camera sees, and building the UI's draw list. On a GPU this is what the frame costs the

@@ -6,6 +6,7 @@
 #include "engine/app/application.h"
 #include "engine/app/number_format.h"
 #include "engine/app/runtime.h"
+#include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/input/key.h"
@@ -121,6 +122,22 @@ void Runtime::addCoreCommands() {
             lines += (line.level == LogLevel::Info ? "info: " : "error: ") + text + "\n";
         }
         return lines + "end";
+    });
+
+    c.add("played", "played", 0, 0, [](const Console::Arguments&) -> std::string {
+        auto* recorder = dynamic_cast<NullSoundBackend*>(&SoundMixer::backend());
+        if (!recorder) {
+            return "error: sounds go to the sound device and are not recorded; run with --headless or --mute";
+        }
+        std::string line;
+        for (const PlayedSound& sound : recorder->takePlayed()) {
+            if (!sound.oneShot) continue;
+            if (!line.empty()) line += ' ';
+            line += sound.clip;
+            line += ':';
+            line += formatShortest(sound.volume);
+        }
+        return line;
     });
 
     c.add("screenshot", "screenshot FILE", 1, 1, [this](const Console::Arguments& a) -> std::string {

@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -10,6 +12,10 @@ HeadlessRunner::HeadlessRunner(Scene& scene, double frameSeconds)
     : scene_(scene), frameSeconds_(frameSeconds > 0 ? frameSeconds : kDefaultFrameSeconds) {}
 
 void HeadlessRunner::advanceFrame() {
+    // The camera takes the shape of the headless screen before the frame, as a window's does, so the
+    // visibility reports are those of a window of that size, and a screenshot changes nothing.
+    const UiSystem* ui = scene_.system<UiSystem>();
+    Camera::shapeActive(scene_, ui ? ui->screenSize() : Canvas::kReferenceSize);
     scene_.runFrame(frameSeconds_);
 }
 

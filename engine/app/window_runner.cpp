@@ -97,7 +97,7 @@ void WindowRunner::frame(double seconds) {
     Scene& scene = runtime_.scene();
     // The camera takes the window's shape before the frame, so the visibility reports of this frame
     // test the view that is drawn.
-    if (Camera* camera = Camera::active(scene)) camera->aspect = pixels_.x / pixels_.y;
+    Camera::shapeActive(scene, pixels_);
     scene.runFrame(seconds);
     // The game's keep-awake wish holds off the screen saver while the window is open.
     if (const bool awake = Application::keepAwake(); awake != screenSaverHeld_) {

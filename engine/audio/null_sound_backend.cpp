@@ -1,6 +1,7 @@
 #include "engine/audio/null_sound_backend.h"
 
 #include "engine/audio/sound_clip.h"
+#include "engine/audio/sound_emitter.h"
 
 namespace engine {
 
@@ -9,8 +10,9 @@ void NullSoundBackend::onPlay(const SoundEmitter&, const SoundClip& clip, float 
     keep({clip.name(), volume, pitch, loop, false});
 }
 
-void NullSoundBackend::onOneShot(const SoundEmitter&, const SoundClip& clip, float volume) {
-    keep({clip.name(), volume, 1, false, true});
+void NullSoundBackend::onOneShot(const SoundEmitter& source, const SoundClip& clip, float volume) {
+    // A one-shot plays at its source's pitch, as on the sound device.
+    keep({clip.name(), volume, source.pitch(), false, true});
 }
 
 void NullSoundBackend::onStop(const SoundEmitter&) {

@@ -13,7 +13,7 @@ namespace engine {
 struct PlayedSound {
     std::string clip;  // clip name
     float volume = 0;  // source volume (times the scale for a one-shot), 0..1, 0 when muted
-    float pitch = 1;   // playback speed factor; 1 for a one-shot
+    float pitch = 1;   // playback speed factor (a one-shot's is its source's)
     bool loop = false;
     bool oneShot = false;
     friend bool operator==(const PlayedSound&, const PlayedSound&) = default;

@@ -71,6 +71,7 @@ OpenAlSoundBackend::~OpenAlSoundBackend() {
         alDeleteSources(1, &voice);
     }
     for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
+    for (unsigned& id : retired_) alDeleteBuffers(1, &id);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
     alcCloseDevice(static_cast<ALCdevice*>(device_));
@@ -79,13 +80,30 @@ OpenAlSoundBackend::~OpenAlSoundBackend() {
 unsigned OpenAlSoundBackend::bufferFor(const SoundClip& clip) {
     Buffer& buffer = buffers_[&clip];
     if (buffer.id && buffer.clip.lock().get() == &clip) return buffer.id;
-    if (!buffer.id) alGenBuffers(1, &buffer.id);
+    // A freed clip's address taken by this one: its buffer may still sound in a voice, and AL refuses to
+    // refill a buffer in use, so it retires and this clip gets a buffer of its own.
+    if (buffer.id) retired_.push_back(buffer.id);
+    alGenBuffers(1, &buffer.id);
     buffer.clip = clip.weak_from_this();
     ALenum format = AL_FORMAT_MONO16;
     const std::vector<std::int16_t> samples = playableSamples(clip, format);
     alBufferData(buffer.id, format, samples.data(),
                  static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip.sampleRate());
     return buffer.id;
+}
+
+void OpenAlSoundBackend::freeRetiredBuffers() {
+    // AL refuses to delete a buffer a voice still plays; those wait for a later frame.
+    std::erase_if(retired_, [](unsigned id) {
+        alGetError();
+        alDeleteBuffers(1, &id);
+        return alGetError() == AL_NO_ERROR;
+    });
+}
+
+unsigned OpenAlSoundBackend::bufferOf(const SoundClip& clip) const {
+    const auto it = buffers_.find(&clip);
+    return it != buffers_.end() && it->second.clip.lock().get() == &clip ? it->second.id : 0;
 }
 
 unsigned OpenAlSoundBackend::sourceFor(const SoundEmitter& emitter) {
@@ -195,26 +213,19 @@ void OpenAlSoundBackend::follow(Scene& scene) {
         alListenerfv(AL_POSITION, position);
         alListenerfv(AL_ORIENTATION, orientation);
     }
-    for (const auto& [emitter, source] : sources_) {
-        if (!emitter->spatial()) continue;
-        ALfloat at[3];
-        toAl(emitter->position(), at);
-        alSourcefv(source, AL_POSITION, at);
-    }
-    // Buffers of clips nobody holds go once no voice plays them (AL refuses to delete a buffer in use).
+    // Every source, not only spatial ones: an emitter switched between 3D and flat while playing moves
+    // to or from the listener.
+    for (const auto& [emitter, source] : sources_) place(source, *emitter);
+    // Buffers of clips nobody holds go once no voice plays them.
     for (auto it = buffers_.begin(); it != buffers_.end();) {
-        if (!it->second.clip.expired()) {
-            ++it;
-            continue;
-        }
-        alGetError();
-        alDeleteBuffers(1, &it->second.id);
-        if (alGetError() == AL_NO_ERROR) {
+        if (it->second.clip.expired()) {
+            retired_.push_back(it->second.id);
             it = buffers_.erase(it);
         } else {
             ++it;
         }
     }
+    freeRetiredBuffers();
 }
 
 }  // namespace engine

@@ -46,6 +46,8 @@ class OpenAlSoundBackend : public SoundBackend {
     // The AL source playing the emitter's clip, 0 if it has none yet (for tests).
     unsigned sourceOf(const SoundEmitter& emitter) const;
     std::size_t bufferCount() const { return buffers_.size(); }
+    // The AL buffer holding the clip's samples, 0 if it has none yet (for tests).
+    unsigned bufferOf(const SoundClip& clip) const;
 
   private:
     OpenAlSoundBackend() = default;
@@ -56,6 +58,7 @@ class OpenAlSoundBackend : public SoundBackend {
     unsigned bufferFor(const SoundClip& clip);
     unsigned sourceFor(const SoundEmitter& emitter);
     unsigned freeVoice();
+    void freeRetiredBuffers();
     static void place(unsigned source, const SoundEmitter& emitter);
 
     void* device_ = nullptr;   // ALCdevice
@@ -63,7 +66,8 @@ class OpenAlSoundBackend : public SoundBackend {
     std::string deviceName_;
     std::unordered_map<const SoundClip*, Buffer> buffers_;
     std::unordered_map<const SoundEmitter*, unsigned> sources_;
-    std::vector<unsigned> voices_;  // one-shot sources, oldest use first
+    std::vector<unsigned> voices_;   // one-shot sources, oldest use first
+    std::vector<unsigned> retired_;  // buffers of freed clips, deleted once no voice plays them
 };
 
 }  // namespace engine

@@ -120,6 +120,11 @@ Camera* Camera::active(Scene& scene) {
     return nullptr;
 }
 
+void Camera::shapeActive(Scene& scene, Vec2 pictureSize) {
+    if (!(pictureSize.x > 0 && pictureSize.y > 0)) return;
+    if (Camera* camera = active(scene)) camera->aspect = pictureSize.x / pictureSize.y;
+}
+
 void Camera::onCreate() {
     VisibilitySystem::of(scene()).add(*this);
 }

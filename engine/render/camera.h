@@ -65,6 +65,9 @@ class Camera : public Component {
     // The camera frames are drawn and heard through: the main one, else the first live camera in
     // creation order; nullptr when there is none.
     static Camera* active(Scene& scene);
+    // The active camera takes the shape of a picture of that size (pixels, both above 0; others are
+    // ignored). Runners call it before each frame, so the visibility reports test the view drawn.
+    static void shapeActive(Scene& scene, Vec2 pictureSize);
 
     // Register with and leave the scene's VisibilitySystem; a subclass overriding them calls these.
     void onCreate() override;

@@ -40,7 +40,6 @@ void GpuMeshCache::upload(GpuMesh& gpu, const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(mesh.indices().size());
 }
 
 const GpuMesh* GpuMeshCache::get(const std::shared_ptr<Mesh>& mesh) {

@@ -15,7 +15,6 @@ struct GpuMesh {
     GLuint vertexArray = 0;
     GLuint vertices = 0;
     GLuint indices = 0;
-    GLsizei indexCount = 0;
 };
 
 class GpuMeshCache {

@@ -57,6 +57,7 @@ bool Mesh::setGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32
     ++version_;
     vertices_.clear();
     indices_.clear();
+    subMeshes_.clear();
     bounds_ = {};
     if (std::string fault = triangleFault(vertices.size(), indices); !fault.empty()) {
         Log::error("render: mesh '" + name_ + "' left empty: " + fault + "; check the geometry source");
@@ -64,10 +65,26 @@ bool Mesh::setGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32
     }
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
+    if (!indices_.empty()) subMeshes_ = {{0, static_cast<std::uint32_t>(indices_.size())}};
     if (!vertices_.empty()) {
         bounds_ = {vertices_.front().position, vertices_.front().position};
         for (const MeshVertex& v : vertices_) bounds_.include(v.position);
     }
+    return true;
+}
+
+bool Mesh::setSubMeshes(std::vector<SubMesh> parts) {
+    for (const SubMesh& part : parts) {
+        const std::uint64_t end = std::uint64_t{part.firstIndex} + part.indexCount;
+        if (part.firstIndex % 3 != 0 || part.indexCount % 3 != 0 || end > indices_.size()) {
+            Log::error("render: mesh '" + name_ + "' part at index " + std::to_string(part.firstIndex) +
+                       " of " + std::to_string(part.indexCount) +
+                       " indices is not whole triangles within its " + std::to_string(indices_.size()) +
+                       " indices; the parts stay as they were");
+            return false;
+        }
+    }
+    subMeshes_ = std::move(parts);
     return true;
 }
 

@@ -18,6 +18,14 @@ struct MeshVertex {
     Vec2 uv{0};            // 0..1 across the texture, (0, 0) its top-left pixel; beyond 1 it repeats
 };
 
+// A run of whole triangles of a mesh, drawn with one material of its renderer (a body's paint, its
+// windows): part i takes the renderer's material i.
+struct SubMesh {
+    std::uint32_t firstIndex = 0;  // into Mesh::indices(), a multiple of 3
+    std::uint32_t indexCount = 0;  // a multiple of 3
+    friend bool operator==(const SubMesh&, const SubMesh&) = default;
+};
+
 class Mesh {
   public:
     Mesh() = default;
@@ -30,9 +38,15 @@ class Mesh {
                                                std::vector<std::uint32_t> indices,
                                                std::vector<Vec2> uvs = {});
 
-    // Replaces the geometry and recomputes the bounds. The same bad data as above is logged, leaves the
-    // mesh empty and returns false.
+    // Replaces the geometry and recomputes the bounds; the mesh is then one part covering every
+    // triangle. The same bad data as above is logged, leaves the mesh empty and returns false.
     bool setGeometry(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+    // Splits the triangles into parts, drawn with the renderer's materials in order. Parts of whole
+    // triangles inside indices() (they may overlap or leave triangles out); anything else is logged,
+    // keeps the parts as they were and returns false.
+    bool setSubMeshes(std::vector<SubMesh> parts);
+    // One part covering every triangle unless split; none for an empty mesh.
+    const std::vector<SubMesh>& subMeshes() const { return subMeshes_; }
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -49,6 +63,7 @@ class Mesh {
     std::string name_;
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
+    std::vector<SubMesh> subMeshes_;
     BoundingBox bounds_;
     std::uint64_t version_ = 0;
 };

@@ -24,7 +24,7 @@ class MeshVisual : public Component {
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
     void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
 
-    // One material per submesh; the first is the main one.
+    // One material per part of the mesh (Mesh::subMeshes), in order; the first is the main one.
     const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
     void setMaterials(std::vector<std::shared_ptr<Material>> materials);
     // The main material, or nullptr when there is none.

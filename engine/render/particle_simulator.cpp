@@ -37,7 +37,8 @@ void ParticleSimulator::emit(Emitter& emitter, const ParticleEffect& effect, int
         const Vec3 jitter = Vec3(unit(random_), unit(random_), unit(random_)) * 2.0f - 1.0f;
         const float life = std::max(0.05f, effect.startLifetime * (0.8f + 0.4f * unit(random_)));
         emitter.particles.push_back({pose.position() + jitter * effect.emitRadius,
-                                     direction * effect.startSpeed * (0.8f + 0.4f * unit(random_)), 0, life});
+                                     direction * effect.startSpeed * (0.8f + 0.4f * unit(random_)), 0, life,
+                                     effect.startColor, effect.startSize, effect.endSize});
     }
 }
 
@@ -48,9 +49,6 @@ void ParticleSimulator::step(const Scene& scene, float seconds) {
     for (const ParticleEffect* effect : scene.findAll<ParticleEffect>()) {
         Emitter& emitter = emitters_[effect->handleId()];
         emitter.seen = true;
-        emitter.color = effect->startColor;
-        emitter.startSize = effect->startSize;
-        emitter.endSize = effect->endSize;
         emitter.gravity = effect->gravity;
         if (!effect->isPlaying() || seconds == 0) continue;
         emitter.owed += std::max(effect->emissionRate, 0.0f) * seconds;
@@ -75,9 +73,9 @@ void ParticleSimulator::step(const Scene& scene, float seconds) {
             p.velocity.y -= e.gravity * seconds;
             p.position += p.velocity * seconds;
             const float t = p.age / p.life;
-            Color c = e.color;
+            Color c = p.color;
             c.a *= fade(t);
-            billboards_.push_back({p.position, e.startSize + (e.endSize - e.startSize) * t, c});
+            billboards_.push_back({p.position, p.startSize + (p.endSize - p.startSize) * t, c});
             ++i;
         }
         // A destroyed effect's particles live out, then its record goes.

@@ -35,15 +35,18 @@ class ParticleSimulator {
     std::size_t particleCount() const { return billboards_.size(); }
 
   private:
+    // A particle keeps the look its effect had at its birth: a later start colour or size is for the
+    // particles emitted after the change (smoke greying as a wreck burns).
     struct Particle {
         Vec3 position, velocity;
         float age, life;
+        Color color;
+        float startSize, endSize;
     };
     struct Emitter {
         std::vector<Particle> particles;
-        float owed = 0;  // fraction of a particle the rate has earned
-        Color color;
-        float startSize = 0, endSize = 0, gravity = 0;
+        float owed = 0;     // fraction of a particle the rate has earned
+        float gravity = 0;  // the effect's now: it pulls on every living particle
         bool seen = false;  // its effect still exists this step
     };
 

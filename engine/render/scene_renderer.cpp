@@ -108,6 +108,7 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::gather(Scene& scene, const Camera& camera) {
     opaque_.clear();
     seeThrough_.clear();
+    drawn_ = 0;
     const ViewVolume view = camera.viewVolume();
     const Vec3 eye = view.eye;
     const Vec3 ahead = camera.transform().forward();
@@ -119,16 +120,24 @@ void SceneRenderer::gather(Scene& scene, const Camera& camera) {
         if (!view.sees(bounds, layer)) continue;
         const GpuMesh* mesh = meshes_.get(renderer->mesh());
         if (!mesh) continue;
-        const Material* material = renderer->material().get();
-        static const Material kPlain;
-        if (!material) material = &kPlain;
-        const Color& c = material->color;
-        Item item{mesh,
-                  textures_.get(material->texture),
-                  glm::dot(bounds.centre() - eye, ahead),
-                  {renderer->transform().worldMatrix(), Vec4(c.r, c.g, c.b, c.a),
-                   Vec4(material->textureOffset, material->textureScale)}};
-        (c.a < 0.999f ? seeThrough_ : opaque_).push_back(item);
+        ++drawn_;
+        const Mat4& model = renderer->transform().worldMatrix();
+        const float depth = glm::dot(bounds.centre() - eye, ahead);
+        const auto& materials = renderer->materials();
+        const auto& parts = renderer->mesh()->subMeshes();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i].indexCount == 0) continue;
+            static const Material kPlain;
+            const Material* material = i < materials.size() && materials[i] ? materials[i].get() : &kPlain;
+            const Color& c = material->color;
+            Item item{
+                mesh,
+                parts[i],
+                textures_.get(material->texture),
+                depth,
+                {model, Vec4(c.r, c.g, c.b, c.a), Vec4(material->textureOffset, material->textureScale)}};
+            (c.a < 0.999f ? seeThrough_ : opaque_).push_back(item);
+        }
     }
 }
 
@@ -141,14 +150,16 @@ void SceneRenderer::batch(std::vector<Item>& items, bool seeThrough) {
                   [&](std::uint32_t a, std::uint32_t b) { return items[a].depth > items[b].depth; });
     } else {
         std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return std::tie(items[a].mesh, items[a].texture) < std::tie(items[b].mesh, items[b].texture);
+            const Item &x = items[a], &y = items[b];
+            return std::tie(x.mesh, x.part.firstIndex, x.part.indexCount, x.texture) <
+                   std::tie(y.mesh, y.part.firstIndex, y.part.indexCount, y.texture);
         });
     }
     for (const std::uint32_t i : order_) {
         const Item& item = items[i];
         if (batches_.empty() || batches_.size() == opaqueBatches_ || batches_.back().mesh != item.mesh ||
-            batches_.back().texture != item.texture) {
-            batches_.push_back({item.mesh, item.texture, upload_.size(), 0});
+            batches_.back().part != item.part || batches_.back().texture != item.texture) {
+            batches_.push_back({item.mesh, item.part, item.texture, upload_.size(), 0});
         }
         ++batches_.back().count;
         upload_.push_back(item.instance);
@@ -177,8 +188,10 @@ int SceneRenderer::drawBatches(std::size_t from, std::size_t to) {
                               reinterpret_cast<const void*>(base + offsetof(Instance, uvTransform)));
         glVertexAttribDivisor(kUvLocation, 1);
         glBindTexture(GL_TEXTURE_2D, batch.texture);
-        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.count));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(batch.part.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(std::size_t{batch.part.firstIndex} * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(batch.count));
     }
     glBindVertexArray(0);
     return static_cast<int>(to - from);
@@ -203,10 +216,9 @@ bool SceneRenderer::prepare(Scene& scene, int width, int height) {
         }
         return false;
     }
-    if (width > 0 && height > 0) camera_->aspect = static_cast<float>(width) / static_cast<float>(height);
+    Camera::shapeActive(scene, Vec2(width, height));
     viewProjection_ = camera_->projectionMatrix() * camera_->viewMatrix();
     gather(scene, *camera_);
-    drawn_ = static_cast<int>(opaque_.size() + seeThrough_.size());
     batch(opaque_, false);
     opaqueBatches_ = batches_.size();
     batch(seeThrough_, true);

@@ -3,8 +3,10 @@
 // and per-layer distance test as the visibility reports), lit by the scene's SkyLight, fogged into the
 // sky colour, then the particles as billboards.
 //
-// Renderers that share a mesh and a texture are drawn in one instanced call whatever their colours and
-// texture offsets (those travel per instance), so a city of repeated boxes costs a handful of calls.
+// Each part of a renderer's mesh is drawn with the renderer's material of the same index (the plain
+// white look when the list is shorter). Parts that share a mesh and a texture are drawn in one instanced
+// call whatever their colours and texture offsets (those travel per instance), so a city of repeated
+// boxes costs a handful of calls.
 // Opaque batches come first; see-through ones (material alpha below 1) follow, far ones first, with
 // blending on and depth writes off. Needs a current GL context.
 #include <cstdint>
@@ -58,15 +60,18 @@ class SceneRenderer {
         Vec4 color;
         Vec4 uvTransform;  // offset xy, scale zw
     };
+    // One part of a mesh with one material.
     struct Item {
         const GpuMesh* mesh;
+        SubMesh part;
         GLuint texture;
         float depth;  // metres along the view, for the see-through pass
         Instance instance;
     };
-    // Sorting moves 4-byte indices, not the 100-byte items.
+    // Sorting moves 4-byte indices, not the items of over 100 bytes.
     struct Batch {
         const GpuMesh* mesh;
+        SubMesh part;
         GLuint texture;
         std::size_t first, count;  // instances in upload_
     };

@@ -82,6 +82,13 @@ TEST(Rideout, ConsoleSessionOnTheDemoScene) {
     EXPECT_EQ(rideout(flags, "pref DemoRuns\n").out, "2\n");
 }
 
+TEST(Rideout, TheHornButtonPlaysItsSoundAndPlayedListsEachOneShotOnce) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--headless --console --data-dir " + data.path().string(),
+                                   "frames 2\nplayed\nclick Horn\nclick Horn\nplayed\nplayed\nquit\n");
+    EXPECT_EQ(run.out, "ok\n\nok\nok\nhorn:1 horn:1\n\nok\n");
+}
+
 // The first 24 bytes of a PNG file; empty when it cannot be read.
 std::string pngHeader(const std::filesystem::path& file) {
     std::ifstream png(file, std::ios::binary);
@@ -124,6 +131,25 @@ TEST(Rideout, ShowroomRunsInAWindowUnderXvfb) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "ok\nok\nok\nok\nok\n");
     EXPECT_EQ(pngSize(pngHeader(shot)), std::make_pair(1280u, 720u));
+}
+
+// Without a sound device (OpenAL Soft finds none of the drivers named) a window still opens: one info
+// line says so, and the sounds are recorded as in a headless run.
+TEST(Rideout, AWindowWithoutASoundDeviceRunsOnWithOneInfoLine) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    engine::testing::TempFolder data;
+    const ProgramRun run =
+        rideout("--console --data-dir " + data.path().string(), "frames 2\nclick Horn\nplayed\nlog\nquit\n",
+                false, "ALSOFT_DRIVERS=no-such-driver xvfb-run -a ");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("ok\nok\nhorn:1\n", 0), 0u) << run.out;
+    std::size_t audioLines = 0;
+    for (std::size_t at = run.out.find("audio: "); at != std::string::npos;
+         at = run.out.find("audio: ", at + 1)) {
+        ++audioLines;
+    }
+    EXPECT_EQ(audioLines, 1u) << run.out;
+    EXPECT_NE(run.out.find("info: audio: no sound device"), std::string::npos) << run.out;
 }
 
 }  // namespace

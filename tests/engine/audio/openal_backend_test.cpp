@@ -102,8 +102,9 @@ TEST_F(OpenAl, ListenerRidesTheCameraAndSpatialSourcesTheirObjects) {
     testing::expectNear(sourcePosition(source), {6, 0, -7});
 
     emitter->setSpatial(false);
-    emitter->play();
+    backend->follow(scene);
     EXPECT_EQ(sourceInt(source, AL_SOURCE_RELATIVE), AL_TRUE) << "a flat source plays at the listener";
+    testing::expectNear(sourcePosition(source), {0, 0, 0});
 }
 
 TEST_F(OpenAl, OneShotsShareAPoolAndMasterVolumeIsTheListenerGain) {
@@ -121,6 +122,25 @@ TEST_F(OpenAl, OneShotsShareAPoolAndMasterVolumeIsTheListenerGain) {
     ALfloat gain = 0;
     alGetListenerf(AL_GAIN, &gain);
     EXPECT_FLOAT_EQ(gain, 0.3f);
+}
+
+TEST_F(OpenAl, AClipFreedWhileItsOneShotPlaysNeverLendsItsSoundToTheNext) {
+    // Each round plays a long one-shot and lets go of its clip while it still sounds, so its buffer
+    // cannot be freed yet; the allocator may hand the next round's clip the same address. Every clip
+    // must play its own samples (each round's clip has a length of its own).
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto frames = static_cast<std::size_t>(220500 + round);  // 10 s and a little
+        auto clip = SoundClip::fromSamples("long", std::vector<std::int16_t>(frames, 500), 1, 22050);
+        emitter->playOnce(clip, 1);
+        const unsigned buffer = backend->bufferOf(*clip);
+        ASSERT_NE(buffer, 0u);
+        ALint bytes = 0;
+        alGetBufferi(buffer, AL_SIZE, &bytes);
+        EXPECT_EQ(bytes, static_cast<ALint>(frames * sizeof(std::int16_t)));
+        clip.reset();
+        backend->follow(scene);
+    }
 }
 
 TEST(SoundOutput, MutedRunsRecordWithOneInfoLine) {

@@ -133,6 +133,9 @@ TEST_F(Sources, OneShotsPlayAtScaleTimesVolumeOverTheClip) {
     }
     EXPECT_TRUE(source->isPlaying()) << "one-shots do not interrupt the clip";
     EXPECT_EQ(backend.stopCount(), 0u);
+    source->setPitch(1.2f);
+    source->playOnce(horn);
+    EXPECT_FLOAT_EQ(backend.takePlayed().at(0).pitch, 1.2f) << "a one-shot plays at its source's pitch";
 }
 
 TEST_F(Sources, DisabledOrHiddenSourcesStopAndStaySilent) {

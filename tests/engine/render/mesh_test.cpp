@@ -126,6 +126,35 @@ TEST(MeshGeometry, ReplacingItMovesTheBoundsAndRefusingItEmptiesTheMesh) {
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
 }
 
+TEST(MeshParts, WholeTrianglesInsideTheIndicesSplitTheMeshAndAnythingElseIsRefused) {
+    auto mesh = boxMesh(Vec3(1));  // 12 triangles, 36 indices
+    EXPECT_EQ(mesh->subMeshes(), (std::vector<SubMesh>{{0, 36}})) << "one part until split";
+    struct Row {
+        const char* label;
+        std::vector<SubMesh> parts;
+        bool accepted;
+    };
+    const std::array<Row, 6> rows{{
+        {"two halves", {{0, 18}, {18, 18}}, true},
+        {"overlapping, some left out", {{0, 6}, {3, 6}}, true},
+        {"a start inside a triangle", {{1, 3}}, false},
+        {"a count of part of a triangle", {{0, 4}}, false},
+        {"past the last index", {{30, 9}}, false},
+        {"a start so large the end wraps", {{0xFFFFFFFDu, 6}}, false},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ASSERT_TRUE(mesh->setSubMeshes({{0, 36}}));
+        LogCapture log;
+        EXPECT_EQ(mesh->setSubMeshes(row.parts), row.accepted);
+        EXPECT_EQ(mesh->subMeshes(), (row.accepted ? row.parts : std::vector<SubMesh>{{0, 36}}));
+        EXPECT_EQ(log.count(LogLevel::Error), row.accepted ? 0u : 1u);
+    }
+    mesh->setGeometry(mesh->vertices(),
+                      std::vector<std::uint32_t>(mesh->indices().begin(), mesh->indices().begin() + 6));
+    EXPECT_EQ(mesh->subMeshes(), (std::vector<SubMesh>{{0, 6}})) << "new geometry is one part again";
+}
+
 TEST(BoundingBoxMath, TransformedBoxHoldsTheMovedCorners) {
     const BoundingBox box{{-1, -0.5f, -2}, {1, 0.5f, 2}};
     Mat4 m =

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -147,6 +148,62 @@ TEST_F(HeadlessScreenshot, BadPathAnswersAnErrorAndLeavesNoFile) {
     const std::string answer = runtime.console().execute("screenshot " + file).value_or("");
     EXPECT_EQ(answer.rfind("error: cannot write", 0), 0u) << answer;
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing-folder"));
+}
+
+TEST_F(HeadlessScreenshot, HeadlessFramesSeeTheScreensShapeSoAScreenshotChangesNoReport) {
+    // A box off to the right: inside the view of the 16:9 screen, outside the square one the camera was
+    // given. The headless frames shape the camera as a window would, before any picture is taken.
+    Scene& s = runtime.scene();
+    Camera* camera = Camera::active(s);
+    camera->aspect = 1;
+    SceneObject& side = s.createObject("Side");
+    side.transform().setPosition({8, 0, 10});
+    auto& visual = side.add<MeshVisual>(boxMesh(Vec3(1)), std::make_shared<Material>("White"));
+    runtime.driver().advanceFrame();
+    EXPECT_FLOAT_EQ(camera->aspect, 1280.0f / 720.0f);
+    EXPECT_TRUE(visual.isVisible());
+    shoot("frame.png");
+    runtime.driver().advanceFrame();
+    EXPECT_TRUE(visual.isVisible());
+}
+
+TEST(HeadlessScreenshotReload, AReloadedSceneDrawsAsItsFirstLoad) {
+    // The loader runs again between two pictures: the GPU copies of the first load's meshes, textures
+    // and canvas go with it, and the second load draws the same picture.
+    testing::TempFolder folder;
+    Runtime runtime{Runtime::Options{.dataDir = folder.path(), .seed = 3}};
+    CommandLine flags;
+    addDisplayFlags(flags);
+    ASSERT_TRUE(flags.parse(std::vector<std::string>{"--headless"}));
+    std::string error;
+    const auto display = startDisplay(runtime, flags, error);
+    ASSERT_TRUE(display) << error;
+    runtime.scene().setLoader([](Scene& s) {
+        s.createObject("Eye").add<Camera>().isMain = true;
+        auto look = std::make_shared<Material>("Crate", Color{1, 1, 1, 1});
+        look->texture = Texture::create(4, 4, Color{0.9f, 0.5f, 0.1f, 1});
+        SceneObject& box = s.createObject("Box");
+        box.transform().setPosition({0, 0, 6});
+        box.add<MeshVisual>(boxMesh(Vec3(2)), look);
+        SceneObject& canvas = s.createObject("Canvas");
+        canvas.add<Canvas>();
+        SceneObject& go = s.createObject("Go", &canvas.transform());
+        go.add<UiRect>().setSize({200, 100});
+        go.add<Panel>(Color{0.1f, 0.9f, 0.2f, 1});
+    });
+    std::array<Picture, 2> pictures;
+    for (Picture& picture : pictures) {
+        runtime.scene().load();
+        runtime.driver().advanceFrame();
+        const std::string file = (folder.path() / "frame.png").string();
+        ASSERT_EQ(runtime.console().execute("screenshot " + file), "ok");
+        picture = load(file);
+    }
+    ASSERT_EQ(pictures[0].rgba.size(), pictures[1].rgba.size());
+    EXPECT_TRUE(pictures[0].rgba == pictures[1].rgba);
+    const Rgb panel = pictures[1].at(640, 360), box = pictures[1].at(640, 260);
+    EXPECT_GT(panel.g, 200) << "the panel in the middle";
+    EXPECT_GT(box.r, box.b + 40) << "the crate above it";
 }
 
 }  // namespace

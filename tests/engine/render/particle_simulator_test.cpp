@@ -49,6 +49,24 @@ TEST_F(Particles, ParticlesDieAfterTheirLifeAndADestroyedEffectsLiveOut) {
     EXPECT_EQ(particles.particleCount(), 0u) << "a life is at most 1.2 times the start lifetime";
 }
 
+TEST_F(Particles, ParticlesKeepTheColourAndSizeOfTheirBirth) {
+    const Color white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+    effect->startColor = white;
+    effect->startSize = effect->endSize = 1;
+    run(1);
+    effect->startColor = grey;
+    effect->startSize = effect->endSize = 3;
+    run(1);
+    std::size_t older = 0, newer = 0;
+    for (const Billboard& b : particles.billboards()) {
+        const bool born1st = b.color.r == white.r;
+        (born1st ? older : newer) += 1;
+        EXPECT_EQ(b.size, born1st ? 1 : 3) << "a particle's size goes with its colour, from its birth";
+    }
+    EXPECT_EQ(older, 20u) << "the first second's particles stay white";
+    EXPECT_EQ(newer, 20u);
+}
+
 TEST_F(Particles, ZeroSecondsHoldsEverythingWhereItIs) {
     run(1);
     const auto before = particles.billboards();

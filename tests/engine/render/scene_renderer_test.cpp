@@ -8,37 +8,24 @@
 #include <random>
 #include <string>
 
-#include "engine/core/scene.h"
-#include "engine/render/camera.h"
-#include "engine/render/frame_target.h"
 #include "engine/render/graphics_tier.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
-#include "engine/render/offscreen_context.h"
 #include "engine/render/particle_effect.h"
-#include "engine/render/particle_simulator.h"
-#include "engine/render/scene_renderer.h"
 #include "engine/render/sky_light.h"
+#include "tests/engine/render/offscreen_drawing.h"
 
 namespace engine {
 namespace {
 
-class SceneDrawing : public ::testing::Test {
+class SceneDrawing : public testing::OffscreenDrawing {
   protected:
     static constexpr int kSize = 64;  // pixels
 
     void SetUp() override {
-        std::string error;
-        context = OffscreenContext::create(error);
-        ASSERT_TRUE(context) << error;
-        textures = std::make_unique<GpuTextureCache>();
-        renderer = std::make_unique<SceneRenderer>(*textures);
-        ASSERT_EQ(renderer->error(), "");
-        target = std::make_unique<FrameTarget>();
-        SceneObject& eye = scene.createObject("Eye");
-        camera = &eye.add<Camera>();
-        camera->isMain = true;
+        OffscreenDrawing::SetUp();
+        if (HasFatalFailure()) return;
         camera->aspect = 1;  // the picture's, as a window keeps it, so the reports see what is drawn
         // Full light from the camera's side, no fog: surfaces show close to their colour.
         light = &scene.createObject("Sun").add<SkyLight>();
@@ -46,11 +33,6 @@ class SceneDrawing : public ::testing::Test {
         light->lighting.skyAmbient = light->lighting.groundAmbient = {0, 0, 0, 1};
         light->lighting.fogStart = light->lighting.fogEnd = 1e6f;
         light->lighting.shadows = false;
-    }
-    void TearDown() override {
-        target.reset();
-        renderer.reset();
-        textures.reset();
     }
 
     MeshVisual& add(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material, Vec3 at) {
@@ -60,25 +42,10 @@ class SceneDrawing : public ::testing::Test {
     }
 
     DrawStats draw(const ParticleSimulator* particles = nullptr) {
-        scene.runFrame(1.0 / 60);
-        target->bind(kSize, kSize);
-        return renderer->draw(scene, kSize, kSize, particles);
+        return drawPicture(kSize, kSize, particles);
     }
 
-    // The pixel at (x, y) from the top left, 0..255 per channel.
-    std::array<int, 3> pixel(int x, int y) const {
-        const auto pixels = target->readPixels();
-        const auto i = (static_cast<std::size_t>(y) * kSize + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-
-    Scene scene;
-    Camera* camera = nullptr;
     SkyLight* light = nullptr;
-    std::unique_ptr<OffscreenContext> context;
-    std::unique_ptr<GpuTextureCache> textures;
-    std::unique_ptr<SceneRenderer> renderer;
-    std::unique_ptr<FrameTarget> target;
 };
 
 TEST_F(SceneDrawing, RepeatedMeshesShareOneInstancedCallPerMeshAndTexture) {
@@ -159,6 +126,47 @@ TEST_F(SceneDrawing, DrawsExactlyWhatTheVisibilityReportsCallSeen) {
     EXPECT_GT(seen, 10);
     EXPECT_LT(seen, 290);
     EXPECT_EQ(stats.drawn, seen);
+}
+
+TEST_F(SceneDrawing, EachPartOfAMeshTakesTheMaterialOfItsIndex) {
+    // A wall of two quads, the left one the first part: paint and glass, then the whole list swapped
+    // for a burnt look, then a list too short for the second part.
+    auto mesh = Mesh::fromTriangles("body",
+                                    {{-10, -10, 0},
+                                     {0, -10, 0},
+                                     {0, 10, 0},
+                                     {-10, 10, 0},
+                                     {0, -10, 0},
+                                     {10, -10, 0},
+                                     {10, 10, 0},
+                                     {0, 10, 0}},
+                                    {0, 3, 2, 0, 2, 1, 4, 7, 6, 4, 6, 5});
+    ASSERT_TRUE(mesh->setSubMeshes({{0, 6}, {6, 6}}));
+    auto paint = std::make_shared<Material>("Paint", Color{1, 0, 0, 1});
+    auto glass = std::make_shared<Material>("Glass", Color{0, 1, 0, 1});
+    MeshVisual& body = add(mesh, paint, {0, 0, 5});
+    body.setMaterials({paint, glass});
+    const auto left = [&] { return pixel(16, 32); };
+    const auto right = [&] { return pixel(48, 32); };
+
+    DrawStats stats = draw();
+    EXPECT_EQ(stats.drawn, 1);
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_GT(left()[0], 200);
+    EXPECT_LT(left()[1], 30);
+    EXPECT_GT(right()[1], 200);
+    EXPECT_LT(right()[0], 30);
+
+    auto burnt = std::make_shared<Material>("Burnt", Color{0.1f, 0.1f, 0.1f, 1});
+    body.setMaterials(std::vector<std::shared_ptr<Material>>(body.materials().size(), burnt));
+    draw();
+    EXPECT_LT(left()[0], 60);
+    EXPECT_EQ(left(), right());
+
+    body.setMaterials({paint});
+    draw();
+    EXPECT_GT(right()[0], 200) << "a part without a material draws plain white";
+    EXPECT_GT(right()[1], 200);
 }
 
 TEST_F(SceneDrawing, TextureOffsetShiftsThePicture) {

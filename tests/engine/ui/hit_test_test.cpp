@@ -73,6 +73,36 @@ TEST(HitTest, TheTopmostShownCatchingElementWins) {
     }
 }
 
+TEST(HitTest, OtherScreenSizesHitWhatTheLayoutScaledThere) {
+    // The layout is made for 1280 x 720 and scaled by height: on a screen of the same shape every point
+    // scales with it; a wider screen gives the canvas more room, so the anchored Popup moves right.
+    struct Row {
+        Vec2 screen;
+        Vec2 point;  // on that screen
+        const char* expected;
+    };
+    constexpr std::array<Row, 9> rows = {{
+        {{1920, 1080}, Vec2(200, 360) * 1.5f, "Left"},
+        {{1920, 1080}, Vec2(500, 360) * 1.5f, "RightChild"},
+        {{1920, 1080}, Vec2(1100, 50) * 1.5f, "Popup"},
+        {{640, 360}, Vec2(400, 360) * 0.5f, "Right"},
+        {{640, 360}, Vec2(1251, 50) * 0.5f, "Popup"},
+        {{640, 360}, Vec2(1253, 50) * 0.5f, "Backdrop"},
+        {{2400, 1080}, Vec2(1100, 50) * 1.5f, "Backdrop"},
+        {{2400, 1080}, {2160, 108}, "Popup"},  // 0.9 of the 1600 x 720 canvas, times 1.5
+        {{2400, 1080}, Vec2(200, 360) * 1.5f, "Left"},
+    }};
+    LayeredScreen screen;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << row.screen.x << "x" << row.screen.y << " at " << row.point.x << ", " << row.point.y);
+        screen.ui.setScreenSize(row.screen);
+        SceneObject* hit = screen.ui.hitTest(row.point);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->name(), row.expected);
+    }
+}
+
 TEST(HitTest, ShowingAndReorderingCanvasesChangesTheTopmost) {
     LayeredScreen screen;
     screen.scene.find("Ghost")->get<Canvas>()->setEnabled(true);

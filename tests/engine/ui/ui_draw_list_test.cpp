@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <array>
+#include <glm/common.hpp>
 #include <memory>
 
 #include "engine/render/texture.h"
@@ -129,6 +131,70 @@ TEST_F(UiDrawing, ImagesFillTexturesArriveAndLabelsDrawGlyphs) {
     label.setText("");
     seenTextures.clear();
     EXPECT_EQ(draw().size(), 4u) << "only the picture's quad is left";
+}
+
+// The smallest box around the drawn vertices' positions, and around their texture coordinates.
+struct DrawnExtent {
+    Box2 position{Vec2(1e9f), Vec2(-1e9f)}, uv{Vec2(1e9f), Vec2(-1e9f)};
+};
+DrawnExtent extentOf(const ImDrawList& list) {
+    DrawnExtent e;
+    for (const ImDrawVert& v : list.VtxBuffer) {
+        e.position = {glm::min(e.position.min, Vec2(v.pos.x, v.pos.y)),
+                      glm::max(e.position.max, Vec2(v.pos.x, v.pos.y))};
+        e.uv = {glm::min(e.uv.min, Vec2(v.uv.x, v.uv.y)), glm::max(e.uv.max, Vec2(v.uv.x, v.uv.y))};
+    }
+    return e;
+}
+
+void expectBoxNear(const Box2& got, const Box2& want, float tolerance) {
+    EXPECT_NEAR(got.min.x, want.min.x, tolerance);
+    EXPECT_NEAR(got.min.y, want.min.y, tolerance);
+    EXPECT_NEAR(got.max.x, want.max.x, tolerance);
+    EXPECT_NEAR(got.max.y, want.max.y, tolerance);
+}
+
+TEST_F(UiDrawing, RawImagesShowTheirUvRectInTheirTintAndFillsTheirPartOfTheSprite) {
+    // Both on the centred 100 x 100 rect 590..690 x 310..410 of the 1280 x 720 screen.
+    SceneObject& picture = ui.placed("Picture", *canvas);
+    TextureBox& box = picture.add<TextureBox>();
+    box.setTexture(Texture::create(2, 2));
+    const Color tint{0.5f, 1, 0.25f, 1};
+    box.setTint(tint);
+    box.setUvRect({{0.25f, 0}, {0.75f, 0.5f}});
+    const auto colours = draw();
+    ASSERT_EQ(colours.size(), 4u);
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), packed(tint)), 4);
+    DrawnExtent drawn = extentOf(*list);
+    EXPECT_EQ(drawn.position, (Box2{{590, 310}, {690, 410}}));
+    EXPECT_EQ(drawn.uv, (Box2{{0.25f, 0}, {0.75f, 0.5f}}));
+    picture.setActive(false);
+
+    Image& bar = ui.placed("Bar", *canvas).add<Image>();
+    bar.setSprite(Texture::create(2, 2));
+    struct Row {
+        FillStyle style;
+        FillStart start;
+        float level;
+        Box2 position, uv;
+    };
+    const std::array<Row, 4> rows{{
+        {FillStyle::Horizontal, FillStart::Right, 0.3f, {{660, 310}, {690, 410}}, {{0.7f, 0}, {1, 1}}},
+        {FillStyle::Horizontal, FillStart::Left, 0.3f, {{590, 310}, {620, 410}}, {{0, 0}, {0.3f, 1}}},
+        {FillStyle::Vertical, FillStart::Top, 0.25f, {{590, 310}, {690, 335}}, {{0, 0}, {1, 0.25f}}},
+        {FillStyle::Radial, FillStart::Top, 0.25f, {{640, 310}, {690, 360}}, {{0.5f, 0}, {1, 0.5f}}},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<int>(row.style) << " from " << static_cast<int>(row.start));
+        bar.setFillStyle(row.style);
+        bar.setFillStart(row.start);
+        bar.setFillLevel(row.level);
+        draw();
+        drawn = extentOf(*list);
+        expectBoxNear(drawn.position, row.position, 0.1f);
+        expectBoxNear(drawn.uv, row.uv, 1e-3f);
+    }
 }
 
 }  // namespace
