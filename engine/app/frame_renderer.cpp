@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/app/body_smoothing.h"
 #include "engine/render/png_writer.h"
 #include "engine/ui/ui_system.h"
 
@@ -13,6 +14,8 @@ FrameStats FrameRenderer::draw(Scene& scene, UiSystem& ui) {
     const Vec2 size = ui.screenSize();
     target_.bind(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
     FrameStats stats;
+    collectBodySmoothing(scene, smoothing_);
+    scene_.setModelCorrections(&smoothing_);
     stats.scene = scene_.draw(scene, target_.width(), target_.height(), &particles_);
     stats.uiDrawCalls = ui_.draw(ui);
     drawn_ = true;

@@ -43,6 +43,7 @@ class FrameRenderer {
     UiPainter ui_;
     FrameTarget target_;
     ParticleSimulator particles_;
+    SceneRenderer::ModelCorrections smoothing_;
     bool drawn_ = false;
 };
 

@@ -121,7 +121,11 @@ void SceneRenderer::gather(Scene& scene, const Camera& camera) {
         const GpuMesh* mesh = meshes_.get(renderer->mesh());
         if (!mesh) continue;
         ++drawn_;
-        const Mat4& model = renderer->transform().worldMatrix();
+        Mat4 model = renderer->transform().worldMatrix();
+        if (corrections_ && !corrections_->empty()) {
+            if (auto found = corrections_->find(renderer); found != corrections_->end())
+                model = found->second * model;
+        }
         const float depth = glm::dot(bounds.centre() - eye, ahead);
         const auto& materials = renderer->materials();
         const auto& parts = renderer->mesh()->subMeshes();

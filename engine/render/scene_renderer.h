@@ -11,6 +11,7 @@
 // blending on and depth writes off. Needs a current GL context.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/types.h"
@@ -25,6 +26,7 @@
 namespace engine {
 
 class Camera;
+class MeshVisual;
 class Scene;
 class ParticleSimulator;
 
@@ -53,6 +55,11 @@ class SceneRenderer {
     // returns false when there is no camera.
     bool prepare(Scene& scene, int width, int height);
     DrawStats submit(const ParticleSimulator* particles);
+
+    // Renderers drawn away from their object's pose this frame (bodies smoothed between physics
+    // steps): drawn model = correction x model. Null or empty: every renderer where its object is.
+    using ModelCorrections = std::unordered_map<const MeshVisual*, Mat4>;
+    void setModelCorrections(const ModelCorrections* corrections) { corrections_ = corrections; }
 
   private:
     struct Instance {
@@ -98,6 +105,7 @@ class SceneRenderer {
     Lighting light_;
     int drawn_ = 0;
     bool loggedNoCamera_ = false;
+    const ModelCorrections* corrections_ = nullptr;
     std::uint64_t frames_ = 0;
 };
 
