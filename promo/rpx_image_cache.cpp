@@ -119,6 +119,8 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
             DebugLog(std::string("RPX Image (") + set + ") Error: " + fetch->error());
             if (NeedToRewrite) co_return;  // keeps the blank texture; no file is written
             DebugLog(std::string("RPX Image (") + set + ") is corrupt and will be deleted!");
+            Log::error("promo: the cached banner image " + names.LocalName.string() + " is unreadable (" +
+                       fetch->error() + "); deleted, fetching it again");
             engine::removeFile(names.LocalName);
             fileFailed = true;
             continue;

@@ -57,8 +57,10 @@ TEST_F(PromoTest, ACorruptCacheFileIsDeletedAndTheImageFetchedAgainAtOnce) {
     serveFeed(kTwoScreens);
     std::filesystem::create_directories(data / RPX_Manager::kCacheFolderName);
     ASSERT_TRUE(engine::writeFileText(cacheFile("com.tarnwick.a_1.png"), "not a png at all").ok());
+    engine::LogCapture log;
     start(mainOnly());
     ASSERT_TRUE(untilReady(true, false));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "com.tarnwick.a_1.png is unreadable (not an image"));
     EXPECT_EQ(server.hits("/img/com.tarnwick.a.png"), 1);
     auto stored = engine::readFileBytes(cacheFile("com.tarnwick.a_1.png"));
     ASSERT_TRUE(stored.ok());
