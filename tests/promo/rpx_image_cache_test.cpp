@@ -72,12 +72,16 @@ TEST_F(PromoTest, WithoutCachingEveryImageIsFetchedAndWrittenAgain) {
     serveFeed(kTwoScreens);
     start(mainOnly());
     ASSERT_TRUE(untilReady(true, false));
+    ASSERT_TRUE(engine::writeFileText(cacheFile("com.tarnwick.a_1.png"), "stale").ok());
     start([this](RPX_Manager& m) {
         m.RPX_AdURL_Backscreen = server.url("/no-feed");
         m.UseCaching = false;
     });
     ASSERT_TRUE(untilReady(true, false));
     EXPECT_EQ(server.hits("/img/com.tarnwick.a.png"), 2);
+    auto stored = engine::readFileBytes(cacheFile("com.tarnwick.a_1.png"));
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(std::string(stored.value->begin(), stored.value->end()), banner(1));  // written again
 }
 
 TEST_F(PromoTest, ANewTimestampIsANewFile) {
