@@ -166,27 +166,42 @@ TEST_F(PromoTest, BackscreenWithFewerGamesThanBannersStaysNotReady) {
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "promo: the feed holds only 2 different games"));
 }
 
-// A scene load while the feed is still on its way: the old manager's fetch is dropped with it, and the new
-// one fetches for itself.
-TEST_F(PromoTest, ASceneLoadMidFetchLeavesTheNewManagerToFetchAfresh) {
+// A scene load while the manager waits on a fetch: the fetch is dropped with the old manager, and the
+// new one fetches for itself.
+class SceneLoadTest : public PromoTest {
+  protected:
+    void reloadWhileWaitingOn(const std::string& path) {
+        ASSERT_TRUE(engine::testing::runUntil(scene(), [&] { return server.hits(path) > 0; }));
+        scene().setLoader([this](engine::Scene& s) {
+            RPX_Manager& m = s.createObject("RPX_Manager").add<RPX_Manager>();
+            m.RPX_AdURL = server.url("/ad/2.json");
+            m.RPX_AdURL_Backscreen = server.url("/no-feed");
+        });
+        server.serve("/ad/2.json", "{\"slots\":[{\"slotid\":\"1a\",\"adurl\":\"a=b\",\"imgurl\":\"" +
+                                       imageUrl({"1a", "com.tarnwick.1a"}) + "\"}]}");
+        scene().requestLoad();
+        frames(1);
+        server.release();  // the old fetch ends now, with nobody left to hear it
+        ASSERT_TRUE(untilReady(true, false));
+        EXPECT_EQ(manager().Main_BannerURLs, Urls{"a=b"});
+        EXPECT_EQ(sizes(manager().Main_BannerTextures), Urls{"64x32"});
+        EXPECT_EQ(scene().findAll<RPX_Manager>().size(), 1u);
+        settle();
+    }
+};
+
+TEST_F(SceneLoadTest, WhileTheFeedIsOnItsWay) {
+    serveFeed(kSixSlots);
     server.serveStalled("/ad/1.json");
     start(mainOnly());
-    frames(2);
-    scene().setLoader([this](engine::Scene& s) {
-        RPX_Manager& m = s.createObject("RPX_Manager").add<RPX_Manager>();
-        m.RPX_AdURL = server.url("/ad/2.json");
-        m.RPX_AdURL_Backscreen = server.url("/no-feed");
-    });
+    reloadWhileWaitingOn("/ad/1.json");
+}
+
+TEST_F(SceneLoadTest, WhileABannerImageIsOnItsWay) {
     serveFeed(kSixSlots);
-    server.serve("/ad/2.json", "{\"slots\":[{\"slotid\":\"1a\",\"adurl\":\"a=b\",\"imgurl\":\"" +
-                                   imageUrl({"1a", "com.tarnwick.1a"}) + "\"}]}");
-    scene().requestLoad();
-    frames(1);
-    server.release();  // the old fetch ends now, with nobody left to hear it
-    ASSERT_TRUE(untilReady(true, false));
-    EXPECT_EQ(manager().Main_BannerURLs, Urls{"a=b"});
-    EXPECT_EQ(scene().findAll<RPX_Manager>().size(), 1u);
-    settle();
+    server.serveStalled("/img/com.tarnwick.1b.png");
+    start(mainOnly());
+    reloadWhileWaitingOn("/img/com.tarnwick.1b.png");
 }
 
 // Each slot's screen is logged twice as it is judged, so the log shows where a faulty feed stopped.
