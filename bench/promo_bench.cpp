@@ -1,6 +1,7 @@
-// The promo manager's hot paths: choosing both banner sets from a parsed 100-slot feed (target <= 1 ms),
-// a reset of the main set whose images are all in memory (target <= 0.05 ms per banner) and loading a
-// 100 KB banner from its cache file (target <= 3 ms). Times are per call; target_ms is beside each.
+// The promo manager's hot paths: choosing both banner sets from a parsed 100-slot feed (target <= 1 ms)
+// and from the text of feeds of thousands of slots (no target), a reset of the main set whose images are
+// all in memory (target <= 0.05 ms per banner) and loading a 100 KB banner from its cache file (target
+// <= 3 ms). Times are per call; target_ms is beside each.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/files/file_io.h"
 #include "engine/net/file_url.h"
 #include "engine/store/key_value_store.h"
+#include "promo/backscreen_candidates.h"
 #include "promo/promo_feed.h"
 #include "promo/rpx_manager.h"
 #include "promo/shipped_feed.h"
@@ -37,49 +39,71 @@ void timeCalls(benchmark::State& state, const char* counter, double per, Body bo
         state.counters[counter] = total / static_cast<double>(state.iterations()) / per;
 }
 
-// 100 slots over 9 screens, highest screen first as the service serves them.
-std::string hundredSlotFeed(const std::string& imageUrl) {
+// `slots` slots over 9 screens, highest screen first as the service serves them, each of its own game.
+std::string feedOf(int slots, const std::string& imageUrl) {
     std::string text = "{\"slots\":[";
-    for (int i = 0; i < 100; ++i) {
-        const int screen = 9 - i * 9 / 100;
+    for (int i = 0; i < slots; ++i) {
+        const int screen = 9 - i * 9 / slots;
         text += (i ? "," : "") + std::string("{\"slotid\":\"") + std::to_string(screen) + "s" +
                 "\",\"adurl\":\"market://details?id=com.tarnwick.game" + std::to_string(i) +
-                "\",\"imgurl\":\"" + imageUrl + std::to_string(i % 9) + ".png?" + std::to_string(i) + "\"}";
+                "x\",\"imgurl\":\"" + imageUrl + std::to_string(i % 9) + ".png?" + std::to_string(i) + "\"}";
     }
     return text + "]}";
 }
 
-void BM_ChooseBothSetsFrom100Slots(benchmark::State& state) {
-    const auto parsed = engine::JsonValue::parse(hundredSlotFeed("https://cdn.example/b/"));
-    const auto reversed = promo::reversedFeed(*parsed.value);
-    const std::vector<std::string> installed = {"com.tarnwick.game3", "com.tarnwick.game40",
-                                                "com.tarnwick.game77"};
-    int stored[10] = {};
-    promo::RotationCounters counters;
-    counters.read = [&](int screen) { return stored[screen]; };
-    counters.save = [&](int screen, int value) { stored[screen] = value; };
-    counters.saved = {true, true, true, true, true};
-    timeCalls(state, "ms_per_choice", 1, [&] {
-        const promo::FeedSlots main = promo::readFeedSlots(*reversed);
-        std::vector<bool> skip;
-        const promo::MainSetRules rules{"com.quillmoth.rideout", &installed, &skip};
-        const auto groupings = promo::groupMainSlots(main.slots, rules);
-        for (const auto& g : groupings) skip.push_back(g.SlotIDs().empty());
-        const promo::MainChoice choice = promo::chooseMainBanners(main.slots, groupings, rules, counters);
-        benchmark::DoNotOptimize(choice.adUrls.data());
+// Both sets chosen from a parsed feed, as every reset and the start of a run do.
+void chooseBothSets(const engine::JsonValue& feed, const engine::JsonValue& reversed,
+                    promo::RotationCounters& counters) {
+    const std::vector<std::string> installed = {"com.tarnwick.game3x", "com.tarnwick.game40x",
+                                                "com.tarnwick.game77x"};
+    const promo::FeedSlots main = promo::readFeedSlots(reversed);
+    std::vector<bool> skip;
+    const promo::MainSetRules rules{"com.quillmoth.rideout", &installed, &skip};
+    const auto groupings = promo::groupMainSlots(main.slots, rules);
+    for (const auto& g : groupings) skip.push_back(g.SlotIDs().empty());
+    const promo::MainChoice choice = promo::chooseMainBanners(main.slots, groupings, rules, counters);
+    benchmark::DoNotOptimize(choice.adUrls.data());
 
-        const promo::FeedSlots back = promo::readFeedSlots(*parsed.value);
-        std::vector<std::string> urls, images;
-        (void)promo::addBackscreenCandidates(back.slots, installed, false, urls, images);
-        const int count = static_cast<int>(urls.size());
-        for (int i = 0; i < count; ++i) {
-            const int r = engine::Random::integer(i, count);
-            std::swap(urls[i], urls[r]);
-            std::swap(images[i], images[r]);
-        }
-        benchmark::DoNotOptimize(urls.data());
-    });
+    const promo::FeedSlots back = promo::readFeedSlots(feed);
+    std::vector<std::string> urls, images;
+    (void)promo::addBackscreenCandidates(back.slots, installed, false, urls, images);
+    const int count = static_cast<int>(urls.size());
+    for (int i = 0; i < count; ++i) {
+        const int r = engine::Random::integer(i, count);
+        std::swap(urls[i], urls[r]);
+        std::swap(images[i], images[r]);
+    }
+    benchmark::DoNotOptimize(urls.data());
+}
+
+promo::RotationCounters savedCounters(int (&stored)[10]) {
+    promo::RotationCounters counters;
+    counters.read = [&stored](int screen) { return stored[screen]; };
+    counters.save = [&stored](int screen, int value) { stored[screen] = value; };
+    counters.saved = {true, true, true, true, true};
+    return counters;
+}
+
+void BM_ChooseBothSetsFrom100Slots(benchmark::State& state) {
+    const auto parsed = engine::JsonValue::parse(feedOf(100, "https://cdn.example/b/"));
+    const auto reversed = promo::reversedFeed(*parsed.value);
+    int stored[10] = {};
+    promo::RotationCounters counters = savedCounters(stored);
+    timeCalls(state, "ms_per_choice", 1, [&] { chooseBothSets(*parsed.value, *reversed, counters); });
     state.counters["target_ms"] = 1.0;
+}
+
+// A feed of thousands of slots, every game different, from its text: parse, reversal and both choices,
+// all on the frame loop. No target; it must grow with the feed, not with its square.
+void BM_LargeFeedFromItsText(benchmark::State& state) {
+    const std::string text = feedOf(static_cast<int>(state.range(0)), "https://cdn.example/b/");
+    int stored[10] = {};
+    promo::RotationCounters counters = savedCounters(stored);
+    timeCalls(state, "ms_per_feed", 1, [&] {
+        const auto parsed = engine::JsonValue::parse(text);
+        const auto reversed = promo::reversedFeed(*parsed.value);
+        chooseBothSets(*parsed.value, *reversed, counters);
+    });
 }
 
 // A data folder of its own, a feed in it and a scene whose promo manager has made its sets ready.
@@ -156,6 +180,7 @@ void BM_BannerFromTheFileCache(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ChooseBothSetsFrom100Slots)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargeFeedFromItsText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainResetFromMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BannerFromTheFileCache)->Unit(benchmark::kMicrosecond);
 

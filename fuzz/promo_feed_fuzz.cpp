@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/json/json_value.h"
+#include "promo/backscreen_candidates.h"
 #include "promo/image_url.h"
 #include "promo/promo_feed.h"
 
@@ -13,6 +14,42 @@ namespace {
 
 void require(bool holds) {
     if (!holds) __builtin_trap();
+}
+
+// The backscreen rule written plainly, each slot against each candidate in turn: the oracle for
+// BackscreenCandidates. False when the set stops.
+bool plainCandidates(const std::vector<promo::FeedSlot>& slots, const std::vector<std::string>& installed,
+                     bool skipInstalledCheck, std::vector<std::string>& adUrls) {
+    for (const promo::FeedSlot& slot : slots) {
+        if (!skipInstalledCheck && promo::isInstalled(slot.adurl, installed)) continue;
+        bool sameGame = false;
+        for (const std::string& candidate : adUrls) {
+            const auto first = candidate.find('=');
+            if (first == std::string::npos) return false;
+            const auto second = candidate.find('=', first + 1);
+            const auto game = std::string_view(candidate).substr(
+                first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+            if (slot.adurl.find(game) != std::string::npos) {
+                sameGame = true;
+                break;
+            }
+        }
+        if (!sameGame) adUrls.push_back(slot.adurl);
+    }
+    return true;
+}
+
+void checkBackscreenSet(const std::vector<promo::FeedSlot>& slots,
+                        const std::vector<std::string>& installed) {
+    std::vector<std::string> adUrls, imageUrls, expected;
+    bool ok = promo::addBackscreenCandidates(slots, installed, false, adUrls, imageUrls).empty();
+    bool expectedOk = plainCandidates(slots, installed, false, expected);
+    require(ok == expectedOk && adUrls == expected);
+    if (!ok) return;
+    ok = promo::addBackscreenCandidates(slots, installed, true, adUrls, imageUrls).empty();
+    expectedOk = plainCandidates(slots, installed, true, expected);
+    require(ok == expectedOk && adUrls == expected);
+    require(adUrls.size() == imageUrls.size());
 }
 
 void checkMainSet(const std::vector<promo::FeedSlot>& slots, const std::vector<std::string>& installed) {
@@ -51,11 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const promo::FeedSlots backscreen = promo::readFeedSlots(*parsed.value);
     if (backscreen.ok()) {
-        std::vector<std::string> adUrls, imageUrls;
-        if (promo::addBackscreenCandidates(backscreen.slots, installed, false, adUrls, imageUrls).empty()) {
-            (void)promo::addBackscreenCandidates(backscreen.slots, installed, true, adUrls, imageUrls);
-        }
-        require(adUrls.size() == imageUrls.size());
+        checkBackscreenSet(backscreen.slots, installed);
         for (const promo::FeedSlot& slot : backscreen.slots) {
             const auto names = promo::cacheFileNames(promo::splitImageUrl(slot.imgurl), "/data/promo-cache");
             require(names.LocalName.parent_path() == "/data/promo-cache");

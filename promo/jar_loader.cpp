@@ -19,6 +19,7 @@ void JarLoader::DebugLog(std::string_view Message) {
 }
 
 void JarLoader::onCreate() {
+    if (live_) return;  // made by GetInstance, whose creation hook may come later (inside a copy)
     if (ScriptReady) {
         scene().destroy(object());
         DebugLog("Destroyed duplicate JarLoader!");
@@ -36,7 +37,7 @@ void JarLoader::onDestroyed() {
 void JarLoader::GetInstance(engine::Scene& scene) {
     DebugLog("Running GetInstance..");
     if (!ScriptReady) {
-        scene.createObject("JarLoaderObj").add<JarLoader>();
+        scene.createObject("JarLoaderObj").add<JarLoader>().live_ = true;
         ScriptReady = true;
         DebugLog("JarLoader was created");
     }

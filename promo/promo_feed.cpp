@@ -180,30 +180,4 @@ MainChoice chooseMainBanners(const std::vector<FeedSlot>& slots, const std::vect
     return choice;
 }
 
-std::string addBackscreenCandidates(const std::vector<FeedSlot>& slots,
-                                    const std::vector<std::string>& installedApps, bool skipInstalledCheck,
-                                    std::vector<std::string>& adUrls, std::vector<std::string>& imageUrls) {
-    for (const FeedSlot& slot : slots) {
-        if (!skipInstalledCheck && isInstalled(slot.adurl, installedApps)) continue;
-        bool sameGame = false;
-        for (const std::string& candidate : adUrls) {
-            const auto first = candidate.find('=');
-            if (first == std::string::npos) {
-                return "the ad URL \"" + candidate.substr(0, 80) + "\" has no \"=\" before the game's name";
-            }
-            const auto second = candidate.find('=', first + 1);
-            const std::string_view game = std::string_view(candidate).substr(
-                first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-            if (slot.adurl.find(game) != std::string::npos) {
-                sameGame = true;
-                break;
-            }
-        }
-        if (sameGame) continue;
-        adUrls.push_back(slot.adurl);
-        imageUrls.push_back(slot.imgurl);
-    }
-    return {};
-}
-
 }  // namespace promo

@@ -1,7 +1,7 @@
 #pragma once
 // The promo feed as data: reading its slots, the reversed slot order of the main set, the main set's
-// screens and rotation, and the backscreen candidates. Pure functions over the parsed feed, so the
-// manager's routines, the tests and the fuzz target share them.
+// screens and rotation (the backscreen candidates are in backscreen_candidates.h). Pure functions over the
+// parsed feed, so the manager's routines, the tests and the fuzz target share them.
 //
 // A feed is {"slots": [{"slotid": "2a", "adurl": "...?id=com.x.game", "imgurl": "https://.../b.png?12"},
 // ...]}. "slotid" ends in the screen digit and the slot letter.
@@ -32,7 +32,8 @@ struct FeedSlots {
 
 // Every slot of the feed, in order. An error for a feed that is not an object with a "slots" array of
 // objects, a slot lacking "slotid", "adurl" or "imgurl" as text, or a "slotid" shorter than two
-// characters or whose next-to-last character is not a decimal digit.
+// characters or whose next-to-last character is not a decimal digit; slots then holds the slots before
+// the one at fault.
 FeedSlots readFeedSlots(const engine::JsonValue& feed);
 
 // The feed with its slots in reverse order, rebuilt as JSON text ({"slots":[last,...,first]}) and parsed
@@ -76,13 +77,5 @@ struct MainChoice {
 // Pass two: advances every screen's counter and picks the slot at the advanced counter.
 MainChoice chooseMainBanners(const std::vector<FeedSlot>& slots, const std::vector<RPX_Grouping>& groupings,
                              const MainSetRules& rules, const RotationCounters& counters);
-
-// The backscreen candidates: slots in feed order, installed ones skipped unless skipInstalledCheck, and
-// a game already among the candidates (the text between the first and second "=" of a candidate's ad
-// URL found in the slot's ad URL) skipped. Appends to both lists; "" or the error that stops the set (a
-// candidate's ad URL without "=" compared with a later slot).
-std::string addBackscreenCandidates(const std::vector<FeedSlot>& slots,
-                                    const std::vector<std::string>& installedApps, bool skipInstalledCheck,
-                                    std::vector<std::string>& adUrls, std::vector<std::string>& imageUrls);
 
 }  // namespace promo

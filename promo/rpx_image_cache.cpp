@@ -119,6 +119,8 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
             DebugLog(std::string("RPX Image (") + set + ") Error: " + fetch->error());
             if (NeedToRewrite) co_return;  // keeps the blank texture; no file is written
             DebugLog(std::string("RPX Image (") + set + ") is corrupt and will be deleted!");
+            Log::error("promo: the cached banner image " + names.LocalName.string() + " is unreadable (" +
+                       fetch->error() + "); deleted, fetching it again");
             engine::removeFile(names.LocalName);
             fileFailed = true;
             continue;
@@ -189,9 +191,14 @@ void RPX_Manager::CleanOldCacheData() {
     auto listing = engine::listFilesWithWriteTimes(cacheFolder());
     if (!listing.ok()) return;
     if (listing.value->empty()) DebugLog("No files found in data directory! (Probably a clean install)");
-    const auto now = engine::fromLocalCalendarTime(engine::localNow());
+    // Ages on the local wall clock, to the fraction of a second the file's time holds.
+    const auto now = engine::wallClockTime(engine::localNow());
     for (const engine::ListedFile& file : *listing.value) {
-        if (engine::fromFileTime(file.writeTime) + kCacheLifetime > now) continue;
+        const auto written = engine::fromFileTime(file.writeTime);
+        const auto fraction = written - std::chrono::floor<std::chrono::seconds>(written);
+        if (engine::wallClockTime(engine::toLocalCalendarTime(written)) + fraction + kCacheLifetime > now) {
+            continue;
+        }
         std::error_code ec;
         std::filesystem::remove(file.path, ec);
         if (ec) {

@@ -9,6 +9,7 @@
 #include "engine/net/net_system.h"
 #include "engine/render/texture.h"
 #include "engine/store/key_value_store.h"
+#include "promo/backscreen_candidates.h"
 #include "promo/jar_loader.h"
 
 namespace promo {
@@ -155,20 +156,21 @@ engine::Routine RPX_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
         co_await FetchFeed(RPX_AdURL_Backscreen, false, BackscreenRootNode);
         if (!BackscreenRootNode) co_return;
     }
+    // Slot by slot: the screen number is logged before the slot is judged, and a fault stops the set at
+    // that slot.
     FeedSlots feed = readFeedSlots(*BackscreenRootNode);
-    if (!feed.ok()) {
-        Log::error("promo: the backscreen feed cannot be used: " + feed.error +
-                   "; the backscreen banners stay hidden");
-        co_return;
-    }
+    BackscreenCandidates candidates(Backscreen_BannerURLs, Backscreen_BannerImageURLs);
     for (const FeedSlot& slot : feed.slots) {
         Log::info(std::to_string(slot.screen));
         Log::info(std::to_string(slot.screen));
+        std::string problem = candidates.consider(slot, _InstalledApps, SkipInstalledCheck);
+        if (!problem.empty()) {
+            feed.error = std::move(problem);
+            break;
+        }
     }
-    std::string problem = addBackscreenCandidates(feed.slots, _InstalledApps, SkipInstalledCheck,
-                                                  Backscreen_BannerURLs, Backscreen_BannerImageURLs);
-    if (!problem.empty()) {
-        Log::error("promo: the backscreen feed cannot be used: " + problem +
+    if (!feed.ok()) {
+        Log::error("promo: the backscreen feed cannot be used: " + feed.error +
                    "; the backscreen banners stay hidden");
         co_return;
     }

@@ -31,6 +31,12 @@ std::chrono::system_clock::time_point fromLocalCalendarTime(const CalendarTime& 
     return std::chrono::system_clock::from_time_t(::mktime(&parts));
 }
 
+std::chrono::sys_seconds wallClockTime(const CalendarTime& time) {
+    using namespace std::chrono;
+    return sys_days{year{time.year} / time.month / time.day} + hours{time.hour} + minutes{time.minute} +
+           seconds{time.second};
+}
+
 std::filesystem::file_time_type toFileTime(std::chrono::system_clock::time_point time) {
     return std::chrono::file_clock::from_sys(time);
 }

@@ -28,6 +28,11 @@ CalendarTime systemLocalTime();
 
 // The instant a local calendar time names (daylight saving resolved by the C library).
 std::chrono::system_clock::time_point fromLocalCalendarTime(const CalendarTime& time);
+// The calendar time on a clock without a zone (its fields read as if in UTC), so that the difference of
+// two is what the clock on the wall shows: noon 30 days ago and noon today are 30 days apart even when
+// summer time began in between.
+std::chrono::sys_seconds wallClockTime(const CalendarTime& time);
+
 // The same instant on the clock file write times use, and back.
 std::filesystem::file_time_type toFileTime(std::chrono::system_clock::time_point time);
 std::chrono::system_clock::time_point fromFileTime(std::filesystem::file_time_type time);

@@ -1,5 +1,7 @@
 #include "engine/json/json_value.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -18,6 +20,31 @@ const nlohmann::json* nodeOf(const void* node) {
 // '[' must not overflow the stack.
 constexpr int kMaxDepth = 256;
 
+// The deepest nesting of arrays and objects in text, brackets inside strings not counted. A scan of its
+// own rather than a parser callback: nlohmann's callback parser takes time quadratic in an array's length.
+int nestingDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;  // the escaped character cannot end the string
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 JsonValue::ParseResult JsonValue::parse(std::string_view text) {
@@ -25,25 +52,15 @@ JsonValue::ParseResult JsonValue::parse(std::string_view text) {
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         return {std::nullopt, "a NUL byte at offset " + std::to_string(nul)};
     }
-    int depth = 0;
-    bool tooDeep = false;
-    auto limitDepth = [&](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& /*parsed*/) {
-        if (event == nlohmann::json::parse_event_t::object_start ||
-            event == nlohmann::json::parse_event_t::array_start) {
-            if (++depth > kMaxDepth) tooDeep = true;
-        } else if (event == nlohmann::json::parse_event_t::object_end ||
-                   event == nlohmann::json::parse_event_t::array_end) {
-            --depth;
-        }
-        return !tooDeep;
-    };
+    if (nestingDepth(text) > kMaxDepth) {
+        return {std::nullopt, "nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+    }
     auto document = std::make_shared<JsonDocument>();
     try {
-        document->root = nlohmann::json::parse(text.begin(), text.end(), limitDepth);
+        document->root = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
         return {std::nullopt, e.what()};
     }
-    if (tooDeep) return {std::nullopt, "nested deeper than " + std::to_string(kMaxDepth) + " levels"};
     const void* root = &document->root;
     return {JsonValue(std::move(document), root), {}};
 }

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -36,6 +37,13 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 // Aborts transfers whose Fetch was let go.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->job->target.expired() ? 1 : 0;
+}
+
+// 15 -> "15", 0.25 -> "0.25": the timeout as it was set, without trailing zeros.
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
 }
 
 std::string capText(std::size_t cap) {
@@ -76,7 +84,7 @@ void conclude(Transfer& t, CURLcode code) {
     if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
         job.error = capText(job.options.maxBytes);
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        job.error = "timed out after " + std::to_string(job.options.timeoutSeconds) + " s";
+        job.error = "timed out after " + secondsText(job.options.timeoutSeconds) + " s";
     } else if (code != CURLE_OK) {
         job.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
     } else if (job.httpStatus >= 400) {

@@ -15,6 +15,15 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
+// PNG and JPEG only, told by their first bytes. stb_image reads more formats, some of them from a few
+// loose header bytes (TGA) and with decoders it does not vouch for on outside input.
+bool isPngOrJpeg(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr std::uint8_t kJpeg[3] = {0xFF, 0xD8, 0xFF};
+    return (bytes.size() >= 8 && std::equal(kPng, kPng + 8, bytes.begin())) ||
+           (bytes.size() >= 3 && std::equal(kJpeg, kJpeg + 3, bytes.begin()));
+}
+
 // stb_image skips the checksums of PNG chunks, so a damaged download or cache file would draw as noise.
 // "" when every chunk up to IEND is whole and its CRC matches (or the bytes are not a PNG at all).
 std::string pngChunkProblem(std::span<const std::uint8_t> bytes) {
@@ -43,6 +52,10 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes) {
     }
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         image.error = "not an image: too many bytes";
+        return image;
+    }
+    if (!isPngOrJpeg(bytes)) {
+        image.error = "not an image: neither PNG nor JPEG";
         return image;
     }
     if (std::string problem = pngChunkProblem(bytes); !problem.empty()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Decoding downloaded image bytes (PNG, JPEG and the other formats stb_image reads) into RGBA8 pixels.
+// Decoding downloaded image bytes (PNG and JPEG; other formats are refused) into RGBA8 pixels.
 // Thread-safe: the net worker decodes off the main thread.
 #include <cstdint>
 #include <span>

@@ -28,6 +28,18 @@ TEST_F(PromoTest, PackageListCreatesTheBridgeObjectFirstAndAnswersFromThePlugIn)
     EXPECT_TRUE(scene().find("JarLoaderObj"));
 }
 
+// While a template is copied, creation hooks wait for the end of the copy; the bridge's own object must
+// not then take itself for a duplicate.
+TEST_F(PromoTest, TheBridgeObjectMadeDuringACopyStays) {
+    start();
+    scene().beginCreationBatch();
+    (void)JarLoader::GetPackageList(scene(), "com.tarnwick.");
+    scene().endCreationBatch();
+    frames(1);
+    EXPECT_TRUE(scene().find("JarLoaderObj"));
+    EXPECT_TRUE(JarLoader::ScriptReady);
+}
+
 TEST_F(PromoTest, AFailedAttachAnswersNothingAndTheNextCallTriesAgain) {
     install("com.tarnwick.canyonrally\n");
     start();

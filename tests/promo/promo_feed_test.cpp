@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "promo/backscreen_candidates.h"
 #include "promo/image_url.h"
 
 namespace promo {
@@ -71,6 +72,66 @@ TEST(PromoFeed, PackageListsSplitAtCommasWithoutEmptyNames) {
     // An empty name would count every game as installed.
     EXPECT_FALSE(isInstalled("market://details?id=com.a.z", splitPackageList(" , ,")));
     EXPECT_TRUE(isInstalled("market://details?id=com.a.x", {"com.a.x"}));
+}
+
+std::vector<FeedSlot> slotsOf(const std::vector<std::string>& adUrls) {
+    std::vector<FeedSlot> slots;
+    for (const std::string& adurl : adUrls) slots.push_back({"1a", adurl, "img/" + adurl, 1});
+    return slots;
+}
+
+// One candidate per game, where a game is the text after the first "=" of a candidate's ad URL found
+// anywhere in a later ad URL; with enough games the texts are looked up rather than searched for.
+TEST(PromoFeed, BackscreenCandidatesAreOnePerGame) {
+    using List = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        List adUrls;
+        List expected;
+        bool stops;
+    };
+    List ascending, descending, firstTen;
+    for (int i = 0; i < 200; ++i)
+        ascending.push_back("market://details?id=com.tarnwick.g" + std::to_string(i));
+    descending.assign(ascending.rbegin(), ascending.rend());
+    // Ascending, g1 is found in g10 ... g19, g100 ...: only g0 ... g9 are games of their own.
+    firstTen.assign(ascending.begin(), ascending.begin() + 10);
+    const std::vector<Row> rows = {
+        {"same game twice",
+         {"s?id=com.a", "t?id=com.b", "u?x=com.a&y=1"},
+         {"s?id=com.a", "t?id=com.b"},
+         false},
+        // The game text of the first is "com.a&v".
+        {"between the first and second =",
+         {"s?id=com.a&v=2", "t?id=com.a&v=3", "u?id=com.ab"},
+         {"s?id=com.a&v=2", "u?id=com.ab"},
+         false},
+        {"a longer name after a shorter", ascending, firstTen, false},
+        {"a shorter name after longer ones", descending, descending, false},
+        {"no game text: every later URL holds it", {"s?id=", "t?id=com.b"}, {"s?id="}, false},
+        {"no = at all, compared with a later slot",
+         {"s?id=com.a", "nothing", "t?id=com.a", "u?id=com.b"},
+         {"s?id=com.a", "nothing"},
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        List adUrls, imageUrls;
+        const std::string problem =
+            addBackscreenCandidates(slotsOf(row.adUrls), {}, false, adUrls, imageUrls);
+        EXPECT_EQ(!problem.empty(), row.stops) << problem;
+        EXPECT_EQ(adUrls, row.expected);
+        ASSERT_EQ(imageUrls.size(), adUrls.size());
+        for (std::size_t i = 0; i < adUrls.size(); ++i) EXPECT_EQ(imageUrls[i], "img/" + adUrls[i]);
+    }
+
+    // A re-run lets installed games in behind the candidates found first, still one per game.
+    const auto slots = slotsOf({"a?id=com.x.one", "a?id=com.x.two", "a?id=com.x.three", "b?id=com.x.one"});
+    List adUrls, imageUrls;
+    EXPECT_EQ(addBackscreenCandidates(slots, {"com.x.one", "com.x.three"}, false, adUrls, imageUrls), "");
+    EXPECT_EQ(adUrls, List{"a?id=com.x.two"});
+    EXPECT_EQ(addBackscreenCandidates(slots, {"com.x.one", "com.x.three"}, true, adUrls, imageUrls), "");
+    EXPECT_EQ(adUrls, (List{"a?id=com.x.two", "a?id=com.x.one", "a?id=com.x.three"}));
 }
 
 TEST(PromoFeed, ImageUrlsSplitIntoKeyAndTimestamp) {

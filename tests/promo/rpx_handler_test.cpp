@@ -59,9 +59,10 @@ TEST_F(BannerViewTest, ShowsItsBannerOnceTheSetIsReadyAndOpensItsUrlWhenTapped) 
     ASSERT_TRUE(shownBefore);
     const auto backBefore = box(back).texture();
     manager().ResetMainBanners();
-    frames(1);
+    // Before any frame: the set is not ready whether the new image is still on its way or not.
     second.FncBtnPress();
     EXPECT_EQ(opened.size(), 1u);
+    frames(1);
     EXPECT_EQ(box(first).texture(), shownBefore);
     ASSERT_TRUE(untilReady());
     frames(2);

@@ -1,6 +1,9 @@
 // Where banner images come from (memory, cache file, network), what a bad image or file leaves behind,
 // and the clean-up of old cache files.
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 
 #include "engine/files/file_io.h"
 #include "engine/files/folder_listing.h"
@@ -57,8 +60,10 @@ TEST_F(PromoTest, ACorruptCacheFileIsDeletedAndTheImageFetchedAgainAtOnce) {
     serveFeed(kTwoScreens);
     std::filesystem::create_directories(data / RPX_Manager::kCacheFolderName);
     ASSERT_TRUE(engine::writeFileText(cacheFile("com.tarnwick.a_1.png"), "not a png at all").ok());
+    engine::LogCapture log;
     start(mainOnly());
     ASSERT_TRUE(untilReady(true, false));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "com.tarnwick.a_1.png is unreadable (not an image"));
     EXPECT_EQ(server.hits("/img/com.tarnwick.a.png"), 1);
     auto stored = engine::readFileBytes(cacheFile("com.tarnwick.a_1.png"));
     ASSERT_TRUE(stored.ok());
@@ -70,12 +75,16 @@ TEST_F(PromoTest, WithoutCachingEveryImageIsFetchedAndWrittenAgain) {
     serveFeed(kTwoScreens);
     start(mainOnly());
     ASSERT_TRUE(untilReady(true, false));
+    ASSERT_TRUE(engine::writeFileText(cacheFile("com.tarnwick.a_1.png"), "stale").ok());
     start([this](RPX_Manager& m) {
         m.RPX_AdURL_Backscreen = server.url("/no-feed");
         m.UseCaching = false;
     });
     ASSERT_TRUE(untilReady(true, false));
     EXPECT_EQ(server.hits("/img/com.tarnwick.a.png"), 2);
+    auto stored = engine::readFileBytes(cacheFile("com.tarnwick.a_1.png"));
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(std::string(stored.value->begin(), stored.value->end()), banner(1));  // written again
 }
 
 TEST_F(PromoTest, ANewTimestampIsANewFile) {
@@ -180,6 +189,38 @@ TEST_F(PromoTest, CleanUpDeletesCacheFilesThirtyDaysOldOnceBothSetsAreReady) {
     manager().ResetMainBanners();
     ASSERT_TRUE(untilReady());
     EXPECT_TRUE(engine::fileExists(cacheFile("com.tarnwick.a_1.png")));
+}
+
+// Ages are counted on the local wall clock: noon 30 days ago is 30 days old at noon, even though summer
+// time began in between and only 30 days less an hour have really passed.
+TEST_F(PromoTest, CleanUpCountsDaysOnTheLocalClockAcrossSummerTime) {
+    std::optional<std::string> savedZone;
+    if (const char* tz = std::getenv("TZ")) savedZone = tz;
+    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);  // summer time from 29 March 2026
+    ::tzset();
+    engine::setLocalTimeSource([] { return engine::CalendarTime{2026, 4, 15, 12, 0, 0}; });
+    serveFeed(kFourGames);
+    const auto folder = data / RPX_Manager::kCacheFolderName;
+    std::filesystem::create_directories(folder);
+    const auto writtenAt = [](int hour) {
+        return engine::toFileTime(engine::fromLocalCalendarTime({2026, 3, 16, hour, 0, 0}));
+    };
+    ASSERT_TRUE(engine::writeFileText(folder / "noon_1.png", "x").ok());
+    ASSERT_TRUE(engine::setFileWriteTime(folder / "noon_1.png", writtenAt(12)).ok());
+    ASSERT_TRUE(engine::writeFileText(folder / "one_1.png", "x").ok());
+    ASSERT_TRUE(engine::setFileWriteTime(folder / "one_1.png", writtenAt(13)).ok());
+
+    start();
+    const bool ready = untilReady();
+    if (savedZone) {
+        ::setenv("TZ", savedZone->c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+    ASSERT_TRUE(ready);
+    EXPECT_FALSE(engine::fileExists(folder / "noon_1.png"));
+    EXPECT_TRUE(engine::fileExists(folder / "one_1.png"));  // 29 days and 23 hours on the wall clock
 }
 
 }  // namespace

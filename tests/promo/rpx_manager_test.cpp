@@ -2,6 +2,7 @@
 // the game itself, the backscreen pick, and every fault of the feed leaving the game running.
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "tests/promo/promo_world.h"
 
@@ -163,6 +164,78 @@ TEST_F(PromoTest, BackscreenWithFewerGamesThanBannersStaysNotReady) {
     EXPECT_FALSE(manager().Backscreen_RPXReady());
     EXPECT_EQ(manager().Backscreen_BannerURLs.size(), 2u);
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "promo: the feed holds only 2 different games"));
+}
+
+// A scene load while the manager waits on a fetch: the fetch is dropped with the old manager, and the
+// new one fetches for itself.
+class SceneLoadTest : public PromoTest {
+  protected:
+    void reloadWhileWaitingOn(const std::string& path) {
+        ASSERT_TRUE(engine::testing::runUntil(scene(), [&] { return server.hits(path) > 0; }));
+        scene().setLoader([this](engine::Scene& s) {
+            RPX_Manager& m = s.createObject("RPX_Manager").add<RPX_Manager>();
+            m.RPX_AdURL = server.url("/ad/2.json");
+            m.RPX_AdURL_Backscreen = server.url("/no-feed");
+        });
+        server.serve("/ad/2.json", "{\"slots\":[{\"slotid\":\"1a\",\"adurl\":\"a=b\",\"imgurl\":\"" +
+                                       imageUrl({"1a", "com.tarnwick.1a"}) + "\"}]}");
+        scene().requestLoad();
+        frames(1);
+        server.release();  // the old fetch ends now, with nobody left to hear it
+        ASSERT_TRUE(untilReady(true, false));
+        EXPECT_EQ(manager().Main_BannerURLs, Urls{"a=b"});
+        EXPECT_EQ(sizes(manager().Main_BannerTextures), Urls{"64x32"});
+        EXPECT_EQ(scene().findAll<RPX_Manager>().size(), 1u);
+        settle();
+    }
+};
+
+TEST_F(SceneLoadTest, WhileTheFeedIsOnItsWay) {
+    serveFeed(kSixSlots);
+    server.serveStalled("/ad/1.json");
+    start(mainOnly());
+    reloadWhileWaitingOn("/ad/1.json");
+}
+
+TEST_F(SceneLoadTest, WhileABannerImageIsOnItsWay) {
+    serveFeed(kSixSlots);
+    server.serveStalled("/img/com.tarnwick.1b.png");
+    start(mainOnly());
+    reloadWhileWaitingOn("/img/com.tarnwick.1b.png");
+}
+
+// Each slot's screen is logged twice as it is judged, so the log shows where a faulty feed stopped.
+TEST_F(PromoTest, BackscreenLogsEachScreenAsItGoesAndStopsAtAFault) {
+    struct Row {
+        const char* name;
+        std::string slots;
+        std::vector<std::string> numbers;
+    };
+    const std::vector<Row> rows = {
+        {"an ad URL without =",
+         R"({"slotid":"3a","adurl":"nothing","imgurl":"i"},{"slotid":"2a","adurl":"a=c","imgurl":"i"},)"
+         R"({"slotid":"1a","adurl":"a=d","imgurl":"i"})",
+         {"3", "3", "2", "2"}},
+        {"a slot lacking its image",
+         R"({"slotid":"3a","adurl":"a=b","imgurl":"i"},{"slotid":"2a","adurl":"a=c"},)"
+         R"({"slotid":"1a","adurl":"a=d","imgurl":"i"})",
+         {"3", "3"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.serve("/ad/1.json", "{\"slots\":[" + row.slots + "]}");
+        engine::LogCapture log;
+        RPX_Manager& m = start([this](RPX_Manager& manager) { manager.RPX_AdURL = server.url("/no-feed"); });
+        settle();
+        EXPECT_FALSE(m.Backscreen_RPXReady());
+        std::vector<std::string> numbers;
+        for (const engine::LogLine& line : log.lines()) {
+            if (line.text.size() == 1 && std::isdigit(static_cast<unsigned char>(line.text[0])))
+                numbers.push_back(line.text);
+        }
+        EXPECT_EQ(numbers, row.numbers);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "promo: the backscreen feed cannot be used"));
+    }
 }
 
 // Each fault of the feed: the game goes on and the sets stay as the row says.

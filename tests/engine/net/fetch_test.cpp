@@ -93,7 +93,7 @@ TEST_F(FetchTest, FaultsEndWithAnErrorText) {
         {"/big", small, "larger than the cap of 1000 bytes"},
         {"/big-chunked", small, "larger than the cap of 1000 bytes"},
         {"/text", image, "not an image"},
-        {"/slow", quick, "timed out"},
+        {"/slow", quick, "timed out after 0.2 s"},
     }};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <zlib.h>
 
 #include "engine/files/file_io.h"
@@ -40,6 +41,33 @@ TEST(ImageDecode, PngSuiteValidFilesDecodeAndCorruptOnesAreRefused) {
     }
     EXPECT_GT(valid, 100);
     EXPECT_GT(corrupt, 5);
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto& out = *static_cast<std::vector<std::uint8_t>*>(context);
+    out.insert(out.end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+TEST(ImageDecode, JpegDecodesAndOtherFormatsAreRefused) {
+    const std::vector<std::uint8_t> rgb(24 * 16 * 3, 200);
+    std::vector<std::uint8_t> jpeg, bmp;
+    ASSERT_TRUE(stbi_write_jpg_to_func(appendBytes, &jpeg, 24, 16, 3, rgb.data(), 90));
+    ASSERT_TRUE(stbi_write_bmp_to_func(appendBytes, &bmp, 24, 16, 3, rgb.data()));
+    const DecodedImage decoded = decodeImage(jpeg);
+    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    EXPECT_EQ(decoded.width, 24);
+    EXPECT_EQ(decoded.height, 16);
+    EXPECT_EQ(decoded.rgba.size(), 24u * 16 * 4);
+
+    // A whole BMP, and 30 bytes that pass for a 2 x 2 TGA: pictures to stb_image, not to the game.
+    std::vector<std::uint8_t> tga(18 + 12, 0x40);
+    const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    std::copy(header, header + 18, tga.begin());
+    for (const auto& bytes : {bmp, tga}) {
+        const DecodedImage refused = decodeImage(bytes);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_NE(refused.error.find("neither PNG nor JPEG"), std::string::npos) << refused.error;
+    }
 }
 
 TEST(ImageDecode, RefusesWhatIsNotAPictureOrClaimsAHugeOne) {
