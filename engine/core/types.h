@@ -1,5 +1,6 @@
 #pragma once
 // Vector, rotation and colour types of the game world: 32-bit floats, metres, Y up, Z forward, X right.
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -22,6 +23,14 @@ inline constexpr Vec3 kRight{1, 0, 0};
 
 inline Quat identityRotation() {
     return Quat(1, 0, 0, 0);
+}
+
+// No NaN or infinity in any component: what reaches the physics or the navigation mesh must pass this.
+inline bool isFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool isFinite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 }  // namespace engine

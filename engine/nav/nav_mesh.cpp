@@ -7,10 +7,6 @@
 namespace engine {
 namespace {
 
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 Vec3 toVec(const float* p) {
     return {p[0], p[1], p[2]};
 }
@@ -47,7 +43,7 @@ std::size_t NavMesh::polygonCount() const {
 
 bool NavMesh::samplePosition(const Vec3& point, float maxDistance, NavHit& hit) const {
     hit = NavHit{};
-    if (!detour_ || !finite(point) || !(maxDistance >= 0)) return false;
+    if (!detour_ || !isFinite(point) || !(maxDistance >= 0)) return false;
     const float reach = std::min(maxDistance, 1e6f);
     Vec3 onMesh;
     if (!nearestPolygon(*detour_, point, Vec3(reach), onMesh)) return false;
@@ -62,7 +58,7 @@ bool NavMesh::samplePosition(const Vec3& point, float maxDistance, NavHit& hit) 
 
 bool NavMesh::findClosestEdge(const Vec3& point, NavHit& hit) const {
     hit = NavHit{};
-    if (!detour_ || !finite(point)) return false;
+    if (!detour_ || !isFinite(point)) return false;
     Vec3 onMesh;
     const dtPolyRef start = nearestPolygon(*detour_, point, Vec3(kPathSnapRadius), onMesh);
     if (!start) return false;
@@ -70,7 +66,7 @@ bool NavMesh::findClosestEdge(const Vec3& point, NavHit& hit) const {
     Vec3 edge(kNavInvalid), normal(0);
     const dtStatus status = detour_->query->findDistanceToWall(
         start, &onMesh.x, kEdgeSearchRadius, &detour_->filter, &distance, &edge.x, &normal.x);
-    if (dtStatusFailed(status) || !(distance < kEdgeSearchRadius) || !finite(edge)) return false;
+    if (dtStatusFailed(status) || !(distance < kEdgeSearchRadius) || !isFinite(edge)) return false;
     hit.position = edge;
     hit.normal = normal;
     hit.distance = glm::length(edge - point);
@@ -81,7 +77,7 @@ bool NavMesh::findClosestEdge(const Vec3& point, NavHit& hit) const {
 bool NavMesh::calculatePath(const Vec3& from, const Vec3& to, NavPath& path) const {
     path.corners.clear();
     path.status = NavPathStatus::Invalid;
-    if (!detour_ || !finite(from) || !finite(to)) return false;
+    if (!detour_ || !isFinite(from) || !isFinite(to)) return false;
     const Detour& d = *detour_;
     const Vec3 snap(kPathSnapRadius, kPathSnapRadius * 2, kPathSnapRadius);
     Vec3 start, end;

@@ -64,7 +64,7 @@ NavMesh NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<std:
         if (glm::cross(b - a, c - a).y < 0) std::swap(triangles[t + 1], triangles[t + 2]);
     }
     for (const Vec3& v : vertices) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+        if (!isFinite(v)) {
             fail("a vertex is not finite");
             return result;
         }

@@ -31,13 +31,6 @@ inline btTransform toBullet(const Vec3& position, const Quat& rotation) {
     return btTransform(toBullet(rotation), toBullet(position));
 }
 
-inline bool isFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-inline bool isFinite(const Quat& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 // What a Bullet collision object stands for, through its user pointer: a body (its colliders are the
 // children of its compound shape, in `Collider` order) or one collider of its own (a static collider,
 // or a trigger, which always gets its own object so it never pushes anything).

@@ -2,7 +2,7 @@
 
 #include <stb_image_write.h>
 
-#include <system_error>
+#include "engine/files/file_io.h"
 
 namespace engine {
 
@@ -12,18 +12,18 @@ std::string writePng(const std::filesystem::path& file, int width, int height,
         return "no picture to write (" + std::to_string(width) + "x" + std::to_string(height) + ")";
     }
     if (file.empty() || file.filename().empty()) return "screenshot needs a file name";
-    std::filesystem::path partial = file;
-    partial += ".partial";
-    if (!stbi_write_png(partial.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return "cannot write '" + file.string() + "' (does the folder exist and is it writable?)";
+    std::vector<std::uint8_t> png;
+    const auto append = [](void* out, void* data, int size) {
+        auto& sink = *static_cast<std::vector<std::uint8_t>*>(out);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        sink.insert(sink.end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        return "cannot encode '" + file.string() + "' as PNG";
     }
-    std::error_code error;
-    std::filesystem::rename(partial, file, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return "cannot write '" + file.string() + "': " + error.message();
+    // The atomic whole-file write: a failed write never leaves half a picture behind.
+    if (const FileStatus written = writeFileBytes(file, png); !written.ok()) {
+        return "cannot write '" + file.string() + "': " + written.error;
     }
     return "";
 }
