@@ -17,15 +17,6 @@ namespace {
 
 constexpr int kMainBanners = 2;  // the shipped feed's screens
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string line;
-    for (const std::string& w : words) {
-        if (!line.empty()) line += ' ';
-        line += w;
-    }
-    return line;
-}
-
 // Half the banner images' own size, so the banners sit in the showroom's free corners.
 constexpr engine::Vec2 kBannerSize{160, 80};
 
@@ -72,18 +63,20 @@ void addPromoCommands(engine::Console& console) {
         RPX_Manager* m = RPX_Manager::Instance.get();
         if (!m) return "error: the scene has no promo manager";
         if (a[0] == "installed")
-            return a.size() == 1 ? joined(m->InstalledApps()) : "error: usage: " + kUsage;
+            return a.size() == 1 ? engine::Console::join(m->InstalledApps()) : "error: usage: " + kUsage;
         if (a.size() != 2 || (a[1] != "main" && a[1] != "backscreen")) return "error: usage: " + kUsage;
         const bool back = a[1] == "backscreen";
         if (a[0] == "ready") return (back ? m->Backscreen_RPXReady() : m->Main_RPXReady()) ? "true" : "false";
-        if (a[0] == "urls") return joined(back ? m->Backscreen_BannerURLs : m->Main_BannerURLs);
-        if (a[0] == "images") return joined(back ? m->Backscreen_BannerImageURLs : m->Main_BannerImageURLs);
+        if (a[0] == "urls")
+            return engine::Console::join(back ? m->Backscreen_BannerURLs : m->Main_BannerURLs);
+        if (a[0] == "images")
+            return engine::Console::join(back ? m->Backscreen_BannerImageURLs : m->Main_BannerImageURLs);
         if (a[0] == "textures") {
             std::vector<std::string> sizes;
             for (const auto& t : back ? m->Backscreen_BannerTextures : m->Main_BannerTextures) {
                 sizes.push_back(t ? std::to_string(t->width()) + "x" + std::to_string(t->height()) : "none");
             }
-            return joined(sizes);
+            return engine::Console::join(sizes);
         }
         if (a[0] == "reset") {
             if (back) {

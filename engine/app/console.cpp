@@ -8,6 +8,15 @@ void Console::add(std::string name, std::string usage, int minArgs, int maxArgs,
     commands_[std::move(name)] = Command{std::move(usage), minArgs, maxArgs, std::move(handler)};
 }
 
+std::string Console::join(const Arguments& words, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < words.size(); ++i) {
+        if (!text.empty()) text += ' ';
+        text += words[i];
+    }
+    return text;
+}
+
 Console::Arguments Console::split(std::string_view line) {
     Arguments words;
     std::size_t i = 0;

@@ -27,6 +27,8 @@ class Console {
 
     // Splits on runs of spaces and tabs.
     static Arguments split(std::string_view line);
+    // The words from index `from` on, separated by single spaces: the form of answers that list things.
+    static std::string join(const Arguments& words, std::size_t from = 0);
 
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }

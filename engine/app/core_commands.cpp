@@ -23,12 +23,6 @@ std::string answer(const UiResult& result) {
     return result.ok() ? "ok" : "error: " + result.error;
 }
 
-std::string joined(const Console::Arguments& words, std::size_t from) {
-    std::string text;
-    for (std::size_t i = from; i < words.size(); ++i) text += (text.empty() ? "" : " ") + words[i];
-    return text;
-}
-
 std::optional<double> seconds(const std::string& text) {
     auto value = parseNumber(text);
     if (!value || *value < 0 || *value > kMaxSeconds) return std::nullopt;
@@ -60,7 +54,7 @@ void Runtime::addCoreCommands() {
             auto s = seconds(a[0]);
             if (!s) return "error: until needs seconds from 0 to 86400";
             const std::string& expected = a[1];
-            const std::string query = joined(a, 2);
+            const std::string query = Console::join(a, 2);
             const std::string queryName = a[2];
             if (queryName == "until" || queryName == "quit" || queryName == "frames" || queryName == "wait") {
                 return "error: until takes a query command, not '" + queryName + "'";
