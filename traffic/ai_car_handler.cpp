@@ -1,0 +1,48 @@
+#include "traffic/ai_car_handler.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/vehicle_wheel.h"
+#include "engine/render/mesh_visual.h"
+#include "traffic/traffic_records.h"
+
+namespace traffic {
+
+void AICarHandler::Setup(engine::Ref<engine::PhysicsBody> NewRigidbody,
+                         std::shared_ptr<VehicleTrafficData> NewVehicleData,
+                         engine::Ref<engine::Transform> NewHazardsOffTransform,
+                         engine::Ref<engine::Transform> NewHazardsOnTransform) {
+    SelfRigidbody = NewRigidbody;
+    SelfVehicleData = std::move(NewVehicleData);
+    HazardsActiveTransform = NewHazardsOnTransform;
+    HazardsDisabledTrasform = NewHazardsOffTransform;
+    // Both light objects show at the unlit one's place; hiding moves them far below.
+    if (NewHazardsOffTransform) HazardsActivePos = NewHazardsOffTransform->localPosition();
+    TimeSinceLastImpact = 0;
+    Config.FrontWheelsInitalRotations.clear();
+    for (auto& wheel : Config.FrontWheels) {
+        Config.FrontWheelsInitalRotations.push_back(wheel ? wheel->transform().localEulerDegrees()
+                                                          : engine::Vec3(0));
+    }
+    Config.RearWheelsInitialRotations.clear();
+    for (auto& wheel : Config.RearWheels) {
+        Config.RearWheelsInitialRotations.push_back(wheel ? wheel->transform().localEulerDegrees()
+                                                          : engine::Vec3(0));
+    }
+    if (SelfRigidbody) SelfRigidbody->setCenterOfMass(SelfRigidbody->centerOfMass() + Config.CenterOfMass);
+    if (VehicleBodyRenderer) VehicleBodyMaterials = VehicleBodyRenderer->materials();
+    UpdateVehicleStatus();
+}
+
+void AICarHandler::SetWheelCollidersActive(bool WantActive) {
+    if (WantActive == CacheIsWheelColliderActive) return;
+    CacheIsWheelColliderActive = WantActive;
+    for (auto& wheel : Config.FrontWheels) {
+        if (wheel) wheel->setEnabled(WantActive);
+    }
+    for (auto& wheel : Config.RearWheels) {
+        if (wheel) wheel->setEnabled(WantActive);
+    }
+}
+
+}  // namespace traffic

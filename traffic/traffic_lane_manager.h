@@ -1,0 +1,133 @@
+#pragma once
+// The city traffic: the lane networks of all maps, the vehicle templates and the spawned vehicles. It
+// spawns vehicles one at a time at random places, moves them along their lanes every frame and every
+// physics step with a level of detail by distance to the monitored transforms (the points the traffic
+// is simulated around in detail), keeps them apart, makes them wait at lane ends and intersections,
+// aligns them to the road, removes all traffic over several frames, and keeps a pool of five sparks.
+// Reached through TrafficLaneManager::Instance.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object_template.h"
+#include "engine/core/routine.h"
+#include "engine/core/types.h"
+#include "traffic/traffic_records.h"
+
+namespace engine {
+class Material;
+class SoundClip;
+class SoundEmitter;
+class Transform;
+}  // namespace engine
+
+namespace traffic {
+
+class TrafficLaneManager : public engine::Component {
+  public:
+    using ActionWhenHit = traffic::ActionWhenHit;
+    using ActionWhenFar = traffic::ActionWhenFar;
+    using UpdateModes = traffic::UpdateModes;
+    using BlockageType = traffic::BlockageType;
+
+    static engine::Ref<TrafficLaneManager> Instance;
+
+    // Authored settings.
+    ActionWhenHit TrafficActionWhenHit = ActionWhenHit::NothingIgnoreCollisions;
+    ActionWhenFar TrafficActionWhenFar = ActionWhenFar::MoveInactiveUnderground;
+    UpdateModes UpdateMovementOn = UpdateModes::PerFrame;      // bodies placed per frame or per step
+    UpdateModes UpdateCalculationsOn = UpdateModes::PerFrame;  // lane movement per frame or per step
+    float DistanceBetweenVehicles = 10;                        // metres
+    float AveragePlayerMass = 1000;                            // spawned masses are scaled by this / 6000
+    bool StopForOffRoadCars = true;
+    bool ShortRoadOptimization = false;
+    bool OnlyRaycastWhenActivated = false;
+    bool NeverRaycast = false;
+    bool EditorDebugMode = false;
+    int MapCount = 0;  // not maintained
+    std::vector<MapTrafficData> TrafficData;
+    std::vector<VehicleTemplateData> CarTemplates;                // at least one
+    std::vector<std::shared_ptr<VehicleTrafficData>> CarObjects;  // index = VehicleID
+    int TotalAIVehicles = 0;
+    std::uint32_t RoadLayer = 0;  // layer masks
+    std::uint32_t PlayerLayer = 0;
+    std::uint32_t AILayer = 0;
+    std::uint32_t ObstacleLayer = 0;
+    engine::ObjectTemplate HitParticle;
+    engine::Ref<engine::SoundEmitter> HitSource;
+    std::shared_ptr<engine::SoundClip> BigHitSound;
+    std::shared_ptr<engine::SoundClip> SmallHitSound;
+    std::shared_ptr<engine::Material> BurntMaterial;
+    engine::ObjectTemplate SmokeParticlesTemplate;
+    engine::ObjectTemplate FireParticlesTemplate;
+    engine::ObjectTemplate ExplosionParticlesTemplate;
+
+    // Run-time state.
+    std::vector<SparkData> SparkPool;
+    int SparkID = 0;
+    int CachedGraphicsTier = 0;
+    const engine::Vec3 DespawnCarPosition{0, -10000, 0};
+    const float LaneWidth = 2;  // half-width of a lane for the player-in-the-way test
+    int CachedActiveMap = -1;
+    MapTrafficData* ActiveMapTrafficData = nullptr;  // TrafficData[CachedActiveMap]
+    std::vector<engine::Ref<engine::Transform>> TrafficMonitoredTransforms;
+    int CachedTrafficMonitoredTransformCount = 0;
+    int RaycastCounterFrame = 0;  // not used
+    int FrameCounter = 0;         // not used
+    int CalcMode3Count = 0;
+    int CalcMode2Count = 0;
+    int CalcMode1Count = 0;
+    int CalcMode0Count = 0;
+    int RaycastsThisFrame = 0;
+    int MaxRaycastsPerFrame = 0;
+
+    void SetActiveMap(int MapID);
+    void AddMonitoredTransform(engine::Ref<engine::Transform> InTransform);
+    void RemoveMonitoredTransform(engine::Ref<engine::Transform> InTransform);
+    void ClearMonitoredTransforms();
+    // Adds at most one vehicle; a negative road or lane is chosen at random.
+    void SpawnRandomTrafficVehicle(int ForceRoad = -1, int ForceLane = -1);
+    void DespawnAllTraffic();  // over the next frames, twenty vehicles a frame
+    void CloseRoad(int RoadID);
+    void CloseIntersection(int IntersectionID);
+    void ResetAllClosedRoads();
+    const std::vector<std::shared_ptr<VehicleTrafficData>>& GetCarData() const { return CarObjects; }
+    void ActivateSparkAt(engine::Vec3 InPos);
+    void CreateSparkPool();
+
+    BlockageType IsVehicleInProgress(TrafficLaneData& SelectedLane, float MinProgress,
+                                     int CalculationMode = 0, float DistanceMultiplier = 1.0f);
+    bool CanJoinLane(TrafficLaneData& NewLane, const AIVehicleLaneData& CurVehicleLaneData, float CarDistance,
+                     bool IsRoadChange = false);
+    TrafficLaneData& GetLane(const JointLaneData& LaneData);
+    // Sets the vehicle's level of detail and body state; seconds until its next distance check.
+    float UpdateAICalculationMode(AIVehicleLaneData& LaneData, TrafficLaneData& CurLane,
+                                  engine::Vec3 Position);
+    static engine::Vec2 GetVector2NoY(engine::Vec3 Input) { return {Input.x, Input.z}; }
+    static engine::Vec3 GetVector3CustomY(engine::Vec2 Input, float CustomY) {
+        return {Input.x, CustomY, Input.y};
+    }
+
+    void onCreate() override;
+    void onFrame() override;        // the per-frame step
+    void onPhysicsStep() override;  // the per-physics step
+    void onDestroyed() override;
+
+  private:
+    friend struct TrafficLaneManagerProbe;  // tests and tools reach the private steps through it
+
+    engine::Routine DoDespawnAllTraffic();
+    void UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime);
+    BlockageType GetTrafficBlockState(TrafficLaneData& SelectedLane, float MinProgress, float MaxProgress);
+    void PlaceRoadBodies(TrafficRoadData& CurRoad);
+    void PlaceBody(VehicleTrafficData& Vehicle);
+    void RenewRaycastBudget();
+    void AlignToRoad(VehicleTrafficData& CurCarData, TrafficLaneData& CurLane,
+                     AIVehicleLaneData& CurVehicleLaneData, engine::Vec3 WantedVehiclePosition,
+                     float DeltaTime, bool ForceRaycast = false);
+};
+
+}  // namespace traffic
