@@ -1,29 +1,22 @@
 // Temporary bodies for the lane work while it is being written; this file goes when it lands.
 #include "engine/core/log.h"
-#include "traffic/bezier.h"
 #include "traffic/bezier_curve.h"
 #include "traffic/lane_bezier_handler.h"
 #include "traffic/traffic_lane_manager.h"
 
 namespace traffic {
 
-engine::Vec3 Bezier::GetPoint(engine::Vec3, engine::Vec3, engine::Vec3, float) {
-    return {};
+return {};
 }
-engine::Vec3 Bezier::GetFirstDerivative(engine::Vec3, engine::Vec3, engine::Vec3, float) {
-    return {};
+return {};
 }
-engine::Vec3 Bezier::GetPoint(engine::Vec3, engine::Vec3, engine::Vec3, engine::Vec3, float) {
-    return {};
+return {};
 }
-engine::Vec3 Bezier::GetFirstDerivative(engine::Vec3, engine::Vec3, engine::Vec3, engine::Vec3, float) {
-    return {};
+return {};
 }
-float Bezier::GetLength(engine::Vec3, engine::Vec3, engine::Vec3, int) {
-    return 0;
+return 0;
 }
-float Bezier::GetLength(engine::Vec3, engine::Vec3, engine::Vec3, engine::Vec3, int) {
-    return 0;
+return 0;
 }
 
 engine::Vec3 LaneBezierHandler::GetPosition(float, bool) const {
