@@ -6,19 +6,6 @@
 
 namespace traffic {
 
-return {};
-}
-return {};
-}
-return {};
-}
-return {};
-}
-return 0;
-}
-return 0;
-}
-
 engine::Vec3 LaneBezierHandler::GetPosition(float, bool) const {
     return {};
 }
