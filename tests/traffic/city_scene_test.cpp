@@ -27,6 +27,14 @@ namespace {
 using engine::Vec3;
 using scene::TrafficLayers;
 
+// Builds made without NDEBUG also run the network check; a sound city writes no error line either way.
+TEST(CityScene, BuildsWithoutAnErrorLine) {
+    engine::LogCapture log;
+    CityScene city;
+    ASSERT_TRUE(city.city.built());
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0u);
+}
+
 TEST(CityScene, GroundRaysHitTheRoadLayerAtLanePoints) {
     CityScene city;
     city.scene.runFrame(1.0 / 60);  // colliders join the world
