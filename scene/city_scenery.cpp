@@ -1,6 +1,7 @@
 #include "scene/city_scenery.h"
 
 #include <random>
+#include <vector>
 
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
@@ -40,7 +41,24 @@ void buildGround(engine::Scene& scene, const CityLayout& layout) {
     ground.add<engine::MeshVisual>(
         engine::planeMesh(width, depth),
         std::make_shared<engine::Material>("Grass", engine::Color{0.33f, 0.5f, 0.28f, 1}));
-    ground.add<engine::BoxCollider>(Vec3(width, 1, depth), Vec3(0, -0.5f, 0));
+    // Triangles, one square per block: rays against one huge box shape miss it here and there.
+    const int cellsX = layout.junctionsX() + 1, cellsZ = layout.junctionsZ() + 1;
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int z = 0; z <= cellsZ; ++z) {
+        for (int x = 0; x <= cellsX; ++x) {
+            vertices.push_back({width * (static_cast<float>(x) / cellsX - 0.5f), 0,
+                                depth * (static_cast<float>(z) / cellsZ - 0.5f)});
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(cellsX + 1);
+    for (std::uint32_t z = 0; z < static_cast<std::uint32_t>(cellsZ); ++z) {
+        for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(cellsX); ++x) {
+            const std::uint32_t a = z * row + x;
+            indices.insert(indices.end(), {a, a + row, a + row + 1, a, a + row + 1, a + 1});
+        }
+    }
+    ground.add<engine::MeshCollider>(std::move(vertices), std::move(indices));
 }
 
 void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_t seed) {

@@ -2,6 +2,7 @@
 // answers across the city, the layers, the vehicle and effect templates, and bad options refused.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "engine/audio/sound_emitter.h"
@@ -73,6 +74,28 @@ TEST(CityScene, DefaultRaysPassVehiclesAndFindTheRoad) {
     EXPECT_EQ(hit.collider->object().name(), "Roads");
     ASSERT_TRUE(world.rayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 100, city.city.manager->AILayer, hit));
     EXPECT_EQ(hit.collider->object().layer(), TrafficLayers::kAI);
+}
+
+// Beside the roads a ray that names no layer finds the ground: the rejoin path probes there for the
+// road's edge.
+TEST(CityScene, RaysBesideTheRoadsFindTheGround) {
+    CityScene city;
+    city.scene.runFrame(1.0 / 60);
+    const engine::PhysicsWorld& world = engine::PhysicsWorld::of(city.scene);
+    int rays = 0;
+    for (int r = 0; r < city.city.ordinaryRoadCount; ++r) {
+        const TrafficLaneData& outer = city.map().RoadData[static_cast<std::size_t>(r)].Lanes[1];
+        for (float t = 0; t <= 1; t += 0.05f) {
+            const Vec3 at = lanePoint(outer, t);
+            const Vec3 across = lanePoint(outer, 1) - lanePoint(outer, 0);
+            const Vec3 off = at + glm::normalize(Vec3(across.z, 0, -across.x)) * (1.75f + 0.5f + 1.5f * t);
+            engine::RayHit hit;
+            ASSERT_TRUE(world.rayCast(off + Vec3(0, 5, 0), {0, -1, 0}, 50, hit)) << off.x << ' ' << off.z;
+            EXPECT_EQ(hit.collider->object().name(), "Ground");
+            ++rays;
+        }
+    }
+    EXPECT_GT(rays, 1000);
 }
 
 TEST(CityScene, NavigationFindsAPathBetweenFarJunctions) {
