@@ -137,11 +137,11 @@ void buildVehicle(SceneObject& root, const VehicleKind& kind, const SharedLooks&
     handler.Config.WheelTransforms = visible;
     handler.Config.FrontWheels = {wheels[0], wheels[1]};
     handler.Config.RearWheels = {wheels[2], wheels[3]};
-    handler.Config.CenterOfMass = {0, -0.3f * half.y, 0};  // low, so a knocked vehicle rarely rolls
+    // Down to just above the axles: the tyres grip up to about 1 g sideways, and with the centre of mass
+    // this low no turn can tip a vehicle over (one on its side could never drive back to its lane).
+    handler.Config.CenterOfMass = {0, kind.wheelRadius + 0.1f - (clearance + half.y), 0};
     handler.Config.ForwardStiffness = 1;
     handler.Config.SidewaysStiffness = 1;
-    handler.Config.MaxSteer = 30;
-    handler.Config.MaxSpeed = 40;  // mph: a city street
     handler.BurningAudioSource = burningSound;
     handler.VehicleBodyRenderer = paintwork;
 

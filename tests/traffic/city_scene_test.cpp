@@ -2,7 +2,9 @@
 // answers across the city, the layers, the vehicle and effect templates, and bad options refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <memory>
 #include <string>
 
 #include "engine/audio/sound_emitter.h"
@@ -195,6 +197,25 @@ TEST(CityScene, EveryVehicleTemplateHasThePartsTheTrafficUses) {
             EXPECT_EQ(o.layer(), TrafficLayers::kAI) << o.name();
             return true;
         });
+    }
+}
+
+// Set up as the spawner does, a vehicle's centre of mass sits so low beside its wheels that a turn at
+// the tyres' full grip (about 1 g sideways) cannot roll it over.
+TEST(CityScene, VehiclesCannotRollInAFullGripTurn) {
+    CityScene city;
+    for (const VehicleTemplateData& entry : city.city.manager->CarTemplates) {
+        SCOPED_TRACE(entry.VehicleObj.name());
+        auto car = city.scene.copy(entry.VehicleObj, {0, 0, 0}, engine::identityRotation());
+        auto* ref = car->get<VehicleRefData>();
+        auto record = std::make_shared<VehicleTrafficData>(car, ref->Wheels, ref->HornAudio, ref->Rigidbody,
+                                                           ref->CarHandlerScript);
+        ref->CarHandlerScript->Setup(ref->Rigidbody, record, ref->HazardLightsOff, ref->HazardLightsOn);
+        const float height = ref->Rigidbody->centerOfMass().y;
+        const float halfTrack =
+            std::abs(ref->CarHandlerScript->Config.FrontWheels[0]->transform().localPosition().x);
+        EXPECT_GT(height, 0);
+        EXPECT_LT(height * 1.3f, halfTrack);
     }
 }
 
