@@ -19,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/visibility_system.h"
 #include "scene/city_traffic.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/traffic_lane_manager.h"
@@ -40,7 +41,8 @@ double seconds(Clock::duration d) {
 }
 
 // A city with traffic running round the monitored point, and the frame loop written out so that the
-// traffic's part and the engine's parts are timed apart (in the order of Scene::runFrame).
+// traffic's part and the engine's parts are timed apart (in the order of Scene::runFrame; the other
+// components' hooks are left out here and measured by BM_SceneHookLoop).
 struct TrafficCity {
     TrafficCity(int grid, int vehicles, bool navigation,
                 traffic::ActionWhenHit hit = traffic::ActionWhenHit::NothingIgnoreCollisions) {
@@ -69,7 +71,7 @@ struct TrafficCity {
     }
 
     struct FrameTimes {
-        Clock::duration traffic{}, physics{}, routines{};
+        Clock::duration traffic{}, physics{}, routines{}, visibility{};
     };
 
     FrameTimes frame() {
@@ -79,6 +81,9 @@ struct TrafficCity {
         ridden += kRideSpeed * kFrame;
         city.monitoredPoint->transform().setPosition(city.loop->at(static_cast<float>(ridden)));
         engine::PhysicsWorld& world = engine::PhysicsWorld::of(scene);
+        auto start = Clock::now();
+        world.pollInput();  // notes the moves the last frame made
+        t.physics += Clock::now() - start;
         while (clock.physicsStepDue()) {
             clock.beginPhysicsStep();
             auto a = Clock::now();
@@ -100,6 +105,9 @@ struct TrafficCity {
         scene.routines().resumeEndOfFrame();
         auto c = Clock::now();
         scene.flushDestroys();
+        auto d = Clock::now();
+        engine::VisibilitySystem::of(scene).update();  // the render phase's visibility reports
+        t.visibility = Clock::now() - d;
         t.traffic += b - a;
         t.routines = c - b;
         return t;
@@ -119,16 +127,19 @@ void BM_TrafficFrame(benchmark::State& state) {
     const int vehicles = static_cast<int>(state.range(0));
     TrafficCity city(gridFor(vehicles), vehicles, false);
     for (int i = 0; i < 120; ++i) city.frame();  // the level of detail settles
-    Clock::duration physics{};
+    Clock::duration physics{}, visibility{};
     for (auto _ : state) {
         const auto t = city.frame();
         state.SetIterationTime(seconds(t.traffic));
         physics += t.physics;
+        visibility += t.visibility;
     }
     state.counters["vehicles"] = city.manager->TotalAIVehicles;
     state.counters["near_modes_0_2"] =
         city.manager->CalcMode0Count + city.manager->CalcMode1Count + city.manager->CalcMode2Count;
     state.counters["engine_physics_ms"] = seconds(physics) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["engine_visibility_ms"] =
+        seconds(visibility) * 1e3 / static_cast<double>(state.iterations());
     state.counters["peak_mb"] = peakMegabytes();
     state.counters["target_ms"] = vehicles <= 150 ? 0.15 : 2.0;
     if (vehicles >= 10000) state.counters["target_peak_mb"] = 400;
