@@ -139,13 +139,15 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
     traffic::MapTrafficData& map = network.map;
     map.RoadData.resize(roads.size());
     map.RoadCount = static_cast<int>(roads.size());
+    // Every lane list first, one after another: the manager walks all lanes of every road each frame,
+    // and lists that lie in road order in memory keep that walk out of the cache misses.
+    for (std::size_t r = 0; r < roads.size(); ++r) map.RoadData[r].Lanes.resize(roads[r].size());
     for (std::size_t r = 0; r < roads.size(); ++r) {
         traffic::TrafficRoadData& road = map.RoadData[r];
         road.RoadObj = *roadObjects[r];
         road.IntersectionID = static_cast<int>(r) >= network.ordinaryRoadCount
                                   ? static_cast<int>(r) - network.ordinaryRoadCount
                                   : -1;
-        road.Lanes.resize(roads[r].size());
         road.LaneCount = static_cast<int>(roads[r].size());
         for (std::size_t l = 0; l < roads[r].size(); ++l) {
             PlannedLane& planned = roads[r][l];
