@@ -223,7 +223,13 @@ class HandlerWorld : public ::testing::Test {
         engine::SceneObject& traffic = scene.createObject("Traffic");
         scene.beginCreationBatch();  // the spark pool is made from the template at creation
         manager = &traffic.add<TrafficLaneManager>();
-        manager->HitParticle = effect("Spark");
+        // A spark is a short burst that plays only when asked.
+        manager->HitParticle = {"Spark", [](engine::SceneObject& root) {
+                                    auto& spark = root.add<engine::ParticleEffect>();
+                                    spark.playOnStart = false;
+                                    spark.looping = false;
+                                    spark.duration = 0.2f;
+                                }};
         manager->HitSource = hitSource;
         manager->BigHitSound = clip("BigHit");
         manager->SmallHitSound = clip("SmallHit");
