@@ -285,6 +285,7 @@ class HandlerWorld : public ::testing::Test {
         }
         handler.Config.ForwardStiffness = 1;
         handler.Config.SidewaysStiffness = 1;
+        handler.Config.CenterOfMass = {0, -0.5f, 0};  // low, as cars are tuned not to roll over
         root.setLayerRecursively(kVehicleLayer);
     }
 };
