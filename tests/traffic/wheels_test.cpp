@@ -193,6 +193,44 @@ TEST_F(Wheels, AntiRollPushesTheLowSideUp) {
         << "left minus right height " << leftLow << ", roll rate " << rollRate;
 }
 
+TEST_F(Wheels, OffTheRoadTheWheelsAreDrivenEveryPhysicsStepOnlyWhenRejoining) {
+    struct Row {
+        ActionWhenHit action;
+        bool driven;
+    };
+    const std::array<Row, 2> rows{
+        {{ActionWhenHit::StopBecomePhysical, false}, {ActionWhenHit::SmartAIDynamicallyRejoin, true}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.action));
+        manager->TrafficActionWhenHit = row.action;
+        Vehicle v = spawn({150 + 20.0f * static_cast<float>(row.action), -0.1f, 120}, 0);
+        frames(10);
+        v.handler->DebugBringOffRoad();
+        v.handler->Inputs.WantedRPM = 800;  // the demands a tick left
+        v.handler->Inputs.InputBrake = 0;
+        v.wheels[2]->motorTorque = 0;
+        scene.runPhysicsHooks();  // the physics-step hooks alone: the stand-in's hook reaches the handler
+        EXPECT_EQ(v.wheels[2]->motorTorque, row.driven ? 800 : 0);
+        EXPECT_EQ(v.wheels[0]->motorTorque, row.driven ? 400 : 0);
+    }
+}
+
+TEST_F(Wheels, AWreckOffTheRoadKeepsItsRearBrakeOnAndItsFrontBrakeOff) {
+    manager->TrafficActionWhenHit = ActionWhenHit::SmartAIDynamicallyRejoin;
+    frames(10);
+    car.handler->DebugBringOffRoad();
+    car.handler->Inputs.WantedRPM = 2000;
+    car.handler->VehicleHealth = -0.5f;
+    car.handler->UpdateVehicleStatus();
+    ASSERT_TRUE(car.handler->IsDestroyed);
+    frames(5);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(car.wheels[i]->motorTorque, 0);
+        EXPECT_EQ(car.wheels[i]->brakeTorque, i < 2 ? 0 : 5500);
+    }
+}
+
 TEST_F(Wheels, DisablingTheWheelCollidersOnlyActsOnAChange) {
     ASSERT_FALSE(car.wheels[0]->enabled());
     car.wheels[0]->setEnabled(true);  // someone else turned one on
