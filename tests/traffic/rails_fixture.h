@@ -67,12 +67,13 @@ inline LaneBezierHandler& MakeCurve(engine::Scene& scene, engine::Vec3 start, en
     return curve;
 }
 
-class RailsFixture : public ::testing::Test {
-  protected:
+// Public throughout, so a test can build several of them side by side.
+class RailsWorld {
+  public:
     static constexpr double kFrame = 0.02;  // one physics step per frame
     static constexpr float kCarMass = 1200;
 
-    RailsFixture() {
+    RailsWorld() {
         engine::Random::seed(1234);
         sound = &engine::SoundMixer::useNullBackend();
         horn = engine::SoundClip::fromSamples("Horn", std::vector<std::int16_t>(4000, 1000), 1, 8000);
@@ -216,6 +217,8 @@ class RailsFixture : public ::testing::Test {
     std::shared_ptr<engine::SoundClip> horn;
     TrafficLaneManager* manager = nullptr;
 };
+
+class RailsFixture : public ::testing::Test, public RailsWorld {};
 
 }  // namespace testing
 }  // namespace traffic
