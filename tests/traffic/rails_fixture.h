@@ -78,10 +78,13 @@ class RailsWorld {
         sound = &engine::SoundMixer::useNullBackend();
         horn = engine::SoundClip::fromSamples("Horn", std::vector<std::int16_t>(4000, 1000), 1, 8000);
 
+        // A triangle mesh: rays against a box this large miss far from its centre.
         engine::SceneObject& ground = scene.createObject("Ground");
         ground.setLayer(engine::Layers::kRoad);
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.add<engine::BoxCollider>(engine::Vec3(4000, 1, 4000));
+        const float h = 2000;
+        ground.add<engine::MeshCollider>(
+            std::vector<engine::Vec3>{{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}},
+            std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
 
         scene.beginCreationBatch();
         manager = &scene.createObject("Traffic").add<TrafficLaneManager>();
