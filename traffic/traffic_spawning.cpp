@@ -18,11 +18,6 @@ namespace {
 constexpr float kMinSpawnDistanceSq = 100.0f * 100.0f;  // metres squared from a monitored transform
 constexpr std::size_t kDespawnsPerFrame = 20;
 
-// A lane without authored headings answers a zero rotation, which no object can take.
-engine::Quat UsableRotation(const engine::Quat& heading) {
-    return glm::dot(heading, heading) > 0 ? heading : engine::identityRotation();
-}
-
 }  // namespace
 
 void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane) {
@@ -81,7 +76,7 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
     const engine::Vec3 position = curve->GetPosition(0);
     if (NearestMonitoredDistanceSq(position) < kMinSpawnDistanceSq) return;
 
-    const engine::Quat rotation = UsableRotation(curve->GetDirection(0));
+    const engine::Quat rotation = curve->GetDirection(0);
     const int templateIndex = engine::Random::integer(0, static_cast<int>(CarTemplates.size()));
     // The copy is checked before anything enters the lists, so a broken template adds nothing.
     engine::Ref<engine::SceneObject> vehicleObject =

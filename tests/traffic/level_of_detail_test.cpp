@@ -110,9 +110,12 @@ TEST_F(LevelOfDetail, ModeChangesMoveTheVehicleBetweenCounters) {
         EXPECT_EQ(Counter(0) + Counter(1) + Counter(2) + Counter(3), 1);
         EXPECT_EQ(Counter(modes[i]), 1);
     }
-    // Without any monitored transform everything is far.
-    manager->ClearMonitoredTransforms();
+    // A monitored object destroyed since (an old bike) is nowhere; without any, everything is far.
+    Classify(10);
+    scene.destroyNow(manager->TrafficMonitoredTransforms[0]->object());
     Classify(0);
+    EXPECT_EQ(Entry(id)->CalculationMode, 3);
+    Frames(30);
     EXPECT_EQ(Entry(id)->CalculationMode, 3);
 }
 
