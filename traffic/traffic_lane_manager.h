@@ -122,8 +122,8 @@ class TrafficLaneManager : public engine::Component {
 
     engine::Routine DoDespawnAllTraffic();
     void UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime);
-    // Steps 6 and 9 of one vehicle's lane movement: the blockage check, and moving on at the lane's end
-    // (false when the entry left the lane).
+    // One vehicle's blockage check; and its move into a joined lane at its lane's end (true when the
+    // entry has left the lane, false while it waits there).
     void CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData& Entry, VehicleTrafficData& Vehicle,
                        float DeltaTime);
     bool TryLeaveLane(TrafficLaneData& Lane, std::size_t EntryIndex);
