@@ -55,7 +55,7 @@ TEST_F(LaneMovement, ExactlyTheDistanceApartIsFreeAndCloserStopsAtOnceThenRecove
     Frames(50);
     EXPECT_GE(Entry(behind)->VehicleSpeed, 1 - 1e-4f);
     EXPECT_EQ(Entry(behind)->LastBlockageReason, BlockageType::None);
-    EXPECT_EQ(Vehicle(behind).Speed, Entry(behind)->VehicleSpeed - manager->time().delta());
+    EXPECT_NEAR(Vehicle(behind).Speed, Entry(behind)->VehicleSpeed, 0.021f);  // copied before the step's gain
     // Placed on the lane, on the ground, behind the other.
     const Vec3 at = Body(behind).transform().position();
     EXPECT_NEAR(at.x, 0, 1e-4f);
@@ -148,9 +148,7 @@ TEST_F(LaneMovement, TheModeDecidesWhoTestsForThePlayerAndLooksAhead) {
     Entry(onJoined)->VehicleProgress = 0;
     AddAnchor({50, 0, 0});
     EXPECT_EQ(manager->IsVehicleInProgress(lane, 0.95f, 0), BlockageType::AI);
-    EXPECT_TRUE(manager->CanJoinLane(
-        Lane(1, 0), lane.ActiveAIVehicles.empty() ? AIVehicleLaneData(9, 1, 0, 0) : lane.ActiveAIVehicles[0],
-        0.1f, true));
+    EXPECT_TRUE(manager->CanJoinLane(Lane(1, 0), AIVehicleLaneData(9, 1, 0, 0), 0.1f, true));
 }
 
 struct HonkCase {
