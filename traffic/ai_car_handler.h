@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/object_template.h"
 #include "engine/core/routine.h"
 #include "engine/core/types.h"
 #include "traffic/ai_car_records.h"
@@ -88,6 +89,22 @@ class AICarHandler : public engine::Component {
 
     // The contact handler; no contact for DebugBringOffRoad.
     void HandleContact(const engine::Contact* contact);
+    // Off its lane and driving itself back (the traffic is set to rejoin).
+    bool IsRejoining() const;
+    // Steps of a rejoin path run: sampled points every 20 m at most along the navigation path; the road
+    // point found across the road from one of them (at most one per point).
+    engine::Routine SampleAlongPath(const engine::NavPath& TemporaryPath,
+                                    std::vector<engine::Vec3>& FinalPaths);
+    engine::Routine AddRoadPoint(engine::Vec3 Point, std::vector<engine::Vec3>& PathTempStorage);
+    // A copy of an effect template as a child of the vehicle at that local pose (scale 1); empty when the
+    // template does not copy, or, for particles, holds no particle effect.
+    engine::Ref<engine::SceneObject> AttachEffect(const engine::ObjectTemplate& Template,
+                                                  engine::Vec3 LocalPosition, engine::Vec3 LocalEuler);
+    engine::Ref<engine::ParticleEffect> AttachParticles(const engine::ObjectTemplate& Template,
+                                                        engine::Vec3 LocalPosition, engine::Vec3 LocalEuler);
+    // Removes an attached effect with the copy it came in.
+    void DetachEffect(engine::Component& Effect);
+    void ShowHazardLights(bool Lit);  // the lit object shown and the unlit one hidden, or the reverse
 
     bool IsHazardsActive = false;
     engine::Ref<engine::Transform> HazardsActiveTransform;

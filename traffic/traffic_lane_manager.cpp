@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/graphics_tier.h"
 #include "engine/render/particle_effect.h"
+#include "traffic/traffic_messages.h"
 
 namespace traffic {
 
@@ -31,6 +33,11 @@ void TrafficLaneManager::CreateSparkPool() {
 }
 
 void TrafficLaneManager::ActivateSparkAt(engine::Vec3 InPos) {
+    if (static_cast<std::size_t>(SparkID) >= SparkPool.size()) {
+        engine::Log::error(
+            "TrafficLaneManager: ActivateSparkAt before the spark pool exists; CreateSparkPool first");
+        return;
+    }
     SparkData& spark = SparkPool[static_cast<std::size_t>(SparkID)];
     if (spark.Obj) spark.Obj->transform().setPosition(InPos);
     if (spark.Particle) spark.Particle->play(true);
@@ -39,6 +46,11 @@ void TrafficLaneManager::ActivateSparkAt(engine::Vec3 InPos) {
 }
 
 void TrafficLaneManager::SetActiveMap(int MapID) {
+    if (MapID < 0 || static_cast<std::size_t>(MapID) >= TrafficData.size()) {
+        engine::Log::error(NumberedMessage("TrafficLaneManager: SetActiveMap(", MapID,
+                                           ") names no map of TrafficData; the active map stays as it was"));
+        return;
+    }
     CachedActiveMap = MapID;
     ActiveMapTrafficData = &TrafficData[static_cast<std::size_t>(MapID)];
     ResetAllClosedRoads();
@@ -50,10 +62,21 @@ void TrafficLaneManager::ResetAllClosedRoads() {
 }
 
 void TrafficLaneManager::CloseRoad(int RoadID) {
+    if (!ActiveMapTrafficData || RoadID < 0 ||
+        static_cast<std::size_t>(RoadID) >= ActiveMapTrafficData->RoadData.size()) {
+        engine::Log::error(NumberedMessage("TrafficLaneManager: CloseRoad(", RoadID,
+                                           ") names no road of the active map; call SetActiveMap first"));
+        return;
+    }
     ActiveMapTrafficData->RoadData[static_cast<std::size_t>(RoadID)].RoadClosed = true;
 }
 
 void TrafficLaneManager::CloseIntersection(int IntersectionID) {
+    if (!ActiveMapTrafficData) {
+        engine::Log::error(
+            "TrafficLaneManager: CloseIntersection needs an active map; call SetActiveMap first");
+        return;
+    }
     for (TrafficRoadData& road : ActiveMapTrafficData->RoadData) {
         if (road.IntersectionID == IntersectionID) road.RoadClosed = true;
     }

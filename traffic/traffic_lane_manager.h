@@ -5,6 +5,7 @@
 // is simulated around in detail), keeps them apart, makes them wait at lane ends and intersections,
 // aligns them to the road, removes all traffic over several frames, and keeps a pool of five sparks.
 // Reached through TrafficLaneManager::Instance.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -121,13 +122,24 @@ class TrafficLaneManager : public engine::Component {
 
     engine::Routine DoDespawnAllTraffic();
     void UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime);
+    // One vehicle's blockage check; and its move into a joined lane at its lane's end (true when the
+    // entry has left the lane, false while it waits there).
+    void CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData& Entry, VehicleTrafficData& Vehicle,
+                       float DeltaTime);
+    bool TryLeaveLane(TrafficLaneData& Lane, std::size_t EntryIndex);
     BlockageType GetTrafficBlockState(TrafficLaneData& SelectedLane, float MinProgress, float MaxProgress);
     void PlaceRoadBodies(TrafficRoadData& CurRoad);
     void PlaceBody(VehicleTrafficData& Vehicle);
     void RenewRaycastBudget();
+    // Squared distance from Position to the nearest live monitored transform; the largest float when
+    // there is none.
+    float NearestMonitoredDistanceSq(engine::Vec3 Position) const;
+    void EnterCalculationMode(AIVehicleLaneData& LaneData, int Mode);
     void AlignToRoad(VehicleTrafficData& CurCarData, TrafficLaneData& CurLane,
                      AIVehicleLaneData& CurVehicleLaneData, engine::Vec3 WantedVehiclePosition,
                      float DeltaTime, bool ForceRaycast = false);
+
+    engine::RoutineId DespawnRoutine;  // the running DoDespawnAllTraffic, if any
 };
 
 }  // namespace traffic

@@ -60,7 +60,8 @@ struct BodyBullet {
     double seenTime = 0;
     std::uint64_t seenVersion = ~std::uint64_t{0};
     Vec3 moveVelocity{0};
-    bool inWorld = false;
+    bool inWorld = false;   // one of the world's bodies
+    bool inBullet = false;  // its rigid is in Bullet's world (see PhysicsBody::syncBulletMembership)
     bool warnedNonFinite = false;
 };
 

@@ -241,11 +241,31 @@ void PhysicsBody::refilter() {
     BodyBullet& b = *bullet_;
     b.syncedLayer = object().layer();
     if (!b.inWorld) return;
+    if (!b.inBullet || !needsBullet()) {
+        syncBulletMembership();
+        return;
+    }
     const int activation = b.rigid->getActivationState();
     world_->bullet_->wakeTouching(*b.rigid);
     world_->bullet_->dynamics.removeRigidBody(b.rigid.get());
     world_->bullet_->dynamics.addRigidBody(b.rigid.get());
     b.rigid->forceActivationState(activation);
+}
+
+// A kinematic body that detects no collisions stays out of Bullet's world: nothing can touch it or cast
+// at it, and thousands of them parked at one spot (far traffic) would swamp the broadphase with pairs.
+void PhysicsBody::syncBulletMembership() {
+    BodyBullet& b = *bullet_;
+    const bool wanted = b.inWorld && needsBullet();
+    if (wanted == b.inBullet) return;
+    btDiscreteDynamicsWorld& dynamics = world_->bullet_->dynamics;
+    if (wanted) {
+        dynamics.addRigidBody(b.rigid.get());
+    } else {
+        world_->bullet_->wakeTouching(*b.rigid);
+        dynamics.removeRigidBody(b.rigid.get());
+    }
+    b.inBullet = wanted;
 }
 
 void PhysicsBody::placeFromObject(bool teleport) {
@@ -429,8 +449,10 @@ void PhysicsBody::setKinematic(bool kinematic) {
     kinematic_ = kinematic;
     if (!bullet_) return;
     btRigidBody& rigid = *bullet_->rigid;
-    const bool inWorld = bullet_->inWorld;
-    if (inWorld) world_->bullet_->dynamics.removeRigidBody(&rigid);
+    if (bullet_->inBullet) {
+        world_->bullet_->dynamics.removeRigidBody(&rigid);
+        bullet_->inBullet = false;
+    }
     if (kinematic) {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
@@ -441,7 +463,7 @@ void PhysicsBody::setKinematic(bool kinematic) {
     applySettings();
     placeFromObject(true);
     restartMoveTracking();
-    if (inWorld) world_->bullet_->dynamics.addRigidBody(&rigid);
+    syncBulletMembership();
     rigid.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     bullet_->syncedLayer = object().layer();
 }
@@ -503,7 +525,7 @@ void PhysicsBody::sleep() {
     rigid.setAngularVelocity(btVector3(0, 0, 0));
     rigid.forceActivationState(ISLAND_SLEEPING);
     // Bullet refreshes the bounds of awake bodies only; casts and contacts must find it where it sleeps.
-    if (bullet_->inWorld) world_->bullet_->dynamics.updateSingleAabb(&rigid);
+    if (bullet_->inBullet) world_->bullet_->dynamics.updateSingleAabb(&rigid);
 }
 
 void PhysicsBody::wakeUp() {

@@ -121,6 +121,9 @@ class PhysicsBody : public Component {
     void detachCollider(Collider& collider);
     void applySettings();  // mass, drag, gravity, freeze, flags onto the Bullet body
     void refilter();       // pair filtering changed: out of the broadphase and back
+    // In Bullet's world unless kinematic without collision detection.
+    bool needsBullet() const { return !(kinematic_ && !detectCollisions_); }
+    void syncBulletMembership();
     void updateMass();
     BodyPose objectPose() const;  // the object's world pose, without scale
     void placeFromObject(bool teleport);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -86,11 +87,69 @@ struct FilteredCast : Closest {
     Collider* collider = nullptr;
 };
 
+// Where a ray from..to (fractions 0..1) first enters a box of these half extents placed by `pose`;
+// false when it misses or meets it only beyond `maxFraction`. A ray starting inside enters at 0.
+bool rayEntersBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btVector3& half,
+                  btScalar maxFraction, btScalar& fraction, btVector3& worldNormal) {
+    const btTransform toLocal = pose.inverse();
+    btScalar param = maxFraction;
+    btVector3 normal;
+    if (!btRayAabb(toLocal * from, toLocal * to, -half, half, param, normal)) return false;
+    fraction = param;
+    worldNormal = pose.getBasis() * -normal;  // the slab test names the face by its inward side
+    return true;
+}
+
+// A shape made only of boxes (a box, or a compound whose children are all boxes): those are tested
+// exactly, since Bullet's convex ray tests miss thin, long boxes (a road slab) now and then.
+bool isAllBoxes(const btCollisionShape& shape) {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) return true;
+    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    }
+    return true;
+}
+
 struct RayCallback
     : FilteredCast<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult> {
     RayCallback(const btVector3& from, const btVector3& to, CastFilter f) : FilteredCast(from, to, f) {
         // Bullet's default ray test against convex shapes drifts by decimetres on large boxes.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    // Boxes are answered here, exactly, and kept away from Bullet's own test.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!FilteredCast::needsCollision(proxy)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (!shape || !isAllBoxes(*shape)) return true;
+        const_cast<RayCallback*>(this)->testBoxes(*object, *shape);
+        return false;
+    }
+
+    void testBoxes(const btCollisionObject& object, const btCollisionShape& shape) {
+        const btTransform& pose = object.getWorldTransform();
+        auto offer = [&](const btBoxShape& box, const btTransform& boxPose, int child) {
+            btScalar fraction;
+            btVector3 normal;
+            if (!rayEntersBox(m_rayFromWorld, m_rayToWorld, boxPose, box.getHalfExtentsWithMargin(),
+                              m_closestHitFraction, fraction, normal))
+                return;
+            btCollisionWorld::LocalShapeInfo info{-1, child};
+            btCollisionWorld::LocalRayResult result(&object, child >= 0 ? &info : nullptr, normal, fraction);
+            addSingleResult(result, true);
+        };
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            offer(static_cast<const btBoxShape&>(shape), pose, -1);
+            return;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            offer(*static_cast<const btBoxShape*>(compound.getChildShape(i)),
+                  pose * compound.getChildTransform(i), i);
+        }
     }
 };
 

@@ -121,15 +121,14 @@ bool PhysicsWorld::pairAllowed(const void* ownerA, const void* ownerB) const {
 void PhysicsWorld::addBody(PhysicsBody& body) {
     body.worldIndex_ = bodies_.size();
     bodies_.push_back(&body);
-    bullet_->dynamics.addRigidBody(body.bullet_->rigid.get());
     body.bullet_->inWorld = true;
+    body.syncBulletMembership();
 }
 
 void PhysicsWorld::removeBody(PhysicsBody& body) {
     btRigidBody* rigid = body.bullet_->rigid.get();
-    bullet_->wakeTouching(*rigid);
-    bullet_->dynamics.removeRigidBody(rigid);
     body.bullet_->inWorld = false;
+    body.syncBulletMembership();
     contacts_->forget(rigid);
     swapRemove(bodies_, body);
 }

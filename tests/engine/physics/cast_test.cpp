@@ -170,6 +170,38 @@ TEST_F(Casts, AVehicleCastingFromItsOwnPositionSeesPastItself) {
     EXPECT_EQ(hit.collider.get(), &groundBox);
 }
 
+// Road slabs are thin and long; every downward ray onto one must hit its top face, level or tilted.
+TEST_F(Casts, ThinLongSlabsAreHitEverywhere) {
+    struct Row {
+        float thickness;
+        float tiltDegrees;  // about X
+    };
+    for (const Row row : {Row{0.02f, 0}, Row{0.1f, 0}, Row{0.1f, 8}, Row{1, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "thickness " << row.thickness << " tilt " << row.tiltDegrees);
+        Scene slabScene;
+        SceneObject& slab = slabScene.createObject("slab");
+        slab.setLayer(1);
+        slab.transform().setEulerDegrees({row.tiltDegrees, 0, 0});
+        slab.add<BoxCollider>(Vec3(10, row.thickness, 100));
+        slabScene.runFrame(kStep);
+        const Vec3 up = slab.transform().up();
+        int misses = 0;
+        for (int i = 0; i < 400; ++i) {
+            const Vec3 origin(-4.9f + 9.8f * static_cast<float>(i % 20) / 19, 20,
+                              -45 + 90 * static_cast<float>(i / 20) / 19);
+            RayHit hit;
+            if (!PhysicsWorld::of(slabScene).rayCast(origin, {0, -1, 0}, 100, 1u << 1, hit)) {
+                ++misses;
+                continue;
+            }
+            // On the top face: its height above the slab's centre plane is half the thickness.
+            EXPECT_NEAR(glm::dot(hit.point, up), row.thickness / 2, 1e-3f);
+            testing::expectNear(hit.normal, up, 1e-3f);
+        }
+        EXPECT_EQ(misses, 0);
+    }
+}
+
 TEST_F(Casts, TriangleMeshIsHitOnItsFaces) {
     SceneObject& road = scene.createObject("road");
     road.setLayer(Layers::kRoad);

@@ -193,6 +193,42 @@ TEST_F(Contacts, LaneTrafficMovedEveryFrameHasItsTrueSpeedAtEveryStep) {
     }
 }
 
+// Far traffic: many kinematic bodies without collisions parked on one spot touch nothing; one brought
+// back with collisions on pushes and reports again.
+TEST_F(Contacts, ParkedKinematicBodiesWithoutCollisionsComeBackWhenSwitchedOn) {
+    std::vector<PhysicsBody*> parked;
+    for (int i = 0; i < 200; ++i) {
+        PhysicsBody& car = addBox("parked" + std::to_string(i), {0, -100, 0}, Vec3(2, 1, 4), true);
+        car.setDetectCollisions(false);
+        parked.push_back(&car);
+    }
+    PhysicsBody& faller = addBox("faller", {0, -98, 0});
+    faller.object().add<ContactProbe>(heard);
+    step(60);
+    EXPECT_LT(faller.transform().position().y, -101);  // fell through the whole heap
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(world().bodyCount(), 201u);
+
+    PhysicsBody& car = *parked.front();
+    car.transform().setPosition({-4, 0, 0});
+    car.setDetectCollisions(true);
+    car.object().add<ContactProbe>(heard);
+    PhysicsBody& bike = addBox("bike", {0, 0, 0});
+    bike.setUseGravity(false);
+    bike.object().add<ContactProbe>(heard);
+    step();
+    for (int i = 0; i < 30; ++i) {
+        car.transform().translate({0.2f, 0, 0}, Space::World);
+        step();
+    }
+    EXPECT_EQ(count("bike contact parked0"), 1u);
+    EXPECT_GT(bike.velocity().x, 5);
+    RayHit hit;
+    EXPECT_TRUE(world().rayCast({car.transform().position().x, 5, 0}, {0, -1, 0}, 10, hit));
+    car.setDetectCollisions(false);
+    EXPECT_FALSE(world().rayCast({car.transform().position().x, 5, 0}, {0, -1, 0}, 10, hit));
+}
+
 TEST_F(Contacts, KinematicAgainstStaticOrKinematicIsSilent) {
     addGround();
     PhysicsBody& a = addBox("a", {0, 0.4f, 0}, Vec3(1), true);

@@ -1,0 +1,264 @@
+// The traffic's running heart: every frame and every physics step each vehicle of the active map is
+// advanced along its lane, kept behind the one ahead, stopped for the player, moved into a joined lane
+// at its lane's end, and its kinematic body placed on the lane.
+#include <algorithm>
+#include <array>
+
+#include "engine/audio/sound_emitter.h"
+#include "engine/core/clock.h"
+#include "engine/core/interpolation.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics_body.h"
+#include "traffic/ai_car_handler.h"
+#include "traffic/lane_bezier_handler.h"
+#include "traffic/traffic_lane_manager.h"
+
+namespace traffic {
+
+namespace {
+
+constexpr float kLaneSpeed = 15;  // metres per second at VehicleSpeed 1
+
+// Seconds a vehicle stopped at its lane's end waits before its next blockage check, by mode 0..3.
+constexpr std::array<float, 4> kStoppedAtEndCheck{0.1f, 0.25f, 0.5f, 1.5f};
+
+int RoadCountOf(const MapTrafficData& map) {
+    return std::min(map.RoadCount, static_cast<int>(map.RoadData.size()));
+}
+
+int LaneCountOf(const TrafficRoadData& road) {
+    return std::min(road.LaneCount, static_cast<int>(road.Lanes.size()));
+}
+
+int JointCountOf(const TrafficLaneData& lane) {
+    return std::min(lane.JointLaneCount, static_cast<int>(lane.JointLanes.size()));
+}
+
+}  // namespace
+
+void TrafficLaneManager::onFrame() {
+    if (TotalAIVehicles < 1 || CachedTrafficMonitoredTransformCount < 1 || CachedActiveMap < 0 ||
+        !ActiveMapTrafficData) {
+        return;
+    }
+    RenewRaycastBudget();
+    const bool moveHere = UpdateCalculationsOn == UpdateModes::PerFrame;
+    const bool placeHere = UpdateMovementOn == UpdateModes::PerFrame;
+    if (!moveHere && !placeHere) return;
+
+    const float dt = time().delta();
+    const int roads = RoadCountOf(*ActiveMapTrafficData);
+    for (int r = 0; r < roads; ++r) {
+        TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
+        if (moveHere) UpdateAIMovement(road, dt);
+        if (placeHere) PlaceRoadBodies(road);
+    }
+}
+
+void TrafficLaneManager::onPhysicsStep() {
+    if (TotalAIVehicles < 1 || CachedTrafficMonitoredTransformCount < 1 || CachedActiveMap < 0 ||
+        !ActiveMapTrafficData) {
+        return;
+    }
+    const float dt = time().delta();
+    const bool moveHere = UpdateCalculationsOn == UpdateModes::PerPhysicsStep;
+    const bool placeHere = UpdateMovementOn == UpdateModes::PerPhysicsStep;
+    const int roads = RoadCountOf(*ActiveMapTrafficData);
+    for (int r = 0; r < roads; ++r) {
+        TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
+        if (moveHere) UpdateAIMovement(road, dt);
+
+        const int lanes = LaneCountOf(road);
+        bool roadCutShort = false;
+        for (int l = 0; l < lanes && !roadCutShort; ++l) {
+            for (const AIVehicleLaneData& entry : road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
+                if (entry.CalculationMode > 2) {
+                    roadCutShort = ShortRoadOptimization;
+                    if (roadCutShort) break;
+                    continue;
+                }
+                VehicleTrafficData& vehicle = *CarObjects[static_cast<std::size_t>(entry.VehicleID)];
+                if (!vehicle.VehicleRigidbody) return;  // the rest of this step is dropped
+                AICarHandler* handler = vehicle.CarHandler.get();
+                if (!vehicle.IsOnRoad && !vehicle.IsAllowedOffRoadMovement && handler) {
+                    handler->TrafficAIFixedUpdate();
+                }
+                if (placeHere && handler && !handler->IsDestroyed &&
+                    (vehicle.IsOnRoad || vehicle.IsAllowedOffRoadMovement)) {
+                    PlaceBody(vehicle);
+                }
+            }
+        }
+    }
+}
+
+void TrafficLaneManager::PlaceRoadBodies(TrafficRoadData& CurRoad) {
+    const int lanes = LaneCountOf(CurRoad);
+    for (int l = 0; l < lanes; ++l) {
+        for (const AIVehicleLaneData& entry : CurRoad.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
+            if (entry.CalculationMode > 2) {
+                if (ShortRoadOptimization) return;
+                continue;
+            }
+            VehicleTrafficData& vehicle = *CarObjects[static_cast<std::size_t>(entry.VehicleID)];
+            if (vehicle.IsOnRoad || vehicle.IsAllowedOffRoadMovement) PlaceBody(vehicle);
+        }
+    }
+}
+
+void TrafficLaneManager::PlaceBody(VehicleTrafficData& Vehicle) {
+    engine::PhysicsBody* body = Vehicle.VehicleRigidbody.get();
+    if (!body) return;
+    engine::Transform& placed = body->transform();
+    // A body parked underground never takes the lane-change offset.
+    if ((Vehicle.IsAllowedOffRoadMovement || Vehicle.IsChangingLane) &&
+        placed.position() != DespawnCarPosition) {
+        placed.setPosition(Vehicle.LastTargetPosition + Vehicle.LaneChangePositionOffset);
+    } else {
+        placed.setPosition(Vehicle.LastTargetPosition);
+    }
+}
+
+void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime) {
+    const float dt = DeltaTime;
+    const int lanes = LaneCountOf(CurRoad);
+    for (int l = 0; l < lanes; ++l) {
+        TrafficLaneData& lane = CurRoad.Lanes[static_cast<std::size_t>(l)];
+        if (lane.ActiveAIVehicles.empty()) continue;
+        LaneBezierHandler* curve = lane.Bezier.get();
+        if (!curve) continue;
+        const float length = curve->GetLength(10);
+
+        // Last to first, so that an entry leaving the lane does not disturb the ones still to come.
+        for (std::size_t i = lane.ActiveAIVehicles.size(); i-- > 0;) {
+            AIVehicleLaneData& e = lane.ActiveAIVehicles[i];
+            VehicleTrafficData& vehicle = *CarObjects[static_cast<std::size_t>(e.VehicleID)];
+
+            if (e.CalculationMode < 3) {
+                if (AICarHandler* handler = vehicle.CarHandler.get()) handler->TrafficAIUpdate();
+            }
+
+            if (!vehicle.IsOnRoad) {
+                // Knocked off its lane: only its distance checks are timed, and a far one goes back.
+                if (e.TimeUntilNextDistanceCheck > 0) {
+                    e.TimeUntilNextDistanceCheck -= dt;
+                } else {
+                    AICarHandler* handler = vehicle.CarHandler.get();
+                    const engine::Vec3 at =
+                        handler ? handler->transform().position() : vehicle.LastTargetPosition;
+                    const float nextCheck = UpdateAICalculationMode(e, lane, at);
+                    if (e.CalculationMode < 3) {
+                        e.TimeUntilNextDistanceCheck = nextCheck;
+                    } else {
+                        vehicle.IsAllowedOffRoadMovement = false;
+                        vehicle.IsOnRoad = true;
+                        if (handler) handler->ResetVehicle();
+                        if (engine::PhysicsBody* body = vehicle.VehicleRigidbody.get()) {
+                            body->setKinematic(true);
+                            body->setUseGravity(false);
+                        }
+                    }
+                }
+                // Rejoining vehicles keep their lane slot moving: the rejoin path heads for it.
+                if (TrafficActionWhenHit != ActionWhenHit::SmartAIDynamicallyRejoin) continue;
+            }
+
+            vehicle.Speed = e.VehicleSpeed;
+
+            // The wanted position; far vehicles take the chord, and only when their check is due.
+            engine::Vec3 wanted(0);
+            const bool near = e.CalculationMode < 3;
+            if (near || e.TimeUntilNextDistanceCheck <= 0)
+                wanted = curve->GetPosition(e.VehicleProgress, near);
+            if (vehicle.IsOnRoad && e.TimeUntilNextDistanceCheck <= 0) {
+                e.TimeUntilNextDistanceCheck = UpdateAICalculationMode(e, lane, wanted);
+            }
+
+            if (e.TimeUntilNextProgressCheck <= 0) CheckProgress(lane, e, vehicle, dt);
+
+            if (e.CalculationMode <= 2 && e.VehicleSpeed > 0)
+                AlignToRoad(vehicle, lane, e, wanted, dt, false);
+
+            e.VehicleProgress =
+                engine::moveTowards(e.VehicleProgress, 1, e.VehicleSpeed / length * dt * kLaneSpeed);
+            if (e.VehicleProgress >= 1) {
+                e.VehicleProgress = 1;
+                if (TryLeaveLane(lane, i)) continue;  // e is gone; the new entry starts with fresh timers
+            }
+
+            AIVehicleLaneData& stay = lane.ActiveAIVehicles[i];
+            stay.TimeUntilNextProgressCheck -= dt;
+            stay.TimeUntilNextDistanceCheck -= dt;
+            stay.TimeUntilHornCanBeUsedAgain -= dt;
+        }
+    }
+}
+
+void TrafficLaneManager::CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData& Entry,
+                                       VehicleTrafficData& Vehicle, float DeltaTime) {
+    AIVehicleLaneData& e = Entry;
+    const BlockageType ahead = IsVehicleInProgress(Lane, e.VehicleProgress, e.CalculationMode, 1.0f);
+    if (ahead == BlockageType::None && e.VehicleProgress < 1) {
+        // A freed vehicle so regains full speed within a second (it may end a little above 1).
+        if (e.VehicleSpeed < 1) e.VehicleSpeed += DeltaTime;
+    } else {
+        if ((e.CalculationMode == 0 || e.CalculationMode == 1) && ahead == BlockageType::Player &&
+            e.TimeUntilHornCanBeUsedAgain <= 0) {
+            e.TimeUntilHornCanBeUsedAgain = engine::Random::real(1, 5);
+            const float pitch = engine::Random::real(0.9f, 1.1f);
+            if (engine::SoundEmitter* horn = Vehicle.HornAudio.get()) {
+                horn->setPitch(pitch);
+                horn->play();
+            }
+        }
+        if (e.VehicleProgress >= 1) {
+            if (e.VehicleSpeed <= 0 && e.CalculationMode >= 0 && e.CalculationMode <= 3) {
+                e.TimeUntilNextProgressCheck =
+                    kStoppedAtEndCheck[static_cast<std::size_t>(e.CalculationMode)];
+            }
+        } else if (Vehicle.IsChangingLane) {
+            Vehicle.LaneChangePositionOffset = engine::moveTowards(
+                Vehicle.LaneChangePositionOffset, engine::Vec3(0), time().frameDelta() * 2.5f);
+            if (glm::length(Vehicle.LaneChangePositionOffset) <= 0.1f) Vehicle.IsChangingLane = false;
+        } else if (ahead == BlockageType::PlayerSiren) {
+            // The siren response would go here: no check of the traffic reports PlayerSiren.
+        } else {
+            e.VehicleSpeed = 0;
+        }
+    }
+    e.LastBlockageReason = ahead;
+}
+
+bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, std::size_t EntryIndex) {
+    AIVehicleLaneData& e = Lane.ActiveAIVehicles[EntryIndex];
+    const int joints = JointCountOf(Lane);
+    if (joints < 1) {  // a dead end holds its vehicles for good
+        e.TimeUntilNextProgressCheck = 10;
+        e.VehicleSpeed = 0;
+        return false;
+    }
+    // Waits until every lane it might continue into accepts it, then picks one.
+    for (int j = 0; j < joints; ++j) {
+        TrafficLaneData& joined = GetLane(Lane.JointLanes[static_cast<std::size_t>(j)]);
+        LaneBezierHandler* joinedCurve = joined.Bezier.get();
+        const float joinedLength = joinedCurve ? joinedCurve->GetLength(10) : 0;
+        if (!CanJoinLane(joined, e, DistanceBetweenVehicles / joinedLength, true)) {
+            e.VehicleSpeed = 0;
+            if (e.CalculationMode == 3) e.TimeUntilNextProgressCheck = 1.0f;
+            if (e.CalculationMode == 2) e.TimeUntilNextProgressCheck = 0.5f;
+            return false;
+        }
+    }
+    const int pick = engine::Random::integer(0, joints);
+    TrafficLaneData& target = GetLane(Lane.JointLanes[static_cast<std::size_t>(pick)]);
+    // Copied before the append: the target may be this very lane.
+    const AIVehicleLaneData moved(e.VehicleID, 0, e.VehicleSpeed, e.CalculationMode);
+    target.ActiveAIVehicles.push_back(moved);
+    target.TotalActiveAIVehicles += 1;
+    Lane.ActiveAIVehicles.erase(Lane.ActiveAIVehicles.begin() + static_cast<std::ptrdiff_t>(EntryIndex));
+    Lane.TotalActiveAIVehicles -= 1;
+    return true;
+}
+
+}  // namespace traffic
