@@ -30,6 +30,7 @@ struct PlannedLane {
     bool dontWait = false;
     std::vector<JointLaneData> joints;
     Transform* start = nullptr;
+    traffic::LaneBezierHandler* handler = nullptr;
 };
 
 std::string laneName(int road, int lane) {
@@ -142,6 +143,12 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
     // Every lane list first, one after another: the manager walks all lanes of every road each frame,
     // and lists that lie in road order in memory keep that walk out of the cache misses.
     for (std::size_t r = 0; r < roads.size(); ++r) map.RoadData[r].Lanes.resize(roads[r].size());
+    // The curves likewise, before anything else is allocated between them: the walk reads the curve
+    // of every lane that holds a vehicle.
+    for (auto& lanes : roads) {
+        for (PlannedLane& planned : lanes)
+            planned.handler = &planned.start->object().add<traffic::LaneBezierHandler>();
+    }
     for (std::size_t r = 0; r < roads.size(); ++r) {
         traffic::TrafficRoadData& road = map.RoadData[r];
         road.RoadObj = *roadObjects[r];
@@ -151,15 +158,15 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
         road.LaneCount = static_cast<int>(roads[r].size());
         for (std::size_t l = 0; l < roads[r].size(); ++l) {
             PlannedLane& planned = roads[r][l];
-            Transform* end = planned.start;  // a lane that joins nothing ends on its own object
+            Transform* end = nullptr;
             if (!planned.joints.empty()) {
                 end = &startOf(planned.joints.front());
-            } else {
+            } else {  // a lane that joins nothing ends on an object of its own
                 SceneObject& own = scene.createObject("End", planned.start);
                 own.transform().setPosition(planned.curve.end);
                 end = &own.transform();
             }
-            auto& curve = planned.start->object().add<traffic::LaneBezierHandler>();
+            traffic::LaneBezierHandler& curve = *planned.handler;
             authorLaneCurve(curve, planned.curve, *end);
             curve.IsIntersection = planned.intersection;
             curve.WaitForClearIntersection = planned.waitForClear;
