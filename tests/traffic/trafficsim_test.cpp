@@ -100,7 +100,11 @@ TEST(TrafficSim, ReportsEachPeriodAndASummary) {
     EXPECT_DOUBLE_EQ(last, 3.0);
     const json& summary = lines.back()["summary"];
     EXPECT_EQ(summary["frames"], 180);
-    EXPECT_EQ(summary["spawned"], lines.front()["total"]);
+    EXPECT_EQ(summary["spawned"], 30);
+    EXPECT_EQ(lines.front()["total"], 30);
+    // One knock a second under the rejoin setting takes vehicles off their lanes.
+    EXPECT_GE(summary["knocked"].get<int>(), 1);
+    EXPECT_GE(lines[lines.size() - 2]["offRoad"].get<int>(), 1);
     for (const char* key : {"fruitlessAttempts", "knocked", "returned", "msPerFrame"})
         EXPECT_TRUE(summary.contains(key));
 }
