@@ -16,8 +16,7 @@ namespace engine {
 namespace {
 
 // A kinematic body that jumps further than this in one step was placed, not moved: no velocity.
-constexpr float kTeleportSpeed = 100;          // metres per second
-constexpr double kKinematicRestSeconds = 0.5;  // standing still this long, a kinematic body rests
+constexpr float kTeleportSpeed = 100;  // metres per second
 
 constexpr float kStep = static_cast<float>(Clock::kPhysicsStep);
 
@@ -278,12 +277,6 @@ void PhysicsBody::placeFromObject(bool teleport) {
             // two steps sees its frame's movement in the first).
             const double sinceMove = scene().clock().physicsTime() - b.seenTime;
             if (sinceMove > world_->longestMoveGap()) b.stepVelocity = Vec3(0);
-            // Left standing (a parked car), it rests in Bullet too: an awake one has its bounds
-            // refreshed and re-sorted every step, which for thousands of bodies costs milliseconds.
-            // Bullet has computed its resting velocity by now; the next move wakes it.
-            if (sinceMove > kKinematicRestSeconds && rigid.getActivationState() == DISABLE_DEACTIVATION) {
-                rigid.forceActivationState(ISLAND_SLEEPING);
-            }
             previousPose_ = currentPose_;  // standing still: nothing to smooth
         }
         return;
@@ -300,11 +293,6 @@ void PhysicsBody::placeFromObject(bool teleport) {
     }
     const btTransform target = toBullet(pose.position + pose.rotation * centerOfMass_, pose.rotation);
     if (kinematic_) {
-        if (rigid.getActivationState() == ISLAND_SLEEPING) {
-            // Woken from rest: whatever came to rest on it must feel it go.
-            rigid.forceActivationState(DISABLE_DEACTIVATION);
-            world_->bullet_->wakeTouching(rigid);
-        }
         const Vec3 from = fromBullet(rigid.getWorldTransform().getOrigin());
         const Vec3 to = fromBullet(target.getOrigin());
         rigid.setWorldTransform(target);
@@ -508,8 +496,7 @@ void PhysicsBody::setVelocityIterations(int count) {
 }
 
 bool PhysicsBody::isSleeping() const {
-    // A kinematic body at rest is only resting inside Bullet: it moves whenever its object does.
-    return bullet_ && !kinematic_ && bullet_->rigid->getActivationState() == ISLAND_SLEEPING;
+    return bullet_ && bullet_->rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsBody::sleep() {

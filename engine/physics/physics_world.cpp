@@ -25,10 +25,6 @@ WorldBullet::WorldBullet(PhysicsWorld& owner) : world(owner) {
     dynamics.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
     dynamics.getPairCache()->setOverlapFilterCallback(this);
     dynamics.setForceUpdateAllAabbs(false);  // static colliders refresh their own bounds when moved
-    // The resting set (static geometry and bodies at rest) is re-sorted one node a step, not one in a
-    // hundred of its nodes: with thousands of parked bodies at one spot each re-sort walks a long
-    // chain, and a hundred a step cost milliseconds.
-    broadphase.m_fupdates = 0;
 }
 
 WorldBullet::~WorldBullet() = default;
