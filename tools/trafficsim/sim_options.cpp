@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 namespace trafficsim {
 
@@ -79,6 +80,15 @@ ParsedOptions parseSimOptions(const std::vector<std::string>& arguments) {
             return true;
         };
     };
+    // One of a few names, each standing for a value.
+    auto named = [](auto& target, std::map<std::string, std::remove_reference_t<decltype(target)>> names) {
+        return [&target, names = std::move(names)](const std::string& v) {
+            const auto found = names.find(v);
+            if (found == names.end()) return false;
+            target = found->second;
+            return true;
+        };
+    };
     const std::map<std::string, Flag> flags{
         {"--grid", {"a whole number from 2 to 64", integer(o.grid, 2, 64)}},
         {"--vehicles", {"a whole number from 0 to 100000", integer(o.vehicles, 0, 100000)}},
@@ -92,42 +102,17 @@ ParsedOptions parseSimOptions(const std::vector<std::string>& arguments) {
           [&o](const std::string& v) { return parseNumber(v, o.seed); }}},
         {"--hit",
          {"NothingIgnoreCollisions, StopBecomePhysical or SmartAIDynamicallyRejoin",
-          [&o](const std::string& v) {
-              static const std::map<std::string, traffic::ActionWhenHit> names{
-                  {"NothingIgnoreCollisions", traffic::ActionWhenHit::NothingIgnoreCollisions},
-                  {"StopBecomePhysical", traffic::ActionWhenHit::StopBecomePhysical},
-                  {"SmartAIDynamicallyRejoin", traffic::ActionWhenHit::SmartAIDynamicallyRejoin}};
-              const auto found = names.find(v);
-              if (found == names.end()) return false;
-              o.hit = found->second;
-              return true;
-          }}},
+          named(o.hit, {{"NothingIgnoreCollisions", traffic::ActionWhenHit::NothingIgnoreCollisions},
+                        {"StopBecomePhysical", traffic::ActionWhenHit::StopBecomePhysical},
+                        {"SmartAIDynamicallyRejoin", traffic::ActionWhenHit::SmartAIDynamicallyRejoin}})}},
         {"--far",
          {"MoveInactiveUnderground or DisableVehicleObject",
-          [&o](const std::string& v) {
-              if (v == "MoveInactiveUnderground") {
-                  o.far = traffic::ActionWhenFar::MoveInactiveUnderground;
-              } else if (v == "DisableVehicleObject") {
-                  o.far = traffic::ActionWhenFar::DisableVehicleObject;
-              } else {
-                  return false;
-              }
-              return true;
-          }}},
+          named(o.far, {{"MoveInactiveUnderground", traffic::ActionWhenFar::MoveInactiveUnderground},
+                        {"DisableVehicleObject", traffic::ActionWhenFar::DisableVehicleObject}})}},
         {"--monitor",
-         {"loop, static or none",
-          [&o](const std::string& v) {
-              if (v == "loop") {
-                  o.monitor = MonitorMode::Loop;
-              } else if (v == "static") {
-                  o.monitor = MonitorMode::Static;
-              } else if (v == "none") {
-                  o.monitor = MonitorMode::None;
-              } else {
-                  return false;
-              }
-              return true;
-          }}},
+         {"loop, static or none", named(o.monitor, {{"loop", MonitorMode::Loop},
+                                                    {"static", MonitorMode::Static},
+                                                    {"none", MonitorMode::None}})}},
         {"--report",
          {"a file name",
           [&o](const std::string& v) {
