@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/random.h"
@@ -18,6 +20,15 @@ struct FlowCase {
     int vehicles;
     bool monitorInTheCity;  // beside a road, where near traffic looks ahead into joined lanes
 };
+
+std::string describe(const FlowCase& c) {
+    return "Grid" + std::to_string(c.grid) + "Vehicles" + std::to_string(c.vehicles) +
+           (c.monitorInTheCity ? "Near" : "Far");
+}
+
+void PrintTo(const FlowCase& c, std::ostream* out) {
+    *out << describe(c);
+}
 
 class CityFlow : public ::testing::TestWithParam<FlowCase> {};
 
@@ -62,7 +73,12 @@ TEST_P(CityFlow, EveryVehicleKeepsPassingJunctions) {
 
 INSTANTIATE_TEST_SUITE_P(Cities, CityFlow,
                          ::testing::Values(FlowCase{4, 60, true}, FlowCase{4, 60, false},
-                                           FlowCase{7, 150, true}));
+                                           FlowCase{7, 150, true}),
+                         [](const ::testing::TestParamInfo<FlowCase>& info) {
+                             const FlowCase& c = info.param;
+                             return "Grid" + std::to_string(c.grid) + "Vehicles" +
+                                    std::to_string(c.vehicles) + (c.monitorInTheCity ? "Near" : "Far");
+                         });
 
 }  // namespace
 }  // namespace traffic::testing

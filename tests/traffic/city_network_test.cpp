@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <ostream>
 #include <string>
 
 #include "engine/core/rotation.h"
@@ -21,6 +22,14 @@ struct CitySize {
     int x, z;
     std::uint64_t seed;
 };
+
+std::string describe(const CitySize& size) {
+    return std::to_string(size.x) + "x" + std::to_string(size.z) + "Seed" + std::to_string(size.seed);
+}
+
+void PrintTo(const CitySize& size, std::ostream* out) {
+    *out << describe(size);
+}
 
 class CityNetworkSizes : public ::testing::TestWithParam<CitySize> {};
 
@@ -64,7 +73,11 @@ TEST_P(CityNetworkSizes, PassesTheNetworkCheckWithNoDeadEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Grids, CityNetworkSizes,
                          ::testing::Values(CitySize{2, 2, 1}, CitySize{7, 7, 1}, CitySize{7, 7, 42},
-                                           CitySize{3, 6, 9}, CitySize{12, 4, 77}));
+                                           CitySize{3, 6, 9}, CitySize{12, 4, 77}),
+                         [](const ::testing::TestParamInfo<CitySize>& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.z) +
+                                    "Seed" + std::to_string(info.param.seed);
+                         });
 
 // Everything a vehicle or the editor reads of a lane, as text, to compare two builds.
 std::string describe(const MapTrafficData& map) {
