@@ -159,7 +159,8 @@ int runSimulation(const SimOptions& o, std::ostream& errors) {
         if (scene.clock().gameTime() + 1e-9 >= nextReport) {
             written = report.writePeriod(scene.clock().gameTime(), manager, honks);
             honks = 0;
-            nextReport += o.every;
+            // A period shorter than a frame reports once a frame.
+            while (nextReport <= scene.clock().gameTime() + 1e-9) nextReport += o.every;
         }
     }
     summary.msPerFrame = summary.frames > 0 ? std::chrono::duration<double, std::milli>(busy).count() /
