@@ -81,6 +81,36 @@ TEST_F(Body, KinematicBodyFollowsItsTransformAndPushesADynamicOne) {
     EXPECT_EQ(hit.body.get(), &pusher);
 }
 
+// A kinematic body left standing rests inside the physics (parked traffic costs nothing a step), yet
+// whatever rests on it stays up, casts find it, and moved again it pushes as before.
+TEST_F(Body, AKinematicBodyLeftStandingStillStillHoldsPushesAndIsFound) {
+    addGround();
+    PhysicsBody& platform = addBox("platform", {0, 0.5f, -6}, Vec3(4, 1, 4), true);
+    PhysicsBody& load = addBox("load", {0, 1.5f, -6});
+    PhysicsBody& pusher = addBox("pusher", {-3, 0.5f, 0}, Vec3(1), true);
+    PhysicsBody& crate = addBox("crate", {0, 0.5f, 0});
+    step(250);                          // five seconds standing
+    EXPECT_FALSE(pusher.isSleeping());  // a kinematic body never reads as asleep
+    EXPECT_NEAR(load.transform().position().y, 1.5f, 0.05f);
+    RayHit hit;
+    ASSERT_TRUE(world().rayCast({-3, 5, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.body.get(), &pusher);
+
+    for (int i = 0; i < 60; ++i) {
+        pusher.transform().translate({0.1f, 0, 0}, Space::World);
+        step();
+    }
+    EXPECT_NEAR(pusher.velocity().x, 5, 0.01f);
+    EXPECT_GT(crate.transform().position().x, 3.4f);
+    ASSERT_TRUE(world().rayCast({3, 5, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.body.get(), &pusher);
+    EXPECT_FALSE(world().rayCast({-3, 5, 0}, {0, -1, 0}, 4.4f, hit));
+
+    platform.transform().setPosition({0, 0.5f, -30});  // driven off from under its load
+    step(60);
+    EXPECT_LT(load.transform().position().y, 0.6f);
+}
+
 TEST_F(Body, AKinematicBodyPlacedFarAwayHasNoVelocity) {
     PhysicsBody& car = addBox("car", {0, 0, 0}, Vec3(1), true);
     step();

@@ -1,0 +1,65 @@
+#pragma once
+// Where the city's junctions are and where its lanes meet them. The city is a grid of junctions joined
+// by straight two-way roads of two lanes each way (right-hand traffic). Every junction has up to four
+// arms; each arm's mouth lies kJunctionReach from the junction's centre, where the road lanes end and
+// the junction's own lanes begin. Junctions are shifted a little off the grid, by the seed.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/types.h"
+
+namespace scene {
+
+// Horizontal direction to the right of a heading (Y up, positive turns clockwise seen from above).
+engine::Vec3 rightOf(const engine::Vec3& heading);
+
+class CityLayout {
+  public:
+    static constexpr int kMinJunctions = 2;   // per side: a smaller grid has lanes that lead nowhere
+    static constexpr int kMaxJunctions = 64;  // per side
+    static constexpr float kMinSpacing = 40;  // metres: room for two junctions and a road between
+    static constexpr float kMaxSpacing = 1000;
+    static constexpr float kLaneWidth = 3.5f;              // metres
+    static constexpr float kInnerLaneOffset = 1.75f;       // metres from the road's centre line
+    static constexpr float kOuterLaneOffset = 5.25f;       // metres
+    static constexpr float kRoadHalfWidth = 7;             // metres: two lanes each way
+    static constexpr float kJunctionReach = 10;            // metres from a junction's centre to its mouths
+    static constexpr float kJitterShareOfSpacing = 0.03f;  // how far a junction may sit off the grid
+
+    enum Arm : int { kEast = 0, kNorth = 1, kWest = 2, kSouth = 3 };
+    static constexpr int kArms = 4;
+    static int opposite(int arm) { return (arm + 2) % kArms; }
+
+    // Sizes are checked by the caller (CityOptions); seed picks the offsets off the grid.
+    CityLayout(int junctionsX, int junctionsZ, float spacing, std::uint64_t seed);
+
+    int junctionsX() const { return junctionsX_; }
+    int junctionsZ() const { return junctionsZ_; }
+    float spacing() const { return spacing_; }
+    int junctionCount() const { return junctionsX_ * junctionsZ_; }
+    int junctionIndex(int x, int z) const { return z * junctionsX_ + x; }
+    int junctionX(int junction) const { return junction % junctionsX_; }
+    int junctionZ(int junction) const { return junction / junctionsX_; }
+    const engine::Vec3& junction(int junction) const {
+        return junctions_[static_cast<std::size_t>(junction)];
+    }
+
+    // The junction at the far end of an arm, or -1 when the arm leads off the grid.
+    int neighbour(int junction, int arm) const;
+    // Unit horizontal direction from the junction's centre along the arm (towards its neighbour; the
+    // grid axis for an arm off the grid).
+    engine::Vec3 armDirection(int junction, int arm) const;
+    // Lane 0 is the inner lane (next to the centre line), 1 the outer. Incoming lanes end at the
+    // entry points of a mouth, outgoing lanes start at its exit points.
+    engine::Vec3 entryPoint(int junction, int arm, int lane) const;
+    engine::Vec3 exitPoint(int junction, int arm, int lane) const;
+    static float laneOffset(int lane) { return lane == 0 ? kInnerLaneOffset : kOuterLaneOffset; }
+
+  private:
+    int junctionsX_;
+    int junctionsZ_;
+    float spacing_;
+    std::vector<engine::Vec3> junctions_;
+};
+
+}  // namespace scene

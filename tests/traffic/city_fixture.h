@@ -1,0 +1,47 @@
+#pragma once
+// A generated city in a scene of its own, and the authored shape of a lane read back from what the
+// city stored on it (its cached points and control-point count), for the city's tests.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "scene/city_traffic.h"
+#include "traffic/bezier.h"
+#include "traffic/lane_bezier_handler.h"
+#include "traffic/traffic_lane_manager.h"
+#include "traffic/traffic_records.h"
+
+namespace traffic::testing {
+
+struct CityScene {
+    explicit CityScene(const scene::CityOptions& options = {})
+        : city(scene::buildCityTraffic(scene, options)) {}
+    MapTrafficData& map() { return city.manager->TrafficData.front(); }
+
+    engine::Scene scene;
+    scene::CityTraffic city;
+};
+
+// The lane's curve at t by the shape rule: cubic with two control points, quadratic with one, else
+// the straight segment.
+inline engine::Vec3 lanePoint(const TrafficLaneData& lane, float t) {
+    const LaneBezierHandler& c = *lane.Bezier;
+    const auto& p = c.CachedPoints;
+    switch (c.BezierPoints.size()) {
+        case 0:
+            return p[0] + (p[3] - p[0]) * t;
+        case 1:
+            return Bezier::GetPoint(p[0], p[1], p[3], t);
+        default:
+            return Bezier::GetPoint(p[0], p[1], p[2], p[3], t);
+    }
+}
+
+inline std::vector<engine::Vec3> laneSamples(const TrafficLaneData& lane, int count) {
+    std::vector<engine::Vec3> points;
+    for (int i = 0; i < count; ++i) points.push_back(lanePoint(lane, static_cast<float>(i) / (count - 1)));
+    return points;
+}
+
+}  // namespace traffic::testing
