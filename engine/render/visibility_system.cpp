@@ -53,6 +53,7 @@ void VisibilitySystem::add(MeshVisual& renderer) {
     enlist(renderers_, renderer);
 }
 void VisibilitySystem::remove(MeshVisual& renderer) {
+    if (renderer.registry_ == this && renderer.visible_) --seenCount_;
     delist(renderers_, renderer);
 }
 void VisibilitySystem::add(Camera& camera) {
@@ -92,6 +93,7 @@ void VisibilitySystem::update() {
     for (const Camera* camera : cameras_) {
         if (camera && camera->isLive()) views_.push_back(camera->viewVolume());
     }
+    if (views_.empty() && seenCount_ == 0) return;
     // Hooks may create renderers (tested next frame) or destroy them (their entry turns nullptr).
     const std::size_t count = renderers_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -100,6 +102,7 @@ void VisibilitySystem::update() {
         const bool seen = seenByAnyCamera(*renderer);
         if (seen == renderer->visible_) continue;
         renderer->visible_ = seen;
+        seen ? ++seenCount_ : --seenCount_;
         raiseOnObject(renderer->object(), seen);
     }
 }

@@ -49,6 +49,10 @@ class VisibilitySystem : public FrameSystem {
     void compact();
     bool seenByAnyCamera(const MeshVisual& renderer) const;
 
+    // Registered renderers that read as seen: with no live camera and none seen, a frame has nothing
+    // to report, and the walk over every renderer (tens of thousands in a full city) is skipped.
+    std::size_t seenCount_ = 0;
+
     std::vector<MeshVisual*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<ViewVolume> views_;  // of the live cameras, for the update in progress

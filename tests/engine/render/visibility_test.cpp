@@ -181,6 +181,24 @@ TEST_F(Visibility, SeenByAnyEnabledCamera) {
                                                "follower.hidden"}));
 }
 
+// With no camera left and nothing seen a frame skips the renderers; one still seen must hear that it is
+// hidden, also after another seen renderer went away.
+TEST_F(Visibility, TheLastCameraLeavingHidesWhatIsStillSeen) {
+    MeshVisual& gone = addBox("gone", {0, 0, 10});
+    MeshVisual& stays = addBox("stays", {1, 0, 10});
+    scene.runFrame(kFrame);
+    ASSERT_TRUE(gone.isVisible() && stays.isVisible());
+    scene.destroyNow(gone.object());
+    camera->setEnabled(false);
+    scene.runFrame(kFrame);
+    EXPECT_FALSE(stays.isVisible());
+    camera->setEnabled(true);
+    scene.runFrame(kFrame);
+    EXPECT_TRUE(stays.isVisible());
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"gone.visible", "stays.visible", "stays.hidden", "stays.visible"}));
+}
+
 // Removes its own object as soon as it is seen: the reports for the renderers after it must go on.
 class SelfRemover : public Component {
   public:
