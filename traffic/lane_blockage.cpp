@@ -11,11 +11,6 @@ using engine::Vec2;
 
 namespace {
 
-float LaneLength(const TrafficLaneData& lane) {
-    LaneBezierHandler* curve = lane.Bezier.get();
-    return curve ? curve->GetLength(10) : 0;
-}
-
 Vec2 NormalizedOrZero(Vec2 v) {
     const float length = glm::length(v);
     return length > 1e-5f ? v / length : Vec2(0);
@@ -29,6 +24,13 @@ bool WithinLaneWidth(Vec2 P, Vec2 Centre, Vec2 Right, float HalfWidth) {
 }
 
 }  // namespace
+
+float LaneLength(TrafficLaneData& Lane) {
+    if (Lane.KnownLength > 0) return Lane.KnownLength;
+    LaneBezierHandler* curve = Lane.Bezier.get();
+    Lane.KnownLength = curve ? curve->GetLength(10) : 0;
+    return Lane.KnownLength;
+}
 
 TrafficLaneManager::BlockageType TrafficLaneManager::IsVehicleInProgress(TrafficLaneData& SelectedLane,
                                                                          float MinProgress,

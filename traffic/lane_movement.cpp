@@ -50,6 +50,7 @@ void TrafficLaneManager::onFrame() {
     const float dt = time().delta();
     const int roads = RoadCountOf(*ActiveMapTrafficData);
     for (int r = 0; r < roads; ++r) {
+        if (!RoadMayHoldVehicles(r)) continue;  // nothing to move or place there
         TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
         if (moveHere) UpdateAIMovement(road, dt);
         if (placeHere) PlaceRoadBodies(road);
@@ -66,12 +67,14 @@ void TrafficLaneManager::onPhysicsStep() {
     const bool placeHere = UpdateMovementOn == UpdateModes::PerPhysicsStep;
     const int roads = RoadCountOf(*ActiveMapTrafficData);
     for (int r = 0; r < roads; ++r) {
+        if (!RoadMayHoldVehicles(r)) continue;
         TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
         if (moveHere) UpdateAIMovement(road, dt);
 
         const int lanes = LaneCountOf(road);
         bool roadCutShort = false;
         for (int l = 0; l < lanes && !roadCutShort; ++l) {
+            if (!LaneMayHoldVehicles(r, l)) continue;
             for (const AIVehicleLaneData& entry : road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
                 if (entry.CalculationMode > 2) {
                     roadCutShort = ShortRoadOptimization;
@@ -94,8 +97,10 @@ void TrafficLaneManager::onPhysicsStep() {
 }
 
 void TrafficLaneManager::PlaceRoadBodies(TrafficRoadData& CurRoad) {
+    const int r = RoadIndexOf(CurRoad);
     const int lanes = LaneCountOf(CurRoad);
     for (int l = 0; l < lanes; ++l) {
+        if (!LaneMayHoldVehicles(r, l)) continue;
         for (const AIVehicleLaneData& entry : CurRoad.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
             if (entry.CalculationMode > 2) {
                 if (ShortRoadOptimization) return;
@@ -122,14 +127,21 @@ void TrafficLaneManager::PlaceBody(VehicleTrafficData& Vehicle) {
 
 void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime) {
     const float dt = DeltaTime;
+    const int r = RoadIndexOf(CurRoad);
     const int lanes = LaneCountOf(CurRoad);
     for (int l = 0; l < lanes; ++l) {
+        if (!LaneMayHoldVehicles(r, l)) continue;
         TrafficLaneData& lane = CurRoad.Lanes[static_cast<std::size_t>(l)];
         if (lane.ActiveAIVehicles.empty()) continue;
         LaneBezierHandler* curve = lane.Bezier.get();
         if (!curve) continue;
-        const float length = curve->GetLength(10);
+        const float length = LaneLength(lane);
 
+        // The vehicles' records lie all over memory; ask for all of the lane's at once so their loads
+        // overlap instead of each one stalling the walk in turn.
+        for (const AIVehicleLaneData& e : lane.ActiveAIVehicles) {
+            __builtin_prefetch(CarObjects[static_cast<std::size_t>(e.VehicleID)].get());
+        }
         // Last to first, so that an entry leaving the lane does not disturb the ones still to come.
         for (std::size_t i = lane.ActiveAIVehicles.size(); i-- > 0;) {
             AIVehicleLaneData& e = lane.ActiveAIVehicles[i];
@@ -184,7 +196,8 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
                 engine::moveTowards(e.VehicleProgress, 1, e.VehicleSpeed / length * dt * kLaneSpeed);
             if (e.VehicleProgress >= 1) {
                 e.VehicleProgress = 1;
-                if (TryLeaveLane(lane, i)) continue;  // e is gone; the new entry starts with fresh timers
+                if (TryLeaveLane(lane, r, l, i))
+                    continue;  // e is gone; the new entry starts with fresh timers
             }
 
             AIVehicleLaneData& stay = lane.ActiveAIVehicles[i];
@@ -230,7 +243,8 @@ void TrafficLaneManager::CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData&
     e.LastBlockageReason = ahead;
 }
 
-bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, std::size_t EntryIndex) {
+bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int LaneIndex,
+                                      std::size_t EntryIndex) {
     AIVehicleLaneData& e = Lane.ActiveAIVehicles[EntryIndex];
     const int joints = JointCountOf(Lane);
     if (joints < 1) {  // a dead end holds its vehicles for good
@@ -241,8 +255,7 @@ bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, std::size_t EntryIn
     // Waits until every lane it might continue into accepts it, then picks one.
     for (int j = 0; j < joints; ++j) {
         TrafficLaneData& joined = GetLane(Lane.JointLanes[static_cast<std::size_t>(j)]);
-        LaneBezierHandler* joinedCurve = joined.Bezier.get();
-        const float joinedLength = joinedCurve ? joinedCurve->GetLength(10) : 0;
+        const float joinedLength = LaneLength(joined);
         if (!CanJoinLane(joined, e, DistanceBetweenVehicles / joinedLength, true)) {
             e.VehicleSpeed = 0;
             if (e.CalculationMode == 3) e.TimeUntilNextProgressCheck = 1.0f;
@@ -251,13 +264,16 @@ bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, std::size_t EntryIn
         }
     }
     const int pick = engine::Random::integer(0, joints);
-    TrafficLaneData& target = GetLane(Lane.JointLanes[static_cast<std::size_t>(pick)]);
+    const JointLaneData& joint = Lane.JointLanes[static_cast<std::size_t>(pick)];
+    TrafficLaneData& target = GetLane(joint);
     // Copied before the append: the target may be this very lane.
     const AIVehicleLaneData moved(e.VehicleID, 0, e.VehicleSpeed, e.CalculationMode);
     target.ActiveAIVehicles.push_back(moved);
     target.TotalActiveAIVehicles += 1;
+    ChangeOccupancy(joint.RoadID, joint.LaneID, +1);
     Lane.ActiveAIVehicles.erase(Lane.ActiveAIVehicles.begin() + static_cast<std::ptrdiff_t>(EntryIndex));
     Lane.TotalActiveAIVehicles -= 1;
+    ChangeOccupancy(RoadIndex, LaneIndex, -1);
     return true;
 }
 

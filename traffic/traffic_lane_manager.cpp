@@ -53,6 +53,7 @@ void TrafficLaneManager::SetActiveMap(int MapID) {
     }
     CachedActiveMap = MapID;
     ActiveMapTrafficData = &TrafficData[static_cast<std::size_t>(MapID)];
+    RebuildOccupancy();
     ResetAllClosedRoads();
 }
 

@@ -27,6 +27,9 @@ class Transform;
 
 namespace traffic {
 
+// The lane's GetLength(10) (0 without a curve), remembered on the lane after the first ask.
+float LaneLength(TrafficLaneData& Lane);
+
 class TrafficLaneManager : public engine::Component {
   public:
     using ActionWhenHit = traffic::ActionWhenHit;
@@ -126,7 +129,7 @@ class TrafficLaneManager : public engine::Component {
     // entry has left the lane, false while it waits there).
     void CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData& Entry, VehicleTrafficData& Vehicle,
                        float DeltaTime);
-    bool TryLeaveLane(TrafficLaneData& Lane, std::size_t EntryIndex);
+    bool TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int LaneIndex, std::size_t EntryIndex);
     BlockageType GetTrafficBlockState(TrafficLaneData& SelectedLane, float MinProgress, float MaxProgress);
     void PlaceRoadBodies(TrafficRoadData& CurRoad);
     void PlaceBody(VehicleTrafficData& Vehicle);
@@ -140,6 +143,22 @@ class TrafficLaneManager : public engine::Component {
                      float DeltaTime, bool ForceRaycast = false);
 
     engine::RoutineId DespawnRoutine;  // the running DoDespawnAllTraffic, if any
+
+    // How many vehicles each road and lane of the active map holds, packed densely: the walks over
+    // every lane each frame and step pass the empty ones without reading their records, which in a big
+    // city are most of tens of thousands (lane_occupancy.cpp).
+    struct LaneOccupancy {
+        std::vector<int> road;       // vehicles per road
+        std::vector<int> firstLane;  // per road: where its lanes start in `lane`
+        std::vector<int> lane;       // vehicles per lane
+    };
+    LaneOccupancy Occupancy;
+    void RebuildOccupancy();  // from the lanes' own counts
+    void ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta);
+    // The road's index in the active map, or -1 for a road that is not one of it.
+    int RoadIndexOf(const TrafficRoadData& Road) const;
+    bool RoadMayHoldVehicles(int RoadIndex) const;
+    bool LaneMayHoldVehicles(int RoadIndex, int LaneIndex) const;
 };
 
 }  // namespace traffic

@@ -72,6 +72,10 @@ struct TrafficLaneData {
     // In the order the vehicles entered. Appending may move the entries: hold indices, not references,
     // across an append to the same lane.
     std::vector<AIVehicleLaneData> ActiveAIVehicles;
+    // The curve's GetLength(10), remembered here by the manager the first time it asks: the lane walks
+    // ask it for every vehicle, and the curve component lives far away in memory. A lane's length does
+    // not change while the game runs (only an authoring regeneration recomputes it).
+    float KnownLength = 0;
 };
 
 struct TrafficRoadData {

@@ -92,6 +92,7 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
 
     lane.ActiveAIVehicles.emplace_back(static_cast<int>(CarObjects.size()), progress, 1.0f, 4);
     lane.TotalActiveAIVehicles += 1;
+    ChangeOccupancy(ForceRoad, ForceLane, +1);
     TotalAIVehicles += 1;
     const std::size_t entryIndex = lane.ActiveAIVehicles.size() - 1;
 
@@ -130,6 +131,7 @@ engine::Routine TrafficLaneManager::DoDespawnAllTraffic() {
             lane.TotalInactiveAIVehicles = 0;
         }
     }
+    RebuildOccupancy();
 }
 
 }  // namespace traffic

@@ -1,0 +1,62 @@
+// The dense count of vehicles per road and lane that lets the lane walks skip empty lanes. Kept by
+// every change of the lanes' lists (spawning, the move at a lane's end, despawning) and rebuilt from the
+// lanes' own counts when a map is made active; a count that does not fit the map (roads added since)
+// is rebuilt before it is trusted.
+#include "traffic/traffic_lane_manager.h"
+
+namespace traffic {
+
+void TrafficLaneManager::RebuildOccupancy() {
+    Occupancy = {};
+    if (!ActiveMapTrafficData) return;
+    for (const TrafficRoadData& road : ActiveMapTrafficData->RoadData) {
+        Occupancy.firstLane.push_back(static_cast<int>(Occupancy.lane.size()));
+        int onRoad = 0;
+        for (const TrafficLaneData& lane : road.Lanes) {
+            const int count = static_cast<int>(lane.ActiveAIVehicles.size());
+            Occupancy.lane.push_back(count);
+            onRoad += count;
+        }
+        Occupancy.road.push_back(onRoad);
+    }
+}
+
+void TrafficLaneManager::ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta) {
+    if (!ActiveMapTrafficData) return;
+    if (Occupancy.road.size() != ActiveMapTrafficData->RoadData.size() || RoadIndex < 0 ||
+        static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) {
+        RebuildOccupancy();  // the lanes' lists already hold the change
+        return;
+    }
+    const std::size_t r = static_cast<std::size_t>(RoadIndex);
+    const int lanes = static_cast<int>(ActiveMapTrafficData->RoadData[r].Lanes.size());
+    const int next = r + 1 < Occupancy.firstLane.size() ? Occupancy.firstLane[r + 1]
+                                                        : static_cast<int>(Occupancy.lane.size());
+    if (LaneIndex < 0 || LaneIndex >= lanes || Occupancy.firstLane[r] + lanes != next) {
+        RebuildOccupancy();
+        return;
+    }
+    Occupancy.road[r] += Delta;
+    Occupancy.lane[static_cast<std::size_t>(Occupancy.firstLane[r] + LaneIndex)] += Delta;
+}
+
+int TrafficLaneManager::RoadIndexOf(const TrafficRoadData& Road) const {
+    if (!ActiveMapTrafficData) return -1;
+    const auto& roads = ActiveMapTrafficData->RoadData;
+    if (roads.empty() || &Road < roads.data() || &Road >= roads.data() + roads.size()) return -1;
+    return static_cast<int>(&Road - roads.data());
+}
+
+bool TrafficLaneManager::RoadMayHoldVehicles(int RoadIndex) const {
+    if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return true;
+    return Occupancy.road[static_cast<std::size_t>(RoadIndex)] > 0;
+}
+
+bool TrafficLaneManager::LaneMayHoldVehicles(int RoadIndex, int LaneIndex) const {
+    if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return true;
+    const std::size_t at =
+        static_cast<std::size_t>(Occupancy.firstLane[static_cast<std::size_t>(RoadIndex)] + LaneIndex);
+    return at >= Occupancy.lane.size() || Occupancy.lane[at] > 0;
+}
+
+}  // namespace traffic
