@@ -53,7 +53,7 @@ void TrafficLaneManager::onFrame() {
         if (!RoadMayHoldVehicles(r)) continue;  // nothing to move or place there
         TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
         if (moveHere) UpdateAIMovement(road, dt);
-        if (placeHere) PlaceRoadBodies(road);
+        if (placeHere && RoadMayHoldNearVehicles(r)) PlaceRoadBodies(road);
     }
 }
 
@@ -70,6 +70,7 @@ void TrafficLaneManager::onPhysicsStep() {
         if (!RoadMayHoldVehicles(r)) continue;
         TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
         if (moveHere) UpdateAIMovement(road, dt);
+        if (!RoadMayHoldNearVehicles(r)) continue;  // far vehicles get no step work
 
         const int lanes = LaneCountOf(road);
         bool roadCutShort = false;
@@ -125,10 +126,23 @@ void TrafficLaneManager::PlaceBody(VehicleTrafficData& Vehicle) {
     }
 }
 
+// A road's lane entries and its vehicles' records lie all over memory: one short pass asks for all of
+// them, so their loads overlap instead of each one stalling the lane walk in turn.
+void TrafficLaneManager::PrefetchRoad(const TrafficRoadData& Road, int RoadIndex) const {
+    const int lanes = LaneCountOf(Road);
+    for (int l = 0; l < lanes; ++l) {
+        if (!LaneMayHoldVehicles(RoadIndex, l)) continue;
+        for (const AIVehicleLaneData& e : Road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
+            __builtin_prefetch(CarObjects[static_cast<std::size_t>(e.VehicleID)].get());
+        }
+    }
+}
+
 void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime) {
     const float dt = DeltaTime;
     const int r = RoadIndexOf(CurRoad);
     const int lanes = LaneCountOf(CurRoad);
+    PrefetchRoad(CurRoad, r);
     for (int l = 0; l < lanes; ++l) {
         if (!LaneMayHoldVehicles(r, l)) continue;
         TrafficLaneData& lane = CurRoad.Lanes[static_cast<std::size_t>(l)];
@@ -137,11 +151,6 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
         if (!curve) continue;
         const float length = LaneLength(lane);
 
-        // The vehicles' records lie all over memory; ask for all of the lane's at once so their loads
-        // overlap instead of each one stalling the walk in turn.
-        for (const AIVehicleLaneData& e : lane.ActiveAIVehicles) {
-            __builtin_prefetch(CarObjects[static_cast<std::size_t>(e.VehicleID)].get());
-        }
         // Last to first, so that an entry leaving the lane does not disturb the ones still to come.
         for (std::size_t i = lane.ActiveAIVehicles.size(); i-- > 0;) {
             AIVehicleLaneData& e = lane.ActiveAIVehicles[i];
@@ -271,6 +280,10 @@ bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int 
     target.ActiveAIVehicles.push_back(moved);
     target.TotalActiveAIVehicles += 1;
     ChangeOccupancy(joint.RoadID, joint.LaneID, +1);
+    if (moved.CalculationMode <= 2) {
+        ChangeNearCount(joint.RoadID, +1);
+        ChangeNearCount(RoadIndex, -1);
+    }
     Lane.ActiveAIVehicles.erase(Lane.ActiveAIVehicles.begin() + static_cast<std::ptrdiff_t>(EntryIndex));
     Lane.TotalActiveAIVehicles -= 1;
     ChangeOccupancy(RoadIndex, LaneIndex, -1);

@@ -11,13 +11,15 @@ void TrafficLaneManager::RebuildOccupancy() {
     if (!ActiveMapTrafficData) return;
     for (const TrafficRoadData& road : ActiveMapTrafficData->RoadData) {
         Occupancy.firstLane.push_back(static_cast<int>(Occupancy.lane.size()));
-        int onRoad = 0;
+        int onRoad = 0, near = 0;
         for (const TrafficLaneData& lane : road.Lanes) {
             const int count = static_cast<int>(lane.ActiveAIVehicles.size());
             Occupancy.lane.push_back(count);
             onRoad += count;
+            for (const AIVehicleLaneData& e : lane.ActiveAIVehicles) near += e.CalculationMode <= 2 ? 1 : 0;
         }
         Occupancy.road.push_back(onRoad);
+        Occupancy.nearRoad.push_back(near);
     }
 }
 
@@ -40,6 +42,16 @@ void TrafficLaneManager::ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta
     Occupancy.lane[static_cast<std::size_t>(Occupancy.firstLane[r] + LaneIndex)] += Delta;
 }
 
+void TrafficLaneManager::ChangeNearCount(int RoadIndex, int Delta) {
+    if (!ActiveMapTrafficData) return;
+    if (Occupancy.nearRoad.size() != ActiveMapTrafficData->RoadData.size() || RoadIndex < 0 ||
+        static_cast<std::size_t>(RoadIndex) >= Occupancy.nearRoad.size()) {
+        RebuildOccupancy();
+        return;
+    }
+    Occupancy.nearRoad[static_cast<std::size_t>(RoadIndex)] += Delta;
+}
+
 int TrafficLaneManager::RoadIndexOf(const TrafficRoadData& Road) const {
     if (!ActiveMapTrafficData) return -1;
     const auto& roads = ActiveMapTrafficData->RoadData;
@@ -50,6 +62,11 @@ int TrafficLaneManager::RoadIndexOf(const TrafficRoadData& Road) const {
 bool TrafficLaneManager::RoadMayHoldVehicles(int RoadIndex) const {
     if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return true;
     return Occupancy.road[static_cast<std::size_t>(RoadIndex)] > 0;
+}
+
+bool TrafficLaneManager::RoadMayHoldNearVehicles(int RoadIndex) const {
+    if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.nearRoad.size()) return true;
+    return Occupancy.nearRoad[static_cast<std::size_t>(RoadIndex)] > 0;
 }
 
 bool TrafficLaneManager::LaneMayHoldVehicles(int RoadIndex, int LaneIndex) const {

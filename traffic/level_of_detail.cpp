@@ -69,9 +69,11 @@ float TrafficLaneManager::NearestMonitoredDistanceSq(engine::Vec3 Position) cons
     return nearest;
 }
 
-void TrafficLaneManager::EnterCalculationMode(AIVehicleLaneData& LaneData, int Mode) {
+void TrafficLaneManager::EnterCalculationMode(AIVehicleLaneData& LaneData, int Mode, int RoadIndex) {
     if (int* from = ModeCounter(*this, LaneData.CalculationMode)) *from -= 1;
     *ModeCounter(*this, Mode) += 1;
+    const bool wasNear = LaneData.CalculationMode <= 2, isNear = Mode <= 2;
+    if (wasNear != isNear) ChangeNearCount(RoadIndex, isNear ? +1 : -1);
     LaneData.CalculationMode = Mode;
 }
 
@@ -91,7 +93,7 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
 
     if (distanceSq >= kMode3FromSq * k) {
         if (e.CalculationMode == 3) return kMode3Check;
-        EnterCalculationMode(e, 3);
+        EnterCalculationMode(e, 3, CurLane.RoadID);
         ApplyBodyState(vehicle, false, true, false);
         if (TrafficActionWhenFar == ActionWhenFar::MoveInactiveUnderground)
             MoveBodyTo(vehicle, DespawnCarPosition);
@@ -106,7 +108,7 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
                 vehicle.VehicleObj) {
                 vehicle.VehicleRigidbody = vehicle.VehicleObj->get<engine::PhysicsBody>();
             }
-            EnterCalculationMode(e, 2);
+            EnterCalculationMode(e, 2, CurLane.RoadID);
             ApplyBodyState(vehicle, false, vehicle.IsOnRoad, !vehicle.IsOnRoad);
             if (vehicle.IsOnRoad) {
                 AlignToRoad(vehicle, CurLane, e, Position, 1.0f, true);
@@ -118,7 +120,7 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
 
     if (distanceSq < kMode1FromSq * k) {
         if (e.CalculationMode == 0) return kMode0Check;
-        EnterCalculationMode(e, 0);
+        EnterCalculationMode(e, 0, CurLane.RoadID);
         if (vehicle.IsOnRoad) {
             // Placed first, then made solid and interpolated.
             AlignToRoad(vehicle, CurLane, e, Position, 1.0f, true);
@@ -129,7 +131,7 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
     }
 
     if (e.CalculationMode != 1) {
-        EnterCalculationMode(e, 1);
+        EnterCalculationMode(e, 1, CurLane.RoadID);
         ApplyBodyState(vehicle, false, vehicle.IsOnRoad, true);
         if (vehicle.IsOnRoad) {
             AlignToRoad(vehicle, CurLane, e, Position, 1.0f, true);

@@ -20,6 +20,8 @@
 
 namespace engine {
 class Material;
+class PhysicsBody;
+class SceneObject;
 class SoundClip;
 class SoundEmitter;
 class Transform;
@@ -125,6 +127,7 @@ class TrafficLaneManager : public engine::Component {
 
     engine::Routine DoDespawnAllTraffic();
     void UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime);
+    void PrefetchRoad(const TrafficRoadData& Road, int RoadIndex) const;
     // One vehicle's blockage check; and its move into a joined lane at its lane's end (true when the
     // entry has left the lane, false while it waits there).
     void CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData& Entry, VehicleTrafficData& Vehicle,
@@ -137,7 +140,7 @@ class TrafficLaneManager : public engine::Component {
     // Squared distance from Position to the nearest live monitored transform; the largest float when
     // there is none.
     float NearestMonitoredDistanceSq(engine::Vec3 Position) const;
-    void EnterCalculationMode(AIVehicleLaneData& LaneData, int Mode);
+    void EnterCalculationMode(AIVehicleLaneData& LaneData, int Mode, int RoadIndex);
     void AlignToRoad(VehicleTrafficData& CurCarData, TrafficLaneData& CurLane,
                      AIVehicleLaneData& CurVehicleLaneData, engine::Vec3 WantedVehiclePosition,
                      float DeltaTime, bool ForceRaycast = false);
@@ -151,13 +154,30 @@ class TrafficLaneManager : public engine::Component {
         std::vector<int> road;       // vehicles per road
         std::vector<int> firstLane;  // per road: where its lanes start in `lane`
         std::vector<int> lane;       // vehicles per lane
+        std::vector<int> nearRoad;   // per road: vehicles in calculation modes 0 to 2, the ones placed
     };
     LaneOccupancy Occupancy;
+
+    // Vehicle records are made side by side in blocks: the lane walks read one per vehicle every frame,
+    // and records scattered among the vehicles' many objects cost a cache miss each. A block lives while
+    // any of its records is held (the handlers hold theirs until their vehicle is gone).
+    struct VehicleRecordBlock {
+        static constexpr std::size_t kRecords = 256;
+        std::vector<VehicleTrafficData> records;  // reserved to kRecords: never moves
+    };
+    std::shared_ptr<VehicleRecordBlock> RecordBlock;
+    std::shared_ptr<VehicleTrafficData> MakeVehicleRecord(engine::Ref<engine::SceneObject> Obj,
+                                                          std::vector<engine::Ref<engine::Transform>> Wheels,
+                                                          engine::Ref<engine::SoundEmitter> Horn,
+                                                          engine::Ref<engine::PhysicsBody> Body,
+                                                          engine::Ref<AICarHandler> Handler);
     void RebuildOccupancy();  // from the lanes' own counts
     void ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta);
+    void ChangeNearCount(int RoadIndex, int Delta);
     // The road's index in the active map, or -1 for a road that is not one of it.
     int RoadIndexOf(const TrafficRoadData& Road) const;
     bool RoadMayHoldVehicles(int RoadIndex) const;
+    bool RoadMayHoldNearVehicles(int RoadIndex) const;
     bool LaneMayHoldVehicles(int RoadIndex, int LaneIndex) const;
 };
 

@@ -96,8 +96,8 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
     TotalAIVehicles += 1;
     const std::size_t entryIndex = lane.ActiveAIVehicles.size() - 1;
 
-    auto record = std::make_shared<VehicleTrafficData>(vehicleObject, parts->Wheels, parts->HornAudio,
-                                                       parts->Rigidbody, parts->CarHandlerScript);
+    std::shared_ptr<VehicleTrafficData> record = MakeVehicleRecord(
+        vehicleObject, parts->Wheels, parts->HornAudio, parts->Rigidbody, parts->CarHandlerScript);
     CarObjects.push_back(record);
 
     // Without collisions until its calculation mode says otherwise.
@@ -107,6 +107,20 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
 
     parts->CarHandlerScript->Setup(parts->Rigidbody, record, parts->HazardLightsOff, parts->HazardLightsOn);
     UpdateAICalculationMode(lane.ActiveAIVehicles[entryIndex], lane, position);
+}
+
+std::shared_ptr<VehicleTrafficData> TrafficLaneManager::MakeVehicleRecord(
+    engine::Ref<engine::SceneObject> Obj, std::vector<engine::Ref<engine::Transform>> Wheels,
+    engine::Ref<engine::SoundEmitter> Horn, engine::Ref<engine::PhysicsBody> Body,
+    engine::Ref<AICarHandler> Handler) {
+    if (!RecordBlock || RecordBlock->records.size() == VehicleRecordBlock::kRecords) {
+        RecordBlock = std::make_shared<VehicleRecordBlock>();
+        RecordBlock->records.reserve(VehicleRecordBlock::kRecords);
+    }
+    RecordBlock->records.emplace_back(std::move(Obj), std::move(Wheels), std::move(Horn), std::move(Body),
+                                      std::move(Handler));
+    // Shares the block's ownership, points at the one record.
+    return std::shared_ptr<VehicleTrafficData>(RecordBlock, &RecordBlock->records.back());
 }
 
 void TrafficLaneManager::DespawnAllTraffic() {
