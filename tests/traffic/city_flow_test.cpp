@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "tests/traffic/city_fixture.h"
+#include "tests/traffic/rails_fixture.h"
 
 namespace traffic::testing {
 namespace {
@@ -58,6 +59,9 @@ TEST_P(CityFlow, EveryVehicleKeepsPassingJunctions) {
     std::map<int, std::set<int>> roadsVisited;
     for (int second = 0; second < 90; ++second) {
         for (int frame = 0; frame < 60; ++frame) city.scene.runFrame(1.0 / 60);
+        // The lane walks skip lanes and roads by these counts: a wrong one would strand vehicles.
+        ASSERT_EQ(TrafficLaneManagerProbe::CountsDisagreeWithLanes(manager), "")
+            << "after " << second << " s";
         for (int r = 0; r < city.map().RoadCount; ++r) {
             for (const TrafficLaneData& lane : city.map().RoadData[static_cast<std::size_t>(r)].Lanes) {
                 for (const AIVehicleLaneData& e : lane.ActiveAIVehicles) roadsVisited[e.VehicleID].insert(r);

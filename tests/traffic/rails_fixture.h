@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/null_sound_backend.h"
@@ -39,6 +40,25 @@ struct TrafficLaneManagerProbe {
         m.AlignToRoad(vehicle, lane, entry, wanted, dt, force);
     }
     static void RenewRaycastBudget(TrafficLaneManager& m) { m.RenewRaycastBudget(); }
+    // The manager's dense counts of vehicles per road and lane (and of near ones per road) against the
+    // lanes' own lists; empty when they agree, else the first disagreement.
+    static std::string CountsDisagreeWithLanes(const TrafficLaneManager& m) {
+        const auto& roads = m.ActiveMapTrafficData->RoadData;
+        const auto& o = m.Occupancy;
+        if (o.road.size() != roads.size() || o.nearRoad.size() != roads.size()) return "road count";
+        for (std::size_t r = 0; r < roads.size(); ++r) {
+            int onRoad = 0, near = 0;
+            for (std::size_t l = 0; l < roads[r].Lanes.size(); ++l) {
+                const auto& entries = roads[r].Lanes[l].ActiveAIVehicles;
+                if (o.lane[static_cast<std::size_t>(o.firstLane[r]) + l] != static_cast<int>(entries.size()))
+                    return "road " + std::to_string(r) + " lane " + std::to_string(l);
+                onRoad += static_cast<int>(entries.size());
+                for (const auto& e : entries) near += e.CalculationMode <= 2 ? 1 : 0;
+            }
+            if (o.road[r] != onRoad || o.nearRoad[r] != near) return "road " + std::to_string(r);
+        }
+        return {};
+    }
 };
 
 namespace testing {
