@@ -104,7 +104,7 @@ void buildVehicle(SceneObject& root, const VehicleKind& kind, const SharedLooks&
         {{-track, 0, axle}, {track, 0, axle}, {-track, 0, -axle}, {track, 0, -axle}}};
     std::vector<engine::Ref<engine::VehicleWheel>> wheels;
     for (const Vec3& mount : mounts) {
-        SceneObject& frame = scene.createObject("WheelCollider", &root.transform());
+        SceneObject& frame = scene.createObject("Suspension", &root.transform());
         frame.transform().setLocalPosition({mount.x, frameHeight, mount.z});
         auto& wheel = frame.add<engine::VehicleWheel>();
         wheel.radius = kind.wheelRadius;

@@ -135,7 +135,7 @@ class RailsWorld {
                 engine::SceneObject& wheel = s.createObject("Wheel", &root.transform());
                 wheel.transform().setLocalPosition(corner);
                 parts.Wheels.push_back(&wheel.transform());
-                engine::SceneObject& suspension = s.createObject("WheelCollider", &root.transform());
+                engine::SceneObject& suspension = s.createObject("Suspension", &root.transform());
                 suspension.transform().setLocalPosition(corner + engine::Vec3(0, 0.3f, 0));
                 auto& collider = suspension.add<engine::VehicleWheel>();
                 (i < 2 ? handler.Config.FrontWheels : handler.Config.RearWheels).push_back(&collider);
