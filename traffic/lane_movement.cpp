@@ -49,8 +49,29 @@ void TrafficLaneManager::onFrame() {
 
     const float dt = time().delta();
     const int roads = RoadCountOf(*ActiveMapTrafficData);
+    auto nextRoadWithVehicles = [&](int after) {
+        int next = after + 1;
+        while (next < roads && !RoadMayHoldVehicles(next)) ++next;
+        return next;
+    };
+    // A pipeline of memory requests over the roads ahead: two roads on, their lane records; one road on,
+    // the lanes' entry lists (their records are there by then); this road, the vehicles' records. The
+    // cursors are only hints: the walk itself visits every road in order, as its count says now.
+    int entriesAhead = -1, lanesAhead = -1;
     for (int r = 0; r < roads; ++r) {
         if (!RoadMayHoldVehicles(r)) continue;  // nothing to move or place there
+        if (entriesAhead <= r) {
+            entriesAhead = nextRoadWithVehicles(r);
+            if (entriesAhead < roads)
+                PrefetchEntryLists(ActiveMapTrafficData->RoadData[static_cast<std::size_t>(entriesAhead)],
+                                   entriesAhead);
+        }
+        if (lanesAhead <= entriesAhead) {
+            lanesAhead = nextRoadWithVehicles(entriesAhead);
+            if (lanesAhead < roads)
+                PrefetchLanes(ActiveMapTrafficData->RoadData[static_cast<std::size_t>(lanesAhead)],
+                              lanesAhead);
+        }
         TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
         if (moveHere) UpdateAIMovement(road, dt);
         if (placeHere && RoadMayHoldNearVehicles(r)) PlaceRoadBodies(road);
@@ -128,6 +149,24 @@ void TrafficLaneManager::PlaceBody(VehicleTrafficData& Vehicle) {
 
 // A road's lane entries and its vehicles' records lie all over memory: one short pass asks for all of
 // them, so their loads overlap instead of each one stalling the lane walk in turn.
+void TrafficLaneManager::PrefetchLanes(const TrafficRoadData& Road, int RoadIndex) const {
+    const int lanes = LaneCountOf(Road);
+    for (int l = 0; l < lanes; ++l) {
+        if (!LaneMayHoldVehicles(RoadIndex, l)) continue;
+        const TrafficLaneData& lane = Road.Lanes[static_cast<std::size_t>(l)];
+        __builtin_prefetch(&lane);
+        __builtin_prefetch(&lane.ActiveAIVehicles);
+    }
+}
+
+void TrafficLaneManager::PrefetchEntryLists(const TrafficRoadData& Road, int RoadIndex) const {
+    const int lanes = LaneCountOf(Road);
+    for (int l = 0; l < lanes; ++l) {
+        if (!LaneMayHoldVehicles(RoadIndex, l)) continue;
+        __builtin_prefetch(Road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles.data());
+    }
+}
+
 void TrafficLaneManager::PrefetchRoad(const TrafficRoadData& Road, int RoadIndex) const {
     const int lanes = LaneCountOf(Road);
     for (int l = 0; l < lanes; ++l) {

@@ -59,21 +59,4 @@ int TrafficLaneManager::RoadIndexOf(const TrafficRoadData& Road) const {
     return static_cast<int>(&Road - roads.data());
 }
 
-bool TrafficLaneManager::RoadMayHoldVehicles(int RoadIndex) const {
-    if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return true;
-    return Occupancy.road[static_cast<std::size_t>(RoadIndex)] > 0;
-}
-
-bool TrafficLaneManager::RoadMayHoldNearVehicles(int RoadIndex) const {
-    if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.nearRoad.size()) return true;
-    return Occupancy.nearRoad[static_cast<std::size_t>(RoadIndex)] > 0;
-}
-
-bool TrafficLaneManager::LaneMayHoldVehicles(int RoadIndex, int LaneIndex) const {
-    if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return true;
-    const std::size_t at =
-        static_cast<std::size_t>(Occupancy.firstLane[static_cast<std::size_t>(RoadIndex)] + LaneIndex);
-    return at >= Occupancy.lane.size() || Occupancy.lane[at] > 0;
-}
-
 }  // namespace traffic

@@ -127,6 +127,10 @@ class TrafficLaneManager : public engine::Component {
 
     engine::Routine DoDespawnAllTraffic();
     void UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime);
+    // Memory requests ahead of the lane walk: a road's lane records, its lanes' entry lists, and the
+    // records of the vehicles on it.
+    void PrefetchLanes(const TrafficRoadData& Road, int RoadIndex) const;
+    void PrefetchEntryLists(const TrafficRoadData& Road, int RoadIndex) const;
     void PrefetchRoad(const TrafficRoadData& Road, int RoadIndex) const;
     // One vehicle's blockage check; and its move into a joined lane at its lane's end (true when the
     // entry has left the lane, false while it waits there).
@@ -176,9 +180,21 @@ class TrafficLaneManager : public engine::Component {
     void ChangeNearCount(int RoadIndex, int Delta);
     // The road's index in the active map, or -1 for a road that is not one of it.
     int RoadIndexOf(const TrafficRoadData& Road) const;
-    bool RoadMayHoldVehicles(int RoadIndex) const;
-    bool RoadMayHoldNearVehicles(int RoadIndex) const;
-    bool LaneMayHoldVehicles(int RoadIndex, int LaneIndex) const;
+    // True for a road or lane the counts do not know (never skipped on a guess).
+    bool RoadMayHoldVehicles(int RoadIndex) const {
+        if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return true;
+        return Occupancy.road[static_cast<std::size_t>(RoadIndex)] > 0;
+    }
+    bool RoadMayHoldNearVehicles(int RoadIndex) const {
+        if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.nearRoad.size()) return true;
+        return Occupancy.nearRoad[static_cast<std::size_t>(RoadIndex)] > 0;
+    }
+    bool LaneMayHoldVehicles(int RoadIndex, int LaneIndex) const {
+        if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return true;
+        const std::size_t at =
+            static_cast<std::size_t>(Occupancy.firstLane[static_cast<std::size_t>(RoadIndex)] + LaneIndex);
+        return at >= Occupancy.lane.size() || Occupancy.lane[at] > 0;
+    }
 };
 
 }  // namespace traffic
