@@ -41,8 +41,7 @@ TrafficLaneManager::BlockageType TrafficLaneManager::IsVehicleInProgress(Traffic
     BlockageType state = GetTrafficBlockState(SelectedLane, MinProgress, MaxProgress);
     if (state != BlockageType::None || CalculationMode >= 2) return state;
 
-    const int joints =
-        std::min(SelectedLane.JointLaneCount, static_cast<int>(SelectedLane.JointLanes.size()));
+    const int joints = JointCountOf(SelectedLane);
     LaneBezierHandler* curve = SelectedLane.Bezier.get();
     for (const engine::Ref<engine::Transform>& monitored : TrafficMonitoredTransforms) {
         // The stretch runs past the lane's end: the first D of every joined lane must be free too.
@@ -97,7 +96,7 @@ bool TrafficLaneManager::CanJoinLane(TrafficLaneData& NewLane, const AIVehicleLa
     if (road.RoadClosed) return false;
     if (road.IntersectionID >= 0) {
         // Spacing inside an intersection lane is not tested, only who else is on the piece.
-        const int lanes = std::min(road.LaneCount, static_cast<int>(road.Lanes.size()));
+        const int lanes = LaneCountOf(road);
         if (NewLane.WaitForClearIntersection) {
             for (int l = 0; l < lanes; ++l) {
                 const TrafficLaneData& other = road.Lanes[static_cast<std::size_t>(l)];

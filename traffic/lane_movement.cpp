@@ -23,18 +23,6 @@ constexpr float kLaneSpeed = 15;  // metres per second at VehicleSpeed 1
 // Seconds a vehicle stopped at its lane's end waits before its next blockage check, by mode 0..3.
 constexpr std::array<float, 4> kStoppedAtEndCheck{0.1f, 0.25f, 0.5f, 1.5f};
 
-int RoadCountOf(const MapTrafficData& map) {
-    return std::min(map.RoadCount, static_cast<int>(map.RoadData.size()));
-}
-
-int LaneCountOf(const TrafficRoadData& road) {
-    return std::min(road.LaneCount, static_cast<int>(road.Lanes.size()));
-}
-
-int JointCountOf(const TrafficLaneData& lane) {
-    return std::min(lane.JointLaneCount, static_cast<int>(lane.JointLanes.size()));
-}
-
 }  // namespace
 
 void TrafficLaneManager::onFrame() {

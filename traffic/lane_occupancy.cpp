@@ -23,13 +23,19 @@ void TrafficLaneManager::RebuildOccupancy() {
     }
 }
 
-void TrafficLaneManager::ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta) {
-    if (!ActiveMapTrafficData) return;
-    if (Occupancy.road.size() != ActiveMapTrafficData->RoadData.size() || RoadIndex < 0 ||
-        static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) {
-        RebuildOccupancy();  // the lanes' lists already hold the change
-        return;
+// The counts fit the active map and name that road; when not, they are rebuilt from the lanes' lists,
+// which already hold the change being noted.
+bool TrafficLaneManager::OccupancyFits(int RoadIndex) {
+    if (Occupancy.road.size() == ActiveMapTrafficData->RoadData.size() && RoadIndex >= 0 &&
+        static_cast<std::size_t>(RoadIndex) < Occupancy.road.size()) {
+        return true;
     }
+    RebuildOccupancy();
+    return false;
+}
+
+void TrafficLaneManager::ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta) {
+    if (!ActiveMapTrafficData || !OccupancyFits(RoadIndex)) return;
     const std::size_t r = static_cast<std::size_t>(RoadIndex);
     const int lanes = static_cast<int>(ActiveMapTrafficData->RoadData[r].Lanes.size());
     const int next = r + 1 < Occupancy.firstLane.size() ? Occupancy.firstLane[r + 1]
@@ -43,12 +49,7 @@ void TrafficLaneManager::ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta
 }
 
 void TrafficLaneManager::ChangeNearCount(int RoadIndex, int Delta) {
-    if (!ActiveMapTrafficData) return;
-    if (Occupancy.nearRoad.size() != ActiveMapTrafficData->RoadData.size() || RoadIndex < 0 ||
-        static_cast<std::size_t>(RoadIndex) >= Occupancy.nearRoad.size()) {
-        RebuildOccupancy();
-        return;
-    }
+    if (!ActiveMapTrafficData || !OccupancyFits(RoadIndex)) return;
     Occupancy.nearRoad[static_cast<std::size_t>(RoadIndex)] += Delta;
 }
 

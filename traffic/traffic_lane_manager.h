@@ -176,6 +176,7 @@ class TrafficLaneManager : public engine::Component {
                                                           engine::Ref<engine::PhysicsBody> Body,
                                                           engine::Ref<AICarHandler> Handler);
     void RebuildOccupancy();  // from the lanes' own counts
+    bool OccupancyFits(int RoadIndex);
     void ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta);
     void ChangeNearCount(int RoadIndex, int Delta);
     // The road's index in the active map, or -1 for a road that is not one of it.

@@ -2,6 +2,7 @@
 // The records of the traffic: the authored lane network of each map (roads, lanes, joints), the entry
 // a vehicle holds on the lane it is on, the manager's record of each spawned vehicle, and the pooled
 // spark. Lane progress runs 0..1 along one lane's curve; a lane speed of 1.0 is 15 metres per second.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -90,6 +91,18 @@ struct MapTrafficData {
     int RoadCount = 0;  // == RoadData.size()
     std::vector<TrafficRoadData> RoadData;
 };
+
+// How many roads, lanes and joints the loops may walk: the count field, but never past its list (a
+// network whose counts disagree with its lists is a fault the network check reports).
+inline int RoadCountOf(const MapTrafficData& map) {
+    return std::min(map.RoadCount, static_cast<int>(map.RoadData.size()));
+}
+inline int LaneCountOf(const TrafficRoadData& road) {
+    return std::min(road.LaneCount, static_cast<int>(road.Lanes.size()));
+}
+inline int JointCountOf(const TrafficLaneData& lane) {
+    return std::min(lane.JointLaneCount, static_cast<int>(lane.JointLanes.size()));
+}
 
 // The manager's record of one spawned vehicle (shared: the vehicle's handler holds it too).
 struct VehicleTrafficData {

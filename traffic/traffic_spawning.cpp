@@ -65,7 +65,7 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
     }
 
     const float progress = engine::Random::real(0, 1);
-    const float length = curve->GetLength(10);
+    const float length = LaneLength(lane);
     // Free for D before and after the progress (and at the joined lanes' starts, and no monitored
     // transform in the window).
     if (IsVehicleInProgress(lane, progress - DistanceBetweenVehicles / length, 0, 2.0f) !=
