@@ -174,9 +174,19 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
         if (!LaneMayHoldVehicles(r, l)) continue;
         TrafficLaneData& lane = CurRoad.Lanes[static_cast<std::size_t>(l)];
         if (lane.ActiveAIVehicles.empty()) continue;
-        LaneBezierHandler* curve = lane.Bezier.get();
-        if (!curve) continue;
         const float length = LaneLength(lane);
+        // The curve is looked up only when a vehicle needs a position from it: most far vehicles do
+        // not in a given frame, and the lookup is a cache miss of its own. On a lane whose curve is
+        // gone the walk stops at the first vehicle that needs it.
+        LaneBezierHandler* curve = nullptr;
+        bool curveLookedUp = false;
+        auto laneCurve = [&]() {
+            if (!curveLookedUp) {
+                curve = lane.Bezier.get();
+                curveLookedUp = true;
+            }
+            return curve;
+        };
 
         // Last to first, so that an entry leaving the lane does not disturb the ones still to come.
         for (std::size_t i = lane.ActiveAIVehicles.size(); i-- > 0;) {
@@ -217,8 +227,10 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
             // The wanted position; far vehicles take the chord, and only when their check is due.
             engine::Vec3 wanted(0);
             const bool near = e.CalculationMode < 3;
-            if (near || e.TimeUntilNextDistanceCheck <= 0)
+            if (near || e.TimeUntilNextDistanceCheck <= 0) {
+                if (!laneCurve()) break;
                 wanted = curve->GetPosition(e.VehicleProgress, near);
+            }
             if (vehicle.IsOnRoad && e.TimeUntilNextDistanceCheck <= 0) {
                 e.TimeUntilNextDistanceCheck = UpdateAICalculationMode(e, lane, wanted);
             }

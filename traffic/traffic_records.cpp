@@ -10,11 +10,11 @@ VehicleTrafficData::VehicleTrafficData(engine::Ref<engine::SceneObject> InObj,
                                        engine::Ref<engine::SoundEmitter> InHornAudio,
                                        engine::Ref<engine::PhysicsBody> InRigidbody,
                                        engine::Ref<AICarHandler> InCarHandler)
-    : VehicleObj(std::move(InObj)),
+    : CarHandler(std::move(InCarHandler)),
+      VehicleObj(std::move(InObj)),
       VehicleRigidbody(std::move(InRigidbody)),
       Wheels(std::move(InWheels)),
-      HornAudio(std::move(InHornAudio)),
-      CarHandler(std::move(InCarHandler)) {}
+      HornAudio(std::move(InHornAudio)) {}
 
 SparkData::SparkData(engine::Ref<engine::SceneObject> InObj) : Obj(std::move(InObj)) {
     if (Obj) Particle = Obj->get<engine::ParticleEffect>();

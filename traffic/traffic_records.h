@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/inline_vector.h"
 #include "engine/core/object_template.h"
 #include "engine/core/types.h"
 
@@ -59,24 +60,28 @@ struct AIVehicleLaneData {
     BlockageType LastBlockageReason = BlockageType::None;
 };
 
-struct TrafficLaneData {
-    engine::Ref<engine::Transform> StartLane;  // authored references, not read by the traffic logic
-    engine::Ref<engine::Transform> EndLane;
-    engine::Ref<LaneBezierHandler> Bezier;  // the lane's curve
-    int JointLaneCount = 0;                 // == JointLanes.size(); 0 is a dead end
-    int RoadID = 0;                         // index of the road holding this lane
-    bool WaitForClearIntersection = false;
-    bool DontWaitForThisLane = false;
-    std::vector<JointLaneData> JointLanes;
-    int TotalActiveAIVehicles = 0;    // == ActiveAIVehicles.size()
-    int TotalInactiveAIVehicles = 0;  // kept for the record; only ever reset to 0
-    // In the order the vehicles entered. Appending may move the entries: hold indices, not references,
-    // across an append to the same lane.
-    std::vector<AIVehicleLaneData> ActiveAIVehicles;
+// A lane starts a cache line, and its first line holds what the lane walk reads of every occupied lane
+// each frame, and what the intersection checks read of every lane of a piece: the counts, the wait
+// flags and the first entry (most lanes hold none or one or two vehicles, and their entries are kept in
+// the record).
+struct alignas(64) TrafficLaneData {
+    int TotalActiveAIVehicles = 0;  // == ActiveAIVehicles.size()
     // The curve's GetLength(10), remembered here by the manager the first time it asks: the lane walks
     // ask it for every vehicle, and the curve component lives far away in memory. A lane's length does
     // not change while the game runs (only an authoring regeneration recomputes it).
     float KnownLength = 0;
+    bool WaitForClearIntersection = false;
+    bool DontWaitForThisLane = false;
+    // In the order the vehicles entered. Appending may move the entries: hold indices, not references,
+    // across an append to the same lane.
+    engine::InlineVector<AIVehicleLaneData, 2> ActiveAIVehicles;
+    engine::Ref<LaneBezierHandler> Bezier;  // the lane's curve
+    int JointLaneCount = 0;                 // == JointLanes.size(); 0 is a dead end
+    int RoadID = 0;                         // index of the road holding this lane
+    int TotalInactiveAIVehicles = 0;        // kept for the record; only ever reset to 0
+    std::vector<JointLaneData> JointLanes;
+    engine::Ref<engine::Transform> StartLane;  // authored references, not read by the traffic logic
+    engine::Ref<engine::Transform> EndLane;
 };
 
 struct TrafficRoadData {
@@ -104,30 +109,32 @@ inline int JointCountOf(const TrafficLaneData& lane) {
     return std::min(lane.JointLaneCount, static_cast<int>(lane.JointLanes.size()));
 }
 
-// The manager's record of one spawned vehicle (shared: the vehicle's handler holds it too).
-struct VehicleTrafficData {
+// The manager's record of one spawned vehicle (shared: the vehicle's handler holds it too). The fields
+// the lane walk reads for every vehicle each frame come first, and a record starts a cache line, so a
+// far vehicle costs the walk one line.
+struct alignas(64) VehicleTrafficData {
     VehicleTrafficData(engine::Ref<engine::SceneObject> InObj,
                        std::vector<engine::Ref<engine::Transform>> InWheels,
                        engine::Ref<engine::SoundEmitter> InHornAudio,
                        engine::Ref<engine::PhysicsBody> InRigidbody, engine::Ref<AICarHandler> InCarHandler);
 
+    float Speed = 0;       // copy of the lane entry's VehicleSpeed
+    bool IsOnRoad = true;  // on its lane and moved by the manager; false while a free physics body
+    bool IsChangingLane = false;
+    bool IsAllowedOffRoadMovement = false;
+    engine::Ref<AICarHandler> CarHandler;
+    engine::Vec3 LastTargetPosition{0, 0, 0};  // where the body is placed on its lane; the rejoin target
+    engine::Vec3 LaneChangePositionOffset{0, 0, 0};
     engine::Ref<engine::SceneObject> VehicleObj;
     engine::Ref<engine::PhysicsBody> VehicleRigidbody;   // kinematic while on its lane
     std::vector<engine::Ref<engine::Transform>> Wheels;  // visible wheels, spun in mode 0
     engine::Ref<engine::SoundEmitter> HornAudio;
-    float Speed = 0;  // copy of the lane entry's VehicleSpeed
     float FleeWhenHitChance = 0;
     float TimeSinceLastValidRaycast = 0;
     engine::Vec3 RaycastUpVector{0, 0, 0};
     float LastYPoint = 0;
     float RaycastYPoint = 0;
     float LastYBezierPos = 0;
-    engine::Vec3 LastTargetPosition{0, 0, 0};  // where the body is placed on its lane; the rejoin target
-    engine::Vec3 LaneChangePositionOffset{0, 0, 0};
-    engine::Ref<AICarHandler> CarHandler;
-    bool IsOnRoad = true;  // on its lane and moved by the manager; false while a free physics body
-    bool IsChangingLane = false;
-    bool IsAllowedOffRoadMovement = false;
 };
 
 // An authored vehicle template of the manager: only the template to copy is read.
