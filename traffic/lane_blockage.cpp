@@ -95,10 +95,14 @@ bool TrafficLaneManager::CanJoinLane(TrafficLaneData& NewLane, const AIVehicleLa
     TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(NewLane.RoadID)];
     if (road.RoadClosed) return false;
     if (road.IntersectionID >= 0) {
-        // Spacing inside an intersection lane is not tested, only who else is on the piece.
+        // Spacing inside an intersection lane is not tested, only who else is on the piece. Waiting
+        // vehicles ask this every frame: the dense counts pass the piece's empty lanes without reading
+        // their records.
+        const int r = NewLane.RoadID;
         const int lanes = LaneCountOf(road);
         if (NewLane.WaitForClearIntersection) {
             for (int l = 0; l < lanes; ++l) {
+                if (!LaneMayHoldVehicles(r, l)) continue;
                 const TrafficLaneData& other = road.Lanes[static_cast<std::size_t>(l)];
                 if (&other != &NewLane && !other.DontWaitForThisLane && other.TotalActiveAIVehicles > 0)
                     return false;
@@ -107,6 +111,7 @@ bool TrafficLaneManager::CanJoinLane(TrafficLaneData& NewLane, const AIVehicleLa
         }
         if (NewLane.DontWaitForThisLane) return true;
         for (int l = 0; l < lanes; ++l) {
+            if (!LaneMayHoldVehicles(r, l)) continue;
             const TrafficLaneData& other = road.Lanes[static_cast<std::size_t>(l)];
             if (other.WaitForClearIntersection && other.TotalActiveAIVehicles > 0) return false;
         }

@@ -291,15 +291,9 @@ TEST_F(LaneMovement, ADeadEndHoldsItsVehiclesForGood) {
     EXPECT_NEAR(Body(id).transform().position().z, 100, 0.31f);
 }
 
-TEST_F(LaneMovement, IntersectionPiecesWaitForEachOther) {
+TEST(IntersectionPieces, WaitForEachOther) {
     // Lanes of one piece: 0 waits for a clear intersection, 1 is ordinary, 2 is never waited for,
-    // 3 waits too.
-    const int piece = AddRoad(4);
-    for (int l = 0; l < 4; ++l) AddLane(piece, {10.0f * l, 0, 0}, {10.0f * l, 0, 20});
-    TrafficRoadData& road = Road(piece);
-    road.Lanes[0].WaitForClearIntersection = true;
-    road.Lanes[2].DontWaitForThisLane = true;
-    road.Lanes[3].WaitForClearIntersection = true;
+    // 3 waits too. Each case puts real vehicles on the occupied lanes of a fresh piece.
     const AIVehicleLaneData arriving(0, 1, 1, 0);
     const struct {
         const char* what;
@@ -320,13 +314,19 @@ TEST_F(LaneMovement, IntersectionPiecesWaitForEachOther) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (TrafficLaneData& lane : road.Lanes) lane.TotalActiveAIVehicles = 0;
-        for (int l : c.occupied) road.Lanes[static_cast<std::size_t>(l)].TotalActiveAIVehicles = 1;
+        RailsWorld world;
+        const int piece = world.AddRoad();  // ordinary while the vehicles are spawned onto it
+        for (int l = 0; l < 4; ++l) world.AddLane(piece, {10.0f * l, 0, 0}, {10.0f * l, 0, 20});
+        for (int l : c.occupied) world.SpawnAt(piece, l, 0.5f);
+        TrafficRoadData& road = world.Road(piece);
+        road.IntersectionID = 0;
+        road.Lanes[0].WaitForClearIntersection = true;
+        road.Lanes[2].DontWaitForThisLane = true;
+        road.Lanes[3].WaitForClearIntersection = true;
         road.RoadClosed = c.closed;
         TrafficLaneData& into = road.Lanes[static_cast<std::size_t>(c.into)];
-        EXPECT_EQ(manager->CanJoinLane(into, arriving, 0.5f, true), c.accepted);
+        EXPECT_EQ(world.manager->CanJoinLane(into, arriving, 0.5f, true), c.accepted);
     }
-    for (TrafficLaneData& lane : road.Lanes) lane.TotalActiveAIVehicles = 0;
 }
 
 TEST_F(LaneMovement, ALaneChangeTestsTheStretchFromTwiceTheDistanceBack) {
