@@ -501,7 +501,7 @@ TEST_F(LaneMovement, FarVehiclesTravelTheChordsOfTheNetworkUnseen) {
     expectNear(Body(id).transform().position(), manager->DespawnCarPosition);
     Frames(300);  // on around the loop
     EXPECT_EQ(Lane(0, 0).TotalActiveAIVehicles + Lane(1, 0).TotalActiveAIVehicles, 1);
-    EXPECT_NE(Entry(id), &Lane(0, 0).ActiveAIVehicles[0]);
+    EXPECT_EQ(Lane(1, 0).TotalActiveAIVehicles, 1) << "on the second lane by now";
     expectNear(Body(id).transform().position(), manager->DespawnCarPosition);
 }
 
