@@ -191,11 +191,22 @@ class TrafficLaneManager : public engine::Component {
         if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.nearRoad.size()) return true;
         return Occupancy.nearRoad[static_cast<std::size_t>(RoadIndex)] > 0;
     }
-    bool LaneMayHoldVehicles(int RoadIndex, int LaneIndex) const {
-        if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return true;
-        const std::size_t at =
-            static_cast<std::size_t>(Occupancy.firstLane[static_cast<std::size_t>(RoadIndex)] + LaneIndex);
-        return at >= Occupancy.lane.size() || Occupancy.lane[at] > 0;
+    // A road's dense lane counts, asked once for all its lanes: lanes past what the counts know may
+    // hold vehicles.
+    struct RoadLaneCounts {
+        const int* lane = nullptr;
+        int known = 0;
+        bool MayHold(int LaneIndex) const {
+            return LaneIndex >= known || LaneIndex < 0 || lane[LaneIndex] > 0;
+        }
+    };
+    RoadLaneCounts LaneCountsOf(int RoadIndex) const {
+        if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return {};
+        const std::size_t r = static_cast<std::size_t>(RoadIndex);
+        const int first = Occupancy.firstLane[r];
+        const int next = r + 1 < Occupancy.firstLane.size() ? Occupancy.firstLane[r + 1]
+                                                            : static_cast<int>(Occupancy.lane.size());
+        return {Occupancy.lane.data() + first, next - first};
     }
 };
 
