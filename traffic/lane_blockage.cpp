@@ -98,11 +98,10 @@ bool TrafficLaneManager::CanJoinLane(TrafficLaneData& NewLane, const AIVehicleLa
         // Spacing inside an intersection lane is not tested, only who else is on the piece. Waiting
         // vehicles ask this every frame: the dense counts pass the piece's empty lanes without reading
         // their records.
-        const RoadLaneCounts counts = LaneCountsOf(NewLane.RoadID);
+        const int r = NewLane.RoadID;
         const int lanes = LaneCountOf(road);
         if (NewLane.WaitForClearIntersection) {
-            for (int l = 0; l < lanes; ++l) {
-                if (!counts.MayHold(l)) continue;
+            for (int l = NextLaneMayHold(r, 0, lanes); l < lanes; l = NextLaneMayHold(r, l + 1, lanes)) {
                 const TrafficLaneData& other = road.Lanes[static_cast<std::size_t>(l)];
                 if (&other != &NewLane && !other.DontWaitForThisLane && other.TotalActiveAIVehicles > 0)
                     return false;
@@ -110,8 +109,7 @@ bool TrafficLaneManager::CanJoinLane(TrafficLaneData& NewLane, const AIVehicleLa
             return true;
         }
         if (NewLane.DontWaitForThisLane) return true;
-        for (int l = 0; l < lanes; ++l) {
-            if (!counts.MayHold(l)) continue;
+        for (int l = NextLaneMayHold(r, 0, lanes); l < lanes; l = NextLaneMayHold(r, l + 1, lanes)) {
             const TrafficLaneData& other = road.Lanes[static_cast<std::size_t>(l)];
             if (other.WaitForClearIntersection && other.TotalActiveAIVehicles > 0) return false;
         }

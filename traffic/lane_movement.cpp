@@ -79,10 +79,9 @@ void TrafficLaneManager::onPhysicsStep() {
         if (!RoadMayHoldNearVehicles(r)) continue;  // far vehicles get no step work
 
         const int lanes = LaneCountOf(road);
-        const RoadLaneCounts counts = LaneCountsOf(r);
         bool roadCutShort = false;
-        for (int l = 0; l < lanes && !roadCutShort; ++l) {
-            if (!counts.MayHold(l)) continue;
+        for (int l = NextLaneMayHold(r, 0, lanes); l < lanes && !roadCutShort;
+             l = NextLaneMayHold(r, l + 1, lanes)) {
             for (const AIVehicleLaneData& entry : road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
                 if (entry.CalculationMode > 2) {
                     roadCutShort = ShortRoadOptimization;
@@ -107,9 +106,7 @@ void TrafficLaneManager::onPhysicsStep() {
 void TrafficLaneManager::PlaceRoadBodies(TrafficRoadData& CurRoad) {
     const int r = RoadIndexOf(CurRoad);
     const int lanes = LaneCountOf(CurRoad);
-    const RoadLaneCounts counts = LaneCountsOf(r);
-    for (int l = 0; l < lanes; ++l) {
-        if (!counts.MayHold(l)) continue;
+    for (int l = NextLaneMayHold(r, 0, lanes); l < lanes; l = NextLaneMayHold(r, l + 1, lanes)) {
         for (const AIVehicleLaneData& entry : CurRoad.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
             if (entry.CalculationMode > 2) {
                 if (ShortRoadOptimization) return;
@@ -138,17 +135,15 @@ void TrafficLaneManager::PlaceBody(VehicleTrafficData& Vehicle) {
 // for all of them, so that their loads overlap instead of each one stalling the lane walk in turn.
 void TrafficLaneManager::PrefetchLanes(const TrafficRoadData& Road, int RoadIndex) const {
     const int lanes = LaneCountOf(Road);
-    const RoadLaneCounts counts = LaneCountsOf(RoadIndex);
-    for (int l = 0; l < lanes; ++l) {
-        if (counts.MayHold(l)) __builtin_prefetch(&Road.Lanes[static_cast<std::size_t>(l)]);
-    }
+    for (int l = NextLaneMayHold(RoadIndex, 0, lanes); l < lanes;
+         l = NextLaneMayHold(RoadIndex, l + 1, lanes))
+        __builtin_prefetch(&Road.Lanes[static_cast<std::size_t>(l)]);
 }
 
 void TrafficLaneManager::PrefetchVehicleSlots(const TrafficRoadData& Road, int RoadIndex) const {
     const int lanes = LaneCountOf(Road);
-    const RoadLaneCounts counts = LaneCountsOf(RoadIndex);
-    for (int l = 0; l < lanes; ++l) {
-        if (!counts.MayHold(l)) continue;
+    for (int l = NextLaneMayHold(RoadIndex, 0, lanes); l < lanes;
+         l = NextLaneMayHold(RoadIndex, l + 1, lanes)) {
         for (const AIVehicleLaneData& e : Road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
             if (static_cast<std::size_t>(e.VehicleID) < CarObjects.size())
                 __builtin_prefetch(&CarObjects[static_cast<std::size_t>(e.VehicleID)]);
@@ -158,9 +153,8 @@ void TrafficLaneManager::PrefetchVehicleSlots(const TrafficRoadData& Road, int R
 
 void TrafficLaneManager::PrefetchVehicleRecords(const TrafficRoadData& Road, int RoadIndex) const {
     const int lanes = LaneCountOf(Road);
-    const RoadLaneCounts counts = LaneCountsOf(RoadIndex);
-    for (int l = 0; l < lanes; ++l) {
-        if (!counts.MayHold(l)) continue;
+    for (int l = NextLaneMayHold(RoadIndex, 0, lanes); l < lanes;
+         l = NextLaneMayHold(RoadIndex, l + 1, lanes)) {
         for (const AIVehicleLaneData& e : Road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
             if (static_cast<std::size_t>(e.VehicleID) < CarObjects.size())
                 __builtin_prefetch(CarObjects[static_cast<std::size_t>(e.VehicleID)].get());
@@ -172,9 +166,7 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
     const float dt = DeltaTime;
     const int r = RoadIndexOf(CurRoad);
     const int lanes = LaneCountOf(CurRoad);
-    const RoadLaneCounts counts = LaneCountsOf(r);
-    for (int l = 0; l < lanes; ++l) {
-        if (!counts.MayHold(l)) continue;
+    for (int l = NextLaneMayHold(r, 0, lanes); l < lanes; l = NextLaneMayHold(r, l + 1, lanes)) {
         TrafficLaneData& lane = CurRoad.Lanes[static_cast<std::size_t>(l)];
         if (lane.ActiveAIVehicles.empty()) continue;
         const float length = LaneLength(lane);

@@ -12,13 +12,19 @@ void TrafficLaneManager::RebuildOccupancy() {
     for (const TrafficRoadData& road : ActiveMapTrafficData->RoadData) {
         Occupancy.firstLane.push_back(static_cast<int>(Occupancy.lane.size()));
         int onRoad = 0, near = 0;
+        std::uint64_t mask = 0;
         for (const TrafficLaneData& lane : road.Lanes) {
             const int count = static_cast<int>(lane.ActiveAIVehicles.size());
+            const std::size_t l =
+                Occupancy.lane.size() - static_cast<std::size_t>(Occupancy.firstLane.back());
+            if (count > 0 && l < static_cast<std::size_t>(LaneOccupancy::kMaskedLanes))
+                mask |= std::uint64_t{1} << l;
             Occupancy.lane.push_back(count);
             onRoad += count;
             for (const AIVehicleLaneData& e : lane.ActiveAIVehicles) near += e.CalculationMode <= 2 ? 1 : 0;
         }
         Occupancy.road.push_back(onRoad);
+        Occupancy.laneMask.push_back(mask);
         Occupancy.nearRoad.push_back(near);
     }
 }
@@ -45,7 +51,11 @@ void TrafficLaneManager::ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta
         return;
     }
     Occupancy.road[r] += Delta;
-    Occupancy.lane[static_cast<std::size_t>(Occupancy.firstLane[r] + LaneIndex)] += Delta;
+    const int count = Occupancy.lane[static_cast<std::size_t>(Occupancy.firstLane[r] + LaneIndex)] += Delta;
+    if (LaneIndex < LaneOccupancy::kMaskedLanes) {
+        const std::uint64_t bit = std::uint64_t{1} << LaneIndex;
+        Occupancy.laneMask[r] = count > 0 ? Occupancy.laneMask[r] | bit : Occupancy.laneMask[r] & ~bit;
+    }
 }
 
 void TrafficLaneManager::ChangeNearCount(int RoadIndex, int Delta) {

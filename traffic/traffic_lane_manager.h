@@ -5,6 +5,7 @@
 // is simulated around in detail), keeps them apart, makes them wait at lane ends and intersections,
 // aligns them to the road, removes all traffic over several frames, and keeps a pool of five sparks.
 // Reached through TrafficLaneManager::Instance.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -160,6 +161,10 @@ class TrafficLaneManager : public engine::Component {
         std::vector<int> firstLane;  // per road: where its lanes start in `lane`
         std::vector<int> lane;       // vehicles per lane
         std::vector<int> nearRoad;   // per road: vehicles in calculation modes 0 to 2, the ones placed
+        // Per road, a bit for each of its first kMaskedLanes lanes that holds a vehicle: the walks find a
+        // road's occupied lanes without testing every lane's count.
+        static constexpr int kMaskedLanes = 64;
+        std::vector<std::uint64_t> laneMask;
     };
     LaneOccupancy Occupancy;
 
@@ -191,22 +196,25 @@ class TrafficLaneManager : public engine::Component {
         if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.nearRoad.size()) return true;
         return Occupancy.nearRoad[static_cast<std::size_t>(RoadIndex)] > 0;
     }
-    // A road's dense lane counts, asked once for all its lanes: lanes past what the counts know may
-    // hold vehicles.
-    struct RoadLaneCounts {
-        const int* lane = nullptr;
-        int known = 0;
-        bool MayHold(int LaneIndex) const {
-            return LaneIndex >= known || LaneIndex < 0 || lane[LaneIndex] > 0;
-        }
-    };
-    RoadLaneCounts LaneCountsOf(int RoadIndex) const {
-        if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return {};
+    // The first lane from `From` on of the road that may hold vehicles, or `Lanes` when none does: the
+    // lane walks step from one occupied lane to the next with it. It reads the counts afresh at each
+    // call, so a walk that moves vehicles on meets the lanes they enter.
+    int NextLaneMayHold(int RoadIndex, int From, int Lanes) const {
+        if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return From;
         const std::size_t r = static_cast<std::size_t>(RoadIndex);
         const int first = Occupancy.firstLane[r];
-        const int next = r + 1 < Occupancy.firstLane.size() ? Occupancy.firstLane[r + 1]
-                                                            : static_cast<int>(Occupancy.lane.size());
-        return {Occupancy.lane.data() + first, next - first};
+        const int known = (r + 1 < Occupancy.firstLane.size() ? Occupancy.firstLane[r + 1]
+                                                              : static_cast<int>(Occupancy.lane.size())) -
+                          first;
+        const int masked = std::min(known, LaneOccupancy::kMaskedLanes);
+        if (From < masked) {
+            const std::uint64_t ahead = Occupancy.laneMask[r] >> From;
+            if (ahead != 0) return std::min(From + std::countr_zero(ahead), Lanes);
+            From = masked;
+        }
+        while (From < known && From < Lanes && Occupancy.lane[static_cast<std::size_t>(first + From)] == 0)
+            ++From;
+        return std::min(From, Lanes);
     }
 };
 

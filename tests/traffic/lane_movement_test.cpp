@@ -505,5 +505,22 @@ TEST_F(LaneMovement, FarVehiclesTravelTheChordsOfTheNetworkUnseen) {
     expectNear(Body(id).transform().position(), manager->DespawnCarPosition);
 }
 
+TEST(WideRoads, EveryLaneMovesAlone) {
+    // More lanes than the walk's occupied-lane bits cover: the ones past them are found by their counts,
+    // also when no lane before them holds a vehicle.
+    for (int lane : {0, 63, 64, 69}) {
+        SCOPED_TRACE(::testing::Message() << "lane " << lane);
+        LaneWorld world;
+        const int wide = world.AddRoad();
+        for (int l = 0; l < 70; ++l) world.AddLane(wide, {4.0f * l, 0, 0}, {4.0f * l, 0, 100});
+        const int id = world.SpawnAt(wide, lane, 0.2f);
+        world.AddAnchor({0, 0, -5000});
+        world.Frames(10);
+        ASSERT_NE(world.Entry(id), nullptr);
+        EXPECT_GT(world.Entry(id)->VehicleProgress, 0.2f);
+        EXPECT_EQ(Probe::CountsDisagreeWithLanes(*world.manager), "");
+    }
+}
+
 }  // namespace
 }  // namespace traffic::testing

@@ -40,8 +40,9 @@ struct TrafficLaneManagerProbe {
         m.AlignToRoad(vehicle, lane, entry, wanted, dt, force);
     }
     static void RenewRaycastBudget(TrafficLaneManager& m) { m.RenewRaycastBudget(); }
-    // The manager's dense counts of vehicles per road and lane (and of near ones per road) against the
-    // lanes' own lists; empty when they agree, else the first disagreement.
+    // The manager's dense counts of vehicles per road and lane (and of near ones per road, and the
+    // occupied-lane bits) against the lanes' own lists; empty when they agree, else the first
+    // disagreement.
     static std::string CountsDisagreeWithLanes(const TrafficLaneManager& m) {
         const auto& roads = m.ActiveMapTrafficData->RoadData;
         const auto& o = m.Occupancy;
@@ -52,6 +53,8 @@ struct TrafficLaneManagerProbe {
                 const auto& entries = roads[r].Lanes[l].ActiveAIVehicles;
                 if (o.lane[static_cast<std::size_t>(o.firstLane[r]) + l] != static_cast<int>(entries.size()))
                     return "road " + std::to_string(r) + " lane " + std::to_string(l);
+                if (l < 64 && ((o.laneMask[r] >> l) & 1u) != (entries.empty() ? 0u : 1u))
+                    return "road " + std::to_string(r) + " lane " + std::to_string(l) + " mask bit";
                 onRoad += static_cast<int>(entries.size());
                 for (const auto& e : entries) near += e.CalculationMode <= 2 ? 1 : 0;
             }
