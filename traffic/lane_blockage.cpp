@@ -25,8 +25,7 @@ bool WithinLaneWidth(Vec2 P, Vec2 Centre, Vec2 Right, float HalfWidth) {
 
 }  // namespace
 
-float LaneLength(TrafficLaneData& Lane) {
-    if (Lane.KnownLength > 0) return Lane.KnownLength;
+float MeasureLaneLength(TrafficLaneData& Lane) {
     LaneBezierHandler* curve = Lane.Bezier.get();
     Lane.KnownLength = curve ? curve->GetLength(10) : 0;
     return Lane.KnownLength;

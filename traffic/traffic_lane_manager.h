@@ -30,8 +30,12 @@ class Transform;
 
 namespace traffic {
 
-// The lane's GetLength(10) (0 without a curve), remembered on the lane after the first ask.
-float LaneLength(TrafficLaneData& Lane);
+// The lane's GetLength(10) (0 without a curve), remembered on the lane after the first ask; inline for
+// the lane walks, which ask it for every vehicle.
+float MeasureLaneLength(TrafficLaneData& Lane);
+inline float LaneLength(TrafficLaneData& Lane) {
+    return Lane.KnownLength > 0 ? Lane.KnownLength : MeasureLaneLength(Lane);
+}
 
 class TrafficLaneManager : public engine::Component {
   public:

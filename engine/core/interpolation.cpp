@@ -22,11 +22,6 @@ float inverseLerp(float a, float b, float value) {
     return clamp01((value - a) / (b - a));
 }
 
-float moveTowards(float current, float target, float maxStep) {
-    if (std::fabs(target - current) <= maxStep) return target;
-    return current + std::copysign(maxStep, target - current);
-}
-
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxStep) {
     const Vec3 delta = target - current;
     const float distance = glm::length(delta);

@@ -1,5 +1,7 @@
 #pragma once
 // Interpolation and angle arithmetic with the meanings the game code relies on. Angles in degrees.
+#include <cmath>
+
 #include "engine/core/types.h"
 
 namespace engine {
@@ -11,7 +13,11 @@ Vec3 lerp(const Vec3& a, const Vec3& b, float t);
 float inverseLerp(float a, float b, float value);
 
 // Moves current towards target by at most maxStep without passing it (a negative step moves away).
-float moveTowards(float current, float target, float maxStep);
+// Inline: the traffic's lane walk calls it for every vehicle each frame.
+inline float moveTowards(float current, float target, float maxStep) {
+    if (std::fabs(target - current) <= maxStep) return target;
+    return current + std::copysign(maxStep, target - current);
+}
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxStep);
 
 // Shortest signed difference from `from` to `to`, in (-180, 180].
