@@ -37,26 +37,8 @@ void TrafficLaneManager::onFrame() {
 
     const float dt = time().delta();
     const int roads = RoadCountOf(*ActiveMapTrafficData);
-    // Memory requests run ahead of the walk over the occupied roads, as a pipeline: three roads on,
-    // their lane records; two on, the slots of their vehicles in CarObjects (read from the lane records,
-    // there by then); one on, the vehicles' records. The occupied roads are taken as the walk begins and
-    // are only hints: the walk itself visits every road in order, as its count says now.
-    WalkAhead.clear();
-    for (int r = 0; r < roads; ++r)
-        if (RoadMayHoldVehicles(r)) WalkAhead.push_back(r);
-    const std::size_t hints = WalkAhead.size();
-    auto hinted = [&](std::size_t k) -> const TrafficRoadData& {
-        return ActiveMapTrafficData->RoadData[static_cast<std::size_t>(WalkAhead[k])];
-    };
-    for (std::size_t k = 0; k < std::min<std::size_t>(hints, 3); ++k) PrefetchLanes(hinted(k), WalkAhead[k]);
-    if (hints > 0) PrefetchVehicleSlots(hinted(0), WalkAhead[0]);
-    std::size_t k = 0;
     for (int r = 0; r < roads; ++r) {
         if (!RoadMayHoldVehicles(r)) continue;  // nothing to move or place there
-        while (k < hints && WalkAhead[k] < r) ++k;
-        if (k + 3 < hints) PrefetchLanes(hinted(k + 3), WalkAhead[k + 3]);
-        if (k + 2 < hints) PrefetchVehicleSlots(hinted(k + 2), WalkAhead[k + 2]);
-        if (k + 1 < hints) PrefetchVehicleRecords(hinted(k + 1), WalkAhead[k + 1]);
         TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
         if (moveHere) UpdateAIMovement(road, dt);
         if (placeHere && RoadMayHoldNearVehicles(r)) PlaceRoadBodies(road);
@@ -128,37 +110,6 @@ void TrafficLaneManager::PlaceBody(VehicleTrafficData& Vehicle) {
         placed.setPosition(Vehicle.LastTargetPosition + Vehicle.LaneChangePositionOffset);
     } else {
         placed.setPosition(Vehicle.LastTargetPosition);
-    }
-}
-
-// A road's lane records and its vehicles' records lie all over memory: a short pass over the road asks
-// for all of them, so that their loads overlap instead of each one stalling the lane walk in turn.
-void TrafficLaneManager::PrefetchLanes(const TrafficRoadData& Road, int RoadIndex) const {
-    const int lanes = LaneCountOf(Road);
-    for (int l = NextLaneMayHold(RoadIndex, 0, lanes); l < lanes;
-         l = NextLaneMayHold(RoadIndex, l + 1, lanes))
-        __builtin_prefetch(&Road.Lanes[static_cast<std::size_t>(l)]);
-}
-
-void TrafficLaneManager::PrefetchVehicleSlots(const TrafficRoadData& Road, int RoadIndex) const {
-    const int lanes = LaneCountOf(Road);
-    for (int l = NextLaneMayHold(RoadIndex, 0, lanes); l < lanes;
-         l = NextLaneMayHold(RoadIndex, l + 1, lanes)) {
-        for (const AIVehicleLaneData& e : Road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
-            if (static_cast<std::size_t>(e.VehicleID) < CarObjects.size())
-                __builtin_prefetch(&CarObjects[static_cast<std::size_t>(e.VehicleID)]);
-        }
-    }
-}
-
-void TrafficLaneManager::PrefetchVehicleRecords(const TrafficRoadData& Road, int RoadIndex) const {
-    const int lanes = LaneCountOf(Road);
-    for (int l = NextLaneMayHold(RoadIndex, 0, lanes); l < lanes;
-         l = NextLaneMayHold(RoadIndex, l + 1, lanes)) {
-        for (const AIVehicleLaneData& e : Road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
-            if (static_cast<std::size_t>(e.VehicleID) < CarObjects.size())
-                __builtin_prefetch(CarObjects[static_cast<std::size_t>(e.VehicleID)].get());
-        }
     }
 }
 

@@ -132,12 +132,6 @@ class TrafficLaneManager : public engine::Component {
 
     engine::Routine DoDespawnAllTraffic();
     void UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaTime);
-    // Memory requests ahead of the lane walk: a road's lane records, the CarObjects slots of the
-    // vehicles on it, and their records.
-    void PrefetchLanes(const TrafficRoadData& Road, int RoadIndex) const;
-    void PrefetchVehicleSlots(const TrafficRoadData& Road, int RoadIndex) const;
-    void PrefetchVehicleRecords(const TrafficRoadData& Road, int RoadIndex) const;
-    std::vector<int> WalkAhead;  // the occupied roads as the frame's walk begins: its prefetch hints
     // One vehicle's blockage check; and its move into a joined lane at its lane's end (true when the
     // entry has left the lane, false while it waits there).
     void CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData& Entry, VehicleTrafficData& Vehicle,
