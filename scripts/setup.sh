@@ -10,7 +10,6 @@ packages=(
   libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-dejavu-core
   libopenal-dev
   libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev ca-certificates
-  libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
