@@ -19,10 +19,10 @@ class CityLayout {
     static constexpr int kMaxJunctions = 64;  // per side
     static constexpr float kMinSpacing = 40;  // metres: room for two junctions and a road between
     static constexpr float kMaxSpacing = 1000;
-    static constexpr float kLaneWidth = 3.5f;              // metres
-    static constexpr float kInnerLaneOffset = 1.75f;       // metres from the road's centre line
-    static constexpr float kOuterLaneOffset = 5.25f;       // metres
-    static constexpr float kRoadHalfWidth = 7;             // metres: two lanes each way
+    static constexpr float kLaneWidth = 3.5f;                     // metres
+    static constexpr float kInnerLaneOffset = kLaneWidth / 2;     // metres from the road's centre line
+    static constexpr float kOuterLaneOffset = kLaneWidth * 1.5f;  // metres
+    static constexpr float kRoadHalfWidth = kLaneWidth * 2;       // metres: two lanes each way
     static constexpr float kJunctionReach = 10;            // metres from a junction's centre to its mouths
     static constexpr float kJitterShareOfSpacing = 0.03f;  // how far a junction may sit off the grid
 

@@ -25,7 +25,6 @@ struct ArmRoad {
 
 struct PlannedLane {
     LaneCurve curve;
-    bool intersection = false;
     bool waitForClear = false;
     bool dontWait = false;
     std::vector<JointLaneData> joints;
@@ -83,8 +82,6 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
     std::vector<std::array<std::array<std::vector<int>, 2>, CityLayout::kArms>> fromMouth(
         static_cast<std::size_t>(junctions));
     for (int j = 0; j < junctions; ++j) {
-        const int road = static_cast<int>(roads.size());
-        network.junctionRoad.push_back(road);
         std::vector<PlannedLane> lanes;
         for (JunctionLane& plan : planJunction(layout, j, seed)) {
             fromMouth[static_cast<std::size_t>(j)][static_cast<std::size_t>(plan.fromArm)]
@@ -92,7 +89,6 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
                          .push_back(static_cast<int>(lanes.size()));
             PlannedLane lane;
             lane.curve = std::move(plan.curve);
-            lane.intersection = true;
             lane.waitForClear = plan.waitForClear;
             lane.dontWait = plan.dontWait;
             lane.joints.push_back(leavingLane(j, plan.toArm, plan.toLane));
@@ -111,7 +107,7 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
                                              [static_cast<std::size_t>(r.firstJunction ? 2 + k : k)];
                 for (int target : fromMouth[static_cast<std::size_t>(j)][static_cast<std::size_t>(a)]
                                            [static_cast<std::size_t>(k)]) {
-                    arriving.joints.push_back({network.junctionRoad[static_cast<std::size_t>(j)], target});
+                    arriving.joints.push_back({network.ordinaryRoadCount + j, target});
                 }
             }
         }
@@ -121,9 +117,9 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
     // point is the start point of the first lane they join (all joined lanes start there).
     std::vector<SceneObject*> roadObjects;
     for (std::size_t r = 0; r < roads.size(); ++r) {
-        const bool piece = static_cast<int>(r) >= network.ordinaryRoadCount;
-        std::string name = piece ? "Junction " : "Road ";
-        name += std::to_string(piece ? static_cast<int>(r) - network.ordinaryRoadCount : static_cast<int>(r));
+        const int junction = static_cast<int>(r) - network.ordinaryRoadCount;  // negative: an ordinary road
+        std::string name = junction >= 0 ? "Junction " : "Road ";
+        name += std::to_string(junction >= 0 ? junction : static_cast<int>(r));
         SceneObject& roadObject = scene.createObject(std::move(name), &root.transform());
         roadObjects.push_back(&roadObject);
         for (std::size_t l = 0; l < roads[r].size(); ++l) {
@@ -152,9 +148,8 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
     for (std::size_t r = 0; r < roads.size(); ++r) {
         traffic::TrafficRoadData& road = map.RoadData[r];
         road.RoadObj = *roadObjects[r];
-        road.IntersectionID = static_cast<int>(r) >= network.ordinaryRoadCount
-                                  ? static_cast<int>(r) - network.ordinaryRoadCount
-                                  : -1;
+        const int junction = static_cast<int>(r) - network.ordinaryRoadCount;
+        road.IntersectionID = junction >= 0 ? junction : -1;
         road.LaneCount = static_cast<int>(roads[r].size());
         for (std::size_t l = 0; l < roads[r].size(); ++l) {
             PlannedLane& planned = roads[r][l];
@@ -168,7 +163,7 @@ LaneNetwork buildLaneNetwork(engine::Scene& scene, const CityLayout& layout, std
             }
             traffic::LaneBezierHandler& curve = *planned.handler;
             authorLaneCurve(curve, planned.curve, *end);
-            curve.IsIntersection = planned.intersection;
+            curve.IsIntersection = road.IntersectionID >= 0;
             curve.WaitForClearIntersection = planned.waitForClear;
             curve.DontWaitForThisLane = planned.dontWait;
             for (const JointLaneData& joint : planned.joints) curve.JointLanes.emplace_back(startOf(joint));

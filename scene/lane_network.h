@@ -20,8 +20,8 @@ class CityLayout;
 
 struct LaneNetwork {
     traffic::MapTrafficData map;
-    int ordinaryRoadCount = 0;      // roads 0 .. ordinaryRoadCount-1 are ordinary, the rest junction pieces
-    std::vector<int> junctionRoad;  // index in map.RoadData of each junction's piece
+    int ordinaryRoadCount = 0;  // roads 0 .. ordinaryRoadCount-1 are ordinary; junction j's piece follows as
+                                // road ordinaryRoadCount + j
     engine::Ref<engine::SceneObject> root;  // "LaneNetwork", parent of every road object
 };
 

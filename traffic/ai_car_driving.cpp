@@ -85,14 +85,8 @@ void AICarHandler::AIInputCalculation(engine::Vec3 SourcePos, engine::Vec3 Targe
 float AICarHandler::FixDegrees(float Input) {
     // Folding an infinite angle never ends; a vehicle whose pose went bad steers straight.
     if (!std::isfinite(Input)) return 0;
-    float a = Input;
-    // Whole turns first, so a huge angle does not loop for ever; the loops below then fold as before.
-    if (std::abs(a) > 3600) a = std::fmod(a, 360.0f);
-    while (a < 0) a += 360;
-    while (a > 360) a -= 360;
-    while (a > 180) a -= 360;
-    a += a < 0 ? 180 : -180;
-    return a;
+    const float a = engine::deltaAngle(0, Input);  // folded onto (-180, 180]
+    return a < 0 ? a + 180 : a - 180;
 }
 
 void AICarHandler::UpdateRaycasts() {

@@ -87,7 +87,7 @@ void AICarHandler::UpdateVehicle() {
     SelfRigidbody->setDrag(cfg.RigidbodyDrag * cfg.Drag);
     cfg.Drag = engine::lerp(cfg.Drag, 1, dt);
 
-    if (cfg.FrontWheels.size() >= 2 && cfg.RearWheels.size() >= 2) CalculateAntiRoll();
+    CalculateAntiRoll();
 }
 
 void AICarHandler::UpdateFrontWheels() {

@@ -125,14 +125,6 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
         // not in a given frame, and the lookup is a cache miss of its own. On a lane whose curve is
         // gone the walk stops at the first vehicle that needs it.
         LaneBezierHandler* curve = nullptr;
-        bool curveLookedUp = false;
-        auto laneCurve = [&]() {
-            if (!curveLookedUp) {
-                curve = lane.Bezier.get();
-                curveLookedUp = true;
-            }
-            return curve;
-        };
 
         // Last to first, so that an entry leaving the lane does not disturb the ones still to come.
         for (std::size_t i = lane.ActiveAIVehicles.size(); i-- > 0;) {
@@ -174,7 +166,7 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
             engine::Vec3 wanted(0);
             const bool near = e.CalculationMode < 3;
             if (near || e.TimeUntilNextDistanceCheck <= 0) {
-                if (!laneCurve()) break;
+                if (!curve && !(curve = lane.Bezier.get())) break;
                 wanted = curve->GetPosition(e.VehicleProgress, near);
             }
             if (vehicle.IsOnRoad && e.TimeUntilNextDistanceCheck <= 0) {

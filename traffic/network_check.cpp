@@ -1,20 +1,15 @@
 #include "traffic/network_check.h"
 
 #include "traffic/lane_bezier_handler.h"
+#include "traffic/traffic_messages.h"
 
 namespace traffic {
 
 namespace {
 
-std::string numbered(const char* word, std::size_t number) {
-    std::string text = word;
-    text += ' ';
-    text += std::to_string(number);
-    return text;
-}
-
 std::string where(std::size_t road, std::size_t lane) {
-    return numbered("road", road) + " lane " + std::to_string(lane);
+    return NumberedMessage("road ", static_cast<long>(road),
+                           NumberedMessage(" lane ", static_cast<long>(lane)));
 }
 
 std::string countFault(std::string owner, const char* field, int count, std::size_t length,
@@ -40,7 +35,7 @@ std::vector<std::string> FindNetworkFaults(const MapTrafficData& Map) {
     }
     for (std::size_t r = 0; r < roads.size(); ++r) {
         const TrafficRoadData& road = roads[r];
-        const std::string roadName = numbered("road", r);
+        const std::string roadName = NumberedMessage("road ", static_cast<long>(r));
         if (road.LaneCount != static_cast<int>(road.Lanes.size())) {
             faults.push_back(countFault(roadName, "LaneCount", road.LaneCount, road.Lanes.size(), "Lanes"));
         }

@@ -10,15 +10,6 @@
 #include "traffic/traffic_records.h"
 
 namespace traffic {
-namespace {
-
-// A sample that failed, or that came back at the mesh's invalid position.
-bool sampled(const engine::NavMesh& nav, const engine::Vec3& point, float radius, engine::NavHit& hit) {
-    return nav.samplePosition(point, radius, hit) && std::isfinite(hit.position.x);
-}
-
-}  // namespace
-
 void AICarHandler::UpdateAIInputs() {
     AICarVehicleData& data = PathData;
     if (!data.HasPathGenerated) return;  // rolls on the demands it has
@@ -48,8 +39,8 @@ void AICarHandler::UpdateAIInputs() {
         const engine::NavMesh& nav = engine::SceneNavigation::of(scene()).mesh();
         engine::NavHit from, to;
         // An empty chain leaves nothing to drive to: back to the rails.
-        if (c < 0 || c >= n || !sampled(nav, bodyPosition, 150, from) ||
-            !sampled(nav, data.GeneratedPath[static_cast<std::size_t>(c)], 150, to)) {
+        if (c < 0 || c >= n || !nav.samplePosition(bodyPosition, 150, from) ||
+            !nav.samplePosition(data.GeneratedPath[static_cast<std::size_t>(c)], 150, to)) {
             data.HasReachedDestination = true;
             return;
         }

@@ -65,7 +65,7 @@ engine::Routine AICarHandler::GeneratePath(engine::Vec3 Destination) {
         engine::Log::error("Failed to raycast final point. Final point not added to path list!");
     }
 
-    PathData.GeneratedPath = PathTempStorage;
+    PathData.GeneratedPath = std::move(PathTempStorage);
     PathData.HasPathGenerated = true;
     PathData.CurPathId = 0;
     PathData.Path.reset();

@@ -78,11 +78,7 @@ TEST_P(CityFlow, EveryVehicleKeepsPassingJunctions) {
 INSTANTIATE_TEST_SUITE_P(Cities, CityFlow,
                          ::testing::Values(FlowCase{4, 60, true}, FlowCase{4, 60, false},
                                            FlowCase{7, 150, true}),
-                         [](const ::testing::TestParamInfo<FlowCase>& info) {
-                             const FlowCase& c = info.param;
-                             return "Grid" + std::to_string(c.grid) + "Vehicles" +
-                                    std::to_string(c.vehicles) + (c.monitorInTheCity ? "Near" : "Far");
-                         });
+                         [](const ::testing::TestParamInfo<FlowCase>& info) { return describe(info.param); });
 
 }  // namespace
 }  // namespace traffic::testing

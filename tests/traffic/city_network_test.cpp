@@ -74,10 +74,7 @@ TEST_P(CityNetworkSizes, PassesTheNetworkCheckWithNoDeadEnds) {
 INSTANTIATE_TEST_SUITE_P(Grids, CityNetworkSizes,
                          ::testing::Values(CitySize{2, 2, 1}, CitySize{7, 7, 1}, CitySize{7, 7, 42},
                                            CitySize{3, 6, 9}, CitySize{12, 4, 77}),
-                         [](const ::testing::TestParamInfo<CitySize>& info) {
-                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.z) +
-                                    "Seed" + std::to_string(info.param.seed);
-                         });
+                         [](const ::testing::TestParamInfo<CitySize>& info) { return describe(info.param); });
 
 // Everything a vehicle or the editor reads of a lane, as text, to compare two builds.
 std::string describe(const MapTrafficData& map) {

@@ -55,7 +55,8 @@ TEST_F(LaneMovement, ExactlyTheDistanceApartIsFreeAndCloserStopsAtOnceThenRecove
     Frames(50);
     EXPECT_GE(Entry(behind)->VehicleSpeed, 1 - 1e-4f);
     EXPECT_EQ(Entry(behind)->LastBlockageReason, BlockageType::None);
-    EXPECT_NEAR(Vehicle(behind).Speed, Entry(behind)->VehicleSpeed, 0.021f);  // copied before the step's gain
+    EXPECT_EQ(Vehicle(behind).Speed,
+              Entry(behind)->VehicleSpeed - manager->time().delta());  // copied before the step's gain
     // Placed on the lane, on the ground, behind the other.
     const Vec3 at = Body(behind).transform().position();
     EXPECT_NEAR(at.x, 0, 1e-4f);

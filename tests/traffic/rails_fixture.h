@@ -53,7 +53,8 @@ struct TrafficLaneManagerProbe {
                 const auto& entries = roads[r].Lanes[l].ActiveAIVehicles;
                 if (o.lane[static_cast<std::size_t>(o.firstLane[r]) + l] != static_cast<int>(entries.size()))
                     return "road " + std::to_string(r) + " lane " + std::to_string(l);
-                if (l < 64 && ((o.laneMask[r] >> l) & 1u) != (entries.empty() ? 0u : 1u))
+                if (l < TrafficLaneManager::LaneOccupancy::kMaskedLanes &&
+                    ((o.laneMask[r] >> l) & 1u) != (entries.empty() ? 0u : 1u))
                     return "road " + std::to_string(r) + " lane " + std::to_string(l) + " mask bit";
                 onRoad += static_cast<int>(entries.size());
                 for (const auto& e : entries) near += e.CalculationMode <= 2 ? 1 : 0;
