@@ -23,19 +23,9 @@ struct CityScene {
     scene::CityTraffic city;
 };
 
-// The lane's curve at t by the shape rule: cubic with two control points, quadratic with one, else
-// the straight segment.
+// The lane's curve at t, as the traffic reads it.
 inline engine::Vec3 lanePoint(const TrafficLaneData& lane, float t) {
-    const LaneBezierHandler& c = *lane.Bezier;
-    const auto& p = c.CachedPoints;
-    switch (c.BezierPoints.size()) {
-        case 0:
-            return p[0] + (p[3] - p[0]) * t;
-        case 1:
-            return Bezier::GetPoint(p[0], p[1], p[3], t);
-        default:
-            return Bezier::GetPoint(p[0], p[1], p[2], p[3], t);
-    }
+    return lane.Bezier->GetPosition(t);
 }
 
 inline std::vector<engine::Vec3> laneSamples(const TrafficLaneData& lane, int count) {
