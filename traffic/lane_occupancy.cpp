@@ -1,7 +1,7 @@
-// The dense count of vehicles per road and lane that lets the lane walks skip empty lanes. Kept by
-// every change of the lanes' lists (spawning, the move at a lane's end, despawning) and rebuilt from the
-// lanes' own counts when a map is made active; a count that does not fit the map (roads added since)
-// is rebuilt before it is trusted.
+// The dense counts of vehicles per road (and of near ones) and the occupied-lane bits that let the lane
+// walks skip empty roads and lanes. Kept by every change of the lanes' lists (spawning, the move at a
+// lane's end, despawning) and rebuilt from the lanes' own lists when a map is made active; counts that
+// do not fit the map (roads added since) are rebuilt before they are trusted.
 #include "traffic/traffic_lane_manager.h"
 
 namespace traffic {
@@ -10,18 +10,14 @@ void TrafficLaneManager::RebuildOccupancy() {
     Occupancy = {};
     if (!ActiveMapTrafficData) return;
     for (const TrafficRoadData& road : ActiveMapTrafficData->RoadData) {
-        Occupancy.firstLane.push_back(static_cast<int>(Occupancy.lane.size()));
         int onRoad = 0, near = 0;
         std::uint64_t mask = 0;
-        for (const TrafficLaneData& lane : road.Lanes) {
-            const int count = static_cast<int>(lane.ActiveAIVehicles.size());
-            const std::size_t l =
-                Occupancy.lane.size() - static_cast<std::size_t>(Occupancy.firstLane.back());
-            if (count > 0 && l < static_cast<std::size_t>(LaneOccupancy::kMaskedLanes))
+        for (std::size_t l = 0; l < road.Lanes.size(); ++l) {
+            const auto& entries = road.Lanes[l].ActiveAIVehicles;
+            if (!entries.empty() && l < static_cast<std::size_t>(LaneOccupancy::kMaskedLanes))
                 mask |= std::uint64_t{1} << l;
-            Occupancy.lane.push_back(count);
-            onRoad += count;
-            for (const AIVehicleLaneData& e : lane.ActiveAIVehicles) near += e.CalculationMode <= 2 ? 1 : 0;
+            onRoad += static_cast<int>(entries.size());
+            for (const AIVehicleLaneData& e : entries) near += e.CalculationMode <= 2 ? 1 : 0;
         }
         Occupancy.road.push_back(onRoad);
         Occupancy.laneMask.push_back(mask);
@@ -40,21 +36,20 @@ bool TrafficLaneManager::OccupancyFits(int RoadIndex) {
     return false;
 }
 
+// Called once the lane's list holds the change.
 void TrafficLaneManager::ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta) {
     if (!ActiveMapTrafficData || !OccupancyFits(RoadIndex)) return;
     const std::size_t r = static_cast<std::size_t>(RoadIndex);
-    const int lanes = static_cast<int>(ActiveMapTrafficData->RoadData[r].Lanes.size());
-    const int next = r + 1 < Occupancy.firstLane.size() ? Occupancy.firstLane[r + 1]
-                                                        : static_cast<int>(Occupancy.lane.size());
-    if (LaneIndex < 0 || LaneIndex >= lanes || Occupancy.firstLane[r] + lanes != next) {
+    const auto& lanes = ActiveMapTrafficData->RoadData[r].Lanes;
+    if (LaneIndex < 0 || static_cast<std::size_t>(LaneIndex) >= lanes.size()) {
         RebuildOccupancy();
         return;
     }
     Occupancy.road[r] += Delta;
-    const int count = Occupancy.lane[static_cast<std::size_t>(Occupancy.firstLane[r] + LaneIndex)] += Delta;
     if (LaneIndex < LaneOccupancy::kMaskedLanes) {
         const std::uint64_t bit = std::uint64_t{1} << LaneIndex;
-        Occupancy.laneMask[r] = count > 0 ? Occupancy.laneMask[r] | bit : Occupancy.laneMask[r] & ~bit;
+        const bool occupied = !lanes[static_cast<std::size_t>(LaneIndex)].ActiveAIVehicles.empty();
+        Occupancy.laneMask[r] = occupied ? Occupancy.laneMask[r] | bit : Occupancy.laneMask[r] & ~bit;
     }
 }
 

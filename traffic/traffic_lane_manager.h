@@ -151,16 +151,14 @@ class TrafficLaneManager : public engine::Component {
 
     engine::RoutineId DespawnRoutine;  // the running DoDespawnAllTraffic, if any
 
-    // How many vehicles each road and lane of the active map holds, packed densely: the walks over
-    // every lane each frame and step pass the empty ones without reading their records, which in a big
-    // city are most of tens of thousands (lane_occupancy.cpp).
+    // How many vehicles each road of the active map holds and which of its lanes hold any, packed
+    // densely: the walks over every lane each frame and step pass the empty ones without reading their
+    // records, which in a big city are most of tens of thousands (lane_occupancy.cpp).
     struct LaneOccupancy {
-        std::vector<int> road;       // vehicles per road
-        std::vector<int> firstLane;  // per road: where its lanes start in `lane`
-        std::vector<int> lane;       // vehicles per lane
-        std::vector<int> nearRoad;   // per road: vehicles in calculation modes 0 to 2, the ones placed
+        std::vector<int> road;      // vehicles per road
+        std::vector<int> nearRoad;  // per road: vehicles in calculation modes 0 to 2, the ones placed
         // Per road, a bit for each of its first kMaskedLanes lanes that holds a vehicle: the walks find a
-        // road's occupied lanes without testing every lane's count.
+        // road's occupied lanes without reading every lane's record.
         static constexpr int kMaskedLanes = 64;
         std::vector<std::uint64_t> laneMask;
     };
@@ -200,17 +198,15 @@ class TrafficLaneManager : public engine::Component {
     int NextLaneMayHold(int RoadIndex, int From, int Lanes) const {
         if (RoadIndex < 0 || static_cast<std::size_t>(RoadIndex) >= Occupancy.road.size()) return From;
         const std::size_t r = static_cast<std::size_t>(RoadIndex);
-        const int first = Occupancy.firstLane[r];
-        const int known = (r + 1 < Occupancy.firstLane.size() ? Occupancy.firstLane[r + 1]
-                                                              : static_cast<int>(Occupancy.lane.size())) -
-                          first;
-        const int masked = std::min(known, LaneOccupancy::kMaskedLanes);
-        if (From < masked) {
+        if (From < LaneOccupancy::kMaskedLanes) {
             const std::uint64_t ahead = Occupancy.laneMask[r] >> From;
             if (ahead != 0) return std::min(From + std::countr_zero(ahead), Lanes);
-            From = masked;
+            From = LaneOccupancy::kMaskedLanes;
         }
-        while (From < known && From < Lanes && Occupancy.lane[static_cast<std::size_t>(first + From)] == 0)
+        // Past the bits, the lanes' own lists answer.
+        const auto& lanes = ActiveMapTrafficData->RoadData[r].Lanes;
+        while (From < Lanes && static_cast<std::size_t>(From) < lanes.size() &&
+               lanes[static_cast<std::size_t>(From)].ActiveAIVehicles.empty())
             ++From;
         return std::min(From, Lanes);
     }

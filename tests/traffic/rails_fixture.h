@@ -40,19 +40,18 @@ struct TrafficLaneManagerProbe {
         m.AlignToRoad(vehicle, lane, entry, wanted, dt, force);
     }
     static void RenewRaycastBudget(TrafficLaneManager& m) { m.RenewRaycastBudget(); }
-    // The manager's dense counts of vehicles per road and lane (and of near ones per road, and the
-    // occupied-lane bits) against the lanes' own lists; empty when they agree, else the first
-    // disagreement.
+    // The manager's dense counts of vehicles per road (and of near ones) and its occupied-lane bits
+    // against the lanes' own lists; empty when they agree, else the first disagreement.
     static std::string CountsDisagreeWithLanes(const TrafficLaneManager& m) {
         const auto& roads = m.ActiveMapTrafficData->RoadData;
         const auto& o = m.Occupancy;
-        if (o.road.size() != roads.size() || o.nearRoad.size() != roads.size()) return "road count";
+        if (o.road.size() != roads.size() || o.nearRoad.size() != roads.size() ||
+            o.laneMask.size() != roads.size())
+            return "road count";
         for (std::size_t r = 0; r < roads.size(); ++r) {
             int onRoad = 0, near = 0;
             for (std::size_t l = 0; l < roads[r].Lanes.size(); ++l) {
                 const auto& entries = roads[r].Lanes[l].ActiveAIVehicles;
-                if (o.lane[static_cast<std::size_t>(o.firstLane[r]) + l] != static_cast<int>(entries.size()))
-                    return "road " + std::to_string(r) + " lane " + std::to_string(l);
                 if (l < TrafficLaneManager::LaneOccupancy::kMaskedLanes &&
                     ((o.laneMask[r] >> l) & 1u) != (entries.empty() ? 0u : 1u))
                     return "road " + std::to_string(r) + " lane " + std::to_string(l) + " mask bit";
