@@ -37,8 +37,10 @@ void TrafficLaneManager::onFrame() {
 
     const float dt = time().delta();
     const int roads = RoadCountOf(*ActiveMapTrafficData);
+    WalkAhead ahead = StartWalkAhead(roads);
     for (int r = 0; r < roads; ++r) {
         if (!RoadMayHoldVehicles(r)) continue;  // nothing to move or place there
+        RequestAhead(ahead, roads);
         TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
         if (moveHere) UpdateAIMovement(road, dt);
         if (placeHere && RoadMayHoldNearVehicles(r)) PlaceRoadBodies(road);
@@ -238,7 +240,9 @@ bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int 
         e.VehicleSpeed = 0;
         return false;
     }
-    // Waits until every lane it might continue into accepts it, then picks one.
+    // Waits until every lane it might continue into accepts it, then picks one. The joined lanes lie
+    // far apart in memory: all are asked for before the first is checked.
+    RequestJoinedLanes(Lane, joints);
     for (int j = 0; j < joints; ++j) {
         TrafficLaneData& joined = GetLane(Lane.JointLanes[static_cast<std::size_t>(j)]);
         const float joinedLength = LaneLength(joined);

@@ -177,6 +177,21 @@ class TrafficLaneManager : public engine::Component {
                                                           engine::Ref<engine::SoundEmitter> Horn,
                                                           engine::Ref<engine::PhysicsBody> Body,
                                                           engine::Ref<AICarHandler> Handler);
+    // The walk over every occupied lane each frame waits on memory in a big city: each lane's record and
+    // each vehicle's record is a cache miss, and the walk learns where the next one is only as it goes.
+    // So it asks for them early, some occupied roads ahead of where it is (walk_ahead.cpp): first the
+    // lane records, found from the occupied-lane bits alone, then, once those are near, the vehicle
+    // records their entries name. Asking early changes nothing but when the memory arrives.
+    struct WalkAhead {
+        int laneRoad = 0;    // the next road whose lane records are to be asked for
+        int lanesLead = 0;   // roads asked for ahead of the walk
+        int recordRoad = 0;  // the same for the vehicle records
+        int recordsLead = 0;
+    };
+    WalkAhead StartWalkAhead(int Roads) const;
+    void RequestAhead(WalkAhead& Ahead, int Roads) const;  // before each occupied road is walked
+    int NextOccupiedRoad(int From, int Roads) const;
+    void RequestJoinedLanes(const TrafficLaneData& Lane, int Joints) const;
     void RebuildOccupancy();  // from the lanes' own counts
     bool OccupancyFits(int RoadIndex);
     void ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta);
