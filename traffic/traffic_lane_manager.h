@@ -169,7 +169,7 @@ class TrafficLaneManager : public engine::Component {
     // any of its records is held (the handlers hold theirs until their vehicle is gone).
     struct VehicleRecordBlock {
         static constexpr std::size_t kRecords = 256;
-        std::vector<VehicleTrafficData> records;  // reserved to kRecords: never moves
+        engine::HugePageVector<VehicleTrafficData> records;  // reserved to kRecords: never moves
     };
     std::shared_ptr<VehicleRecordBlock> RecordBlock;
     std::shared_ptr<VehicleTrafficData> MakeVehicleRecord(engine::Ref<engine::SceneObject> Obj,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/huge_page_memory.h"
 #include "engine/core/inline_vector.h"
 #include "engine/core/object_template.h"
 #include "engine/core/types.h"
@@ -89,7 +90,8 @@ struct TrafficRoadData {
     int LaneCount = 0;                         // == Lanes.size()
     int IntersectionID = -1;                   // -1 an ordinary road, else the intersection it belongs to
     bool RoadClosed = false;                   // run time: no vehicle joins its lanes from a joint
-    std::vector<TrafficLaneData> Lanes;
+    // On huge pages: the lane walk reads lanes all over a big city's many megabytes every frame.
+    engine::HugePageVector<TrafficLaneData> Lanes;
 };
 
 struct MapTrafficData {

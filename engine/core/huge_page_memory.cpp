@@ -1,0 +1,86 @@
+#include "engine/core/huge_page_memory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <new>
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kSpan = 16 * kHugePage;  // address space taken from the kernel at a time
+constexpr std::size_t kPooledUpTo = std::size_t{1} << 20;
+
+std::uintptr_t roundUp(std::uintptr_t n, std::uintptr_t to) {
+    return (n + to - 1) / to * to;
+}
+
+// `size` bytes on a huge page boundary (or a coarser one), advised for huge pages.
+std::uintptr_t mapAligned(std::size_t size, std::size_t alignment) {
+    const std::size_t boundary = std::max(alignment, kHugePage);
+    void* raw = mmap(nullptr, size + boundary, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto first = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t start = roundUp(first, boundary);
+    if (start > first) munmap(raw, start - first);
+    if (const std::size_t tail = first + size + boundary - (start + size); tail > 0)
+        munmap(reinterpret_cast<void*>(start + size), tail);
+    // Where the kernel has no huge pages to give this is only advice: plain pages serve.
+    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+    return start;
+}
+
+// The pool's upstream. The pool asks it for chunks that it never gives back before the program ends,
+// so those are carved one after another from shared spans and never freed; blocks too big for the pool
+// come straight through, and get a mapping of their own that goes when they do.
+class HugePageSpans final : public std::pmr::memory_resource {
+  public:
+    // The pool's own figure for the biggest block it pools (it may round what it was asked for).
+    void poolsUpTo(std::size_t bytes) { largest_ = bytes; }
+
+  private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        if (bytes > largest_)
+            return reinterpret_cast<void*>(mapAligned(roundUp(bytes, kHugePage), alignment));
+        const std::lock_guard lock(mutex_);
+        std::uintptr_t at = roundUp(next_, alignment);
+        if (next_ == 0 || at + bytes > end_) {
+            next_ = mapAligned(kSpan, alignment);
+            end_ = next_ + kSpan;
+            at = next_;
+        }
+        next_ = at + bytes;
+        return reinterpret_cast<void*>(at);
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t) override {
+        if (bytes > largest_) munmap(p, roundUp(bytes, kHugePage));
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::mutex mutex_;
+    std::uintptr_t next_ = 0, end_ = 0;
+    std::size_t largest_ = kPooledUpTo;
+};
+
+}  // namespace
+
+std::pmr::memory_resource& hugePageMemory() {
+    // Never destroyed: records in static storage may be freed after the program's other statics.
+    static auto* spans = new HugePageSpans;
+    static auto* pool = [] {
+        auto* made = new std::pmr::synchronized_pool_resource(
+            std::pmr::pool_options{.max_blocks_per_chunk = 0, .largest_required_pool_block = kPooledUpTo},
+            spans);
+        spans->poolsUpTo(made->options().largest_required_pool_block);
+        return made;
+    }();
+    return *pool;
+}
+
+}  // namespace engine
