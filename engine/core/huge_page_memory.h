@@ -1,8 +1,9 @@
 #pragma once
 // Memory for the long-lived records that hot loops walk every frame (a city's lanes, its vehicles'
 // records). It comes from spans marked for transparent huge pages, so that a walk over megabytes of
-// records needs a few address translations instead of one per 4 KB page; freed blocks are reused by
-// size. The spans are kept until the program ends: the records they hold live about as long.
+// records needs a few address translations instead of one per 4 KB page. Freed blocks are reused by
+// size; the spans themselves are kept until the program ends (the records they hold live about as
+// long), except that a block bigger than a megabyte gets a mapping of its own, returned when it is freed.
 //
 // Only for long-lived data: a fresh huge page is cleared on first touch, which a short-lived buffer
 // would pay for in the middle of a frame.
