@@ -1,8 +1,8 @@
 // Asking for the frame walk's memory before the walk needs it (see WalkAhead in the manager's header).
 // The lane records are asked for far ahead: their addresses come from the dense occupancy alone, and
-// they wait in the outer caches. The vehicle records follow a few roads ahead, because their addresses
-// are read from the lane records, which have arrived by then. A lane whose first vehicle waits at its
-// end will have its joints read too, so their list is asked for with the vehicle records.
+// they wait in the caches until the walk gets there. The vehicle records follow a few roads ahead, because
+// their addresses are read from the lane records, which have arrived by then. A lane whose first vehicle
+// waits at its end will have its joints read too, so their list is asked for with the vehicle records.
 #include "traffic/traffic_lane_manager.h"
 
 namespace traffic {

@@ -34,19 +34,14 @@ std::uintptr_t mapAligned(std::size_t size, std::size_t alignment) {
     return start;
 }
 
-// The pool's upstream. The pool asks it for chunks that it never gives back before the program ends,
-// so those are carved one after another from shared spans and never freed; blocks too big for the pool
-// come straight through, and get a mapping of their own that goes when they do.
+// The pool's upstream, called only under the pool's lock. The pool keeps its chunks until the program
+// ends, so chunks up to a megabyte are carved one after another from shared spans and never freed
+// (the pool's small bookkeeping arrays, dropped when they grow, are lost with them). Bigger requests,
+// the pool's bigger chunks and blocks too big to pool, get a mapping of their own that goes when they do.
 class HugePageSpans final : public std::pmr::memory_resource {
-  public:
-    // The pool's own figure for the biggest block it pools (it may round what it was asked for).
-    void poolsUpTo(std::size_t bytes) { largest_ = bytes; }
-
-  private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        if (bytes > largest_)
+        if (bytes > kPooledUpTo)
             return reinterpret_cast<void*>(mapAligned(roundUp(bytes, kHugePage), alignment));
-        const std::lock_guard lock(mutex_);
         std::uintptr_t at = roundUp(next_, alignment);
         if (next_ == 0 || at + bytes > end_) {
             next_ = mapAligned(kSpan, alignment);
@@ -57,30 +52,51 @@ class HugePageSpans final : public std::pmr::memory_resource {
         return reinterpret_cast<void*>(at);
     }
     void do_deallocate(void* p, std::size_t bytes, std::size_t) override {
-        if (bytes > largest_) munmap(p, roundUp(bytes, kHugePage));
+        if (bytes > kPooledUpTo) munmap(p, roundUp(bytes, kHugePage));
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::uintptr_t next_ = 0, end_ = 0;
+};
+
+// One pool for every thread, behind one lock. (The standard synchronized pool keeps a pool per thread
+// and hands a thread's chunks back when it ends, which spans that never free would lose.)
+class LockedPool final : public std::pmr::memory_resource {
+  public:
+    explicit LockedPool(std::pmr::memory_resource* upstream)
+        : pool_(std::pmr::pool_options{.max_blocks_per_chunk = 0, .largest_required_pool_block = kPooledUpTo},
+                upstream) {}
+
+  private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        const std::lock_guard lock(mutex_);
+        return pool_.allocate(bytes, alignment);
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+        const std::lock_guard lock(mutex_);
+        pool_.deallocate(p, bytes, alignment);
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
         return this == &other;
     }
 
     std::mutex mutex_;
-    std::uintptr_t next_ = 0, end_ = 0;
-    std::size_t largest_ = kPooledUpTo;
+    std::pmr::unsynchronized_pool_resource pool_;
 };
 
 }  // namespace
 
 std::pmr::memory_resource& hugePageMemory() {
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer watches each block only when it comes from the heap.
+    return *std::pmr::new_delete_resource();
+#else
     // Never destroyed: records in static storage may be freed after the program's other statics.
-    static auto* spans = new HugePageSpans;
-    static auto* pool = [] {
-        auto* made = new std::pmr::synchronized_pool_resource(
-            std::pmr::pool_options{.max_blocks_per_chunk = 0, .largest_required_pool_block = kPooledUpTo},
-            spans);
-        spans->poolsUpTo(made->options().largest_required_pool_block);
-        return made;
-    }();
+    static auto* pool = new LockedPool(new HugePageSpans);
     return *pool;
+#endif
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // records). It comes from spans marked for transparent huge pages, so that a walk over megabytes of
 // records needs a few address translations instead of one per 4 KB page. Freed blocks are reused by
 // size; the spans themselves are kept until the program ends (the records they hold live about as
-// long), except that a block bigger than a megabyte gets a mapping of its own, returned when it is freed.
+// long), except that requests over a megabyte get a mapping of their own, returned when freed. Under
+// the address sanitizer it is the ordinary heap, which the sanitizer watches.
 //
 // Only for long-lived data: a fresh huge page is cleared on first touch, which a short-lived buffer
 // would pay for in the middle of a frame.

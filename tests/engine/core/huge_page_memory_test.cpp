@@ -55,6 +55,7 @@ TEST(HugePageMemory, BlocksBiggerThanASpanComeAndGo) {
         EXPECT_EQ(big.front(), 'a' + round);
         EXPECT_EQ(big.back(), 'a' + round);
     }
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's heap holds freed blocks back on purpose
     // Freed memory is used again: a size class freed and asked for once more gets the same block back.
     auto& memory = hugePageMemory();
     void* first = memory.allocate(4096, 64);
@@ -62,6 +63,7 @@ TEST(HugePageMemory, BlocksBiggerThanASpanComeAndGo) {
     void* again = memory.allocate(4096, 64);
     EXPECT_EQ(again, first);
     memory.deallocate(again, 4096, 64);
+#endif
 }
 
 }  // namespace
