@@ -191,7 +191,8 @@ class TrafficLaneManager : public engine::Component {
     WalkAhead StartWalkAhead(int Roads) const;
     void RequestAhead(WalkAhead& Ahead, int Roads) const;  // before each occupied road is walked
     int NextOccupiedRoad(int From, int Roads) const;
-    void RequestJoinedLanes(const TrafficLaneData& Lane, int Joints) const;
+    // The lanes the lane's joints name, as the check at its end will read them.
+    void RequestJoinedLanes(const TrafficLaneData& Lane, int Joints);
     void RebuildOccupancy();  // from the lanes' own counts
     bool OccupancyFits(int RoadIndex);
     void ChangeOccupancy(int RoadIndex, int LaneIndex, int Delta);

@@ -60,24 +60,15 @@ void TrafficLaneManager::RequestAhead(WalkAhead& Ahead, int Roads) const {
             if (l >= lanes.size()) break;
             const auto& entries = lanes[l].ActiveAIVehicles;
             if (!entries.empty() && entries.front().VehicleProgress >= 1) request(lanes[l].JointLanes.data());
-            for (const AIVehicleLaneData& e : entries) {
-                if (e.VehicleID >= 0 && static_cast<std::size_t>(e.VehicleID) < CarObjects.size())
-                    request(CarObjects[static_cast<std::size_t>(e.VehicleID)].get());
-            }
+            for (const AIVehicleLaneData& e : entries)
+                request(CarObjects[static_cast<std::size_t>(e.VehicleID)].get());
         }
         Ahead.recordRoad = NextOccupiedRoad(Ahead.recordRoad + 1, Roads);
     }
 }
 
-void TrafficLaneManager::RequestJoinedLanes(const TrafficLaneData& Lane, int Joints) const {
-    const auto& all = ActiveMapTrafficData->RoadData;
-    for (int j = 0; j < Joints; ++j) {
-        const JointLaneData& joint = Lane.JointLanes[static_cast<std::size_t>(j)];
-        if (joint.RoadID < 0 || static_cast<std::size_t>(joint.RoadID) >= all.size()) continue;
-        const auto& lanes = all[static_cast<std::size_t>(joint.RoadID)].Lanes;
-        if (joint.LaneID >= 0 && static_cast<std::size_t>(joint.LaneID) < lanes.size())
-            request(&lanes[static_cast<std::size_t>(joint.LaneID)]);
-    }
+void TrafficLaneManager::RequestJoinedLanes(const TrafficLaneData& Lane, int Joints) {
+    for (int j = 0; j < Joints; ++j) request(&GetLane(Lane.JointLanes[static_cast<std::size_t>(j)]));
 }
 
 }  // namespace traffic
