@@ -27,7 +27,7 @@ constexpr float kWheelMountHeight = 0.55f;  // top of the suspension
 constexpr float kAxleOffset = 0.72f;        // front and rear axles from the middle
 constexpr float kStaticSag = 0.08f;         // suspension compression standing still
 constexpr float kSuspensionDamping = 0.45f; // share of critical damping
-constexpr float kLateralGripG = 0.85f;      // sideways acceleration (g) a turn may ask for at grip 1
+constexpr float kLateralGripG = 1.2f;       // sideways acceleration (g) a turn may ask for at grip 1
 constexpr float kReverseKmh = 12;           // top speed backwards
 constexpr float kCoastBrake = 0.22f;        // share of full braking while control is off
 constexpr float kRollResponse = 12;         // per second: how fast roll errors are taken out
@@ -73,11 +73,8 @@ void MotorbikeController::onCreate() {
 void MotorbikeController::build() {
     engine::SceneObject& root = object();
     if (root.tag() == "Untagged") root.setTag("Player");
-    const float mass = finiteClamp(tuning.massKg, 20, 5000, 220);
-
     engine::PhysicsBody* b = root.get<engine::PhysicsBody>();
     if (!b) b = &root.add<engine::PhysicsBody>();
-    b->setMass(mass);
     b->setAngularDrag(0.5f);
 
     engine::SceneObject& colliderObject = childNamed(root, "Collider");
@@ -88,8 +85,6 @@ void MotorbikeController::build() {
     }
     b->setCenterOfMass({0, 0.45f, 0});
 
-    const float spring = mass * kGravity * 0.5f / kStaticSag;
-    const float damper = kSuspensionDamping * 2 * std::sqrt(spring * mass * 0.5f);
     auto wheel = [&](const char* name, float z) {
         engine::SceneObject& w = childNamed(root, name);
         if (engine::VehicleWheel* existing = w.get<engine::VehicleWheel>()) return existing;
@@ -97,14 +92,13 @@ void MotorbikeController::build() {
         auto& made = w.add<engine::VehicleWheel>();
         made.radius = kWheelRadius;
         made.suspensionDistance = kSuspensionTravel;
-        made.spring = spring;
-        made.damper = damper;
         return &made;
     };
     front_ = wheel("FrontWheel", kAxleOffset);
     rear_ = wheel("RearWheel", -kAxleOffset);
     visual_ = &childNamed(root, "Visual");
     body_ = b;
+    applyMass();
 
     auto emitter = [&](const char* name) {
         engine::SceneObject& o = childNamed(root, name);
@@ -115,6 +109,20 @@ void MotorbikeController::build() {
     skidSound_ = emitter("SkidSound");
     engineSound_->setLoop(true);
     skidSound_->setLoop(true);
+}
+
+void MotorbikeController::applyMass() {
+    const float mass = finiteClamp(tuning.massKg, 20, 5000, 220);
+    appliedMassKg_ = tuning.massKg;
+    if (engine::PhysicsBody* b = body_.get()) b->setMass(mass);
+    // Springs sized for the weight, so every bike sits at the same sag and rides alike.
+    const float spring = mass * kGravity * 0.5f / kStaticSag;
+    const float damper = kSuspensionDamping * 2 * std::sqrt(spring * mass * 0.5f);
+    for (engine::VehicleWheel* w : {front_.get(), rear_.get()}) {
+        if (!w) continue;
+        w->spring = spring;
+        w->damper = damper;
+    }
 }
 
 void MotorbikeController::onSceneStart() {
@@ -141,6 +149,7 @@ void MotorbikeController::teleport(const engine::Vec3& position, const engine::Q
 
 void MotorbikeController::onPhysicsStep() {
     const float dt = time().physicsStep();
+    if (tuning.massKg != appliedMassKg_) applyMass();  // the tuning changed after the bike was built
     drive(dt);
     stabilise(dt);
     // Boost: drains while used and the bike is actually driven, refills otherwise.
@@ -201,8 +210,9 @@ void MotorbikeController::drive(float dt) {
     // Traction: the rear wheel must carry the whole pull, both together the whole braking.
     rear->forwardStiffness = 2.2f;
     front->forwardStiffness = 1.6f;
-    rear->sidewaysStiffness = grip * (locked ? 0.35f : 1.4f);
-    front->sidewaysStiffness = grip * 1.4f;
+    // Sideways the tyres hold a little more than the steering ever asks (kLateralGripG).
+    rear->sidewaysStiffness = grip * (locked ? 0.35f : 1.6f);
+    front->sidewaysStiffness = grip * 1.6f;
 
     // Steering: the full lock at walking pace, less with speed so a turn never asks more sideways
     // grip than the tyres have.

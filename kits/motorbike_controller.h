@@ -5,6 +5,8 @@
 // throttle are what the rider sees. Inputs are public fields the game (or RiderInput) writes every
 // frame; the bike reads them in its physics step.
 //
+// The body's mass and the wheels' springs follow tuning.massKg (changes are picked up at the next
+// physics step).
 // Expected object tree (built by the scene's bike templates): the root carries this component and is
 // tagged "Player"; the controller adds what is missing on its creation: a PhysicsBody on the root, a
 // child "Collider" with a capsule tagged "Player_collider", two child wheel objects with
@@ -89,6 +91,7 @@ class MotorbikeController : public engine::Component {
 
   private:
     void build();
+    void applyMass();
     void drive(float dt);
     void stabilise(float dt);
     void updateSounds();
@@ -100,6 +103,7 @@ class MotorbikeController : public engine::Component {
     engine::Ref<engine::SoundEmitter> engineSound_;
     engine::Ref<engine::SoundEmitter> skidSound_;
     float boostReserve_ = kBoostMax;
+    float appliedMassKg_ = 0;
     float leanDeg_ = 0;
     float wheelieDeg_ = 0;
     float engineRpm_ = 0;
