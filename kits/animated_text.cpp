@@ -11,9 +11,8 @@ namespace kits {
 namespace {
 
 std::size_t codePoints(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -52,7 +51,8 @@ void AnimatedText::onFrame() {
         playing_ = false;
         return;
     }
-    const float rate = std::isfinite(charactersPerSecond) && charactersPerSecond > 0 ? charactersPerSecond : 40;
+    const float rate =
+        std::isfinite(charactersPerSecond) && charactersPerSecond > 0 ? charactersPerSecond : 40;
     shown_ += static_cast<double>(rate) * time().delta();
     const std::size_t total = codePoints(l->text());
     // A hair of slack, so 50 frames of 0.02 s at 10 a second show exactly 10.

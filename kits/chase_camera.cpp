@@ -67,8 +67,9 @@ void ChaseCamera::place(float dt, bool immediate) {
     // view changes are smoothed.
     engine::Transform& t = transform();
     const engine::Vec3 base = target->transform().position();
-    const engine::Vec3 offset = immediate ? wanted - base
-                                          : glm::mix(smoothedOffset_, wanted - base, easing(dt, positionSmoothingSeconds));
+    const engine::Vec3 offset =
+        immediate ? wanted - base
+                  : glm::mix(smoothedOffset_, wanted - base, easing(dt, positionSmoothingSeconds));
     const engine::Vec3 aimOffset =
         immediate ? aim - base : glm::mix(smoothedAim_, aim - base, easing(dt, aimSmoothingSeconds));
     smoothedOffset_ = offset;
@@ -82,7 +83,8 @@ void ChaseCamera::place(float dt, bool immediate) {
     const float radius = collisionRadius > 0 ? collisionRadius : 0.3f;
     engine::RayHit hit;
     if (reach > 1e-3f &&
-        engine::PhysicsWorld::of(scene()).sphereCast(from, radius, toCamera / reach, reach, obstacleLayers, hit) &&
+        engine::PhysicsWorld::of(scene()).sphereCast(from, radius, toCamera / reach, reach, obstacleLayers,
+                                                     hit) &&
         !(hit.collider && hit.collider->transform().isUnder(target->transform()))) {
         position = from + toCamera / reach * std::max(0.0f, hit.distance);
     }

@@ -18,9 +18,9 @@ namespace kits {
 class ChaseCamera : public engine::Component {
   public:
     struct View {
-        float distance;  // metres behind the target, along its heading
-        float height;    // metres above the target
-        float lookAhead; // metres ahead of the target the camera aims at
+        float distance;   // metres behind the target, along its heading
+        float height;     // metres above the target
+        float lookAhead;  // metres ahead of the target the camera aims at
     };
     static constexpr int kViewCount = 3;
     // 0 near behind, 1 far behind, 2 high.

@@ -23,15 +23,15 @@ constexpr float kGravity = 9.81f;
 // Frame layout, metres in the bike's own space (origin on the ground under the middle of the bike).
 constexpr float kWheelRadius = 0.33f;
 constexpr float kSuspensionTravel = 0.25f;
-constexpr float kWheelMountHeight = 0.55f;  // top of the suspension
-constexpr float kAxleOffset = 0.72f;        // front and rear axles from the middle
-constexpr float kStaticSag = 0.08f;         // suspension compression standing still
-constexpr float kSuspensionDamping = 0.45f; // share of critical damping
-constexpr float kLateralGripG = 1.2f;       // sideways acceleration (g) a turn may ask for at grip 1
-constexpr float kReverseKmh = 12;           // top speed backwards
-constexpr float kCoastBrake = 0.22f;        // share of full braking while control is off
-constexpr float kRollResponse = 12;         // per second: how fast roll errors are taken out
-constexpr float kAirPitchResponse = 2.5f;   // per second: how fast the bike levels in the air
+constexpr float kWheelMountHeight = 0.55f;   // top of the suspension
+constexpr float kAxleOffset = 0.72f;         // front and rear axles from the middle
+constexpr float kStaticSag = 0.08f;          // suspension compression standing still
+constexpr float kSuspensionDamping = 0.45f;  // share of critical damping
+constexpr float kLateralGripG = 1.2f;        // sideways acceleration (g) a turn may ask for at grip 1
+constexpr float kReverseKmh = 12;            // top speed backwards
+constexpr float kCoastBrake = 0.22f;         // share of full braking while control is off
+constexpr float kRollResponse = 12;          // per second: how fast roll errors are taken out
+constexpr float kAirPitchResponse = 2.5f;    // per second: how fast the bike levels in the air
 
 float finiteClamp(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
@@ -81,7 +81,8 @@ void MotorbikeController::build() {
     colliderObject.setTag("Player_collider");
     if (!colliderObject.get<engine::Collider>()) {
         // A capsule along the bike from axle to axle, clear of the road on its wheels.
-        colliderObject.add<engine::CapsuleCollider>(0.3f, 2 * kAxleOffset + 0.6f, 2, engine::Vec3(0, 0.78f, 0));
+        colliderObject.add<engine::CapsuleCollider>(0.3f, 2 * kAxleOffset + 0.6f, 2,
+                                                    engine::Vec3(0, 0.78f, 0));
     }
     b->setCenterOfMass({0, 0.45f, 0});
 
@@ -177,8 +178,9 @@ void MotorbikeController::drive(float dt) {
     if (controlEnabled) {
         gas = finiteClamp(throttle, 0, 1, 0);
         stop = finiteClamp(brake, 0, 1, 0);
-        steer = tiltSteering ? finiteClamp(engine::Input::current() ? engine::Input::tilt().x * 2.5f : 0, -1, 1, 0)
-                             : finiteClamp(steering, -1, 1, 0);
+        steer = tiltSteering
+                    ? finiteClamp(engine::Input::current() ? engine::Input::tilt().x * 2.5f : 0, -1, 1, 0)
+                    : finiteClamp(steering, -1, 1, 0);
         locked = handbrake;
         boosting = boost && boostReserve_ > 0 && gas > 0.05f;
     } else {
@@ -219,7 +221,8 @@ void MotorbikeController::drive(float dt) {
     const float speed = std::abs(v);
     const float wheelbase = 2 * kAxleOffset;
     const float grippy = kLateralGripG * kGravity * grip;
-    const float limitDeg = speed > 0.5f ? glm::degrees(std::atan(wheelbase * grippy / (speed * speed))) : lock;
+    const float limitDeg =
+        speed > 0.5f ? glm::degrees(std::atan(wheelbase * grippy / (speed * speed))) : lock;
     const float wantedDeg = steer * std::min(lock, limitDeg);
     steerDeg_ += (wantedDeg - steerDeg_) * easing(dt, 0.08f);
     front->steerAngle = steerDeg_;
@@ -274,7 +277,8 @@ void MotorbikeController::stabilise(float dt) {
     const float v = glm::dot(b->velocity(), forward);
     const float yawRate = glm::dot(w, up);
     const float leanWanted =
-        grounded > 0 ? std::clamp(glm::degrees(std::atan(v * yawRate / kGravity)), -kMaxLeanDeg, kMaxLeanDeg) : leanDeg_;
+        grounded > 0 ? std::clamp(glm::degrees(std::atan(v * yawRate / kGravity)), -kMaxLeanDeg, kMaxLeanDeg)
+                     : leanDeg_;
     leanDeg_ += (leanWanted - leanDeg_) * easing(dt, 0.12f);
     const float top = finiteClamp(tuning.topSpeedKmh, 10, 400, 140) / kKmhPerMps;
     const bool hard = controlEnabled && throttle > 0.8f && rear && rear->isGrounded();
@@ -284,7 +288,8 @@ void MotorbikeController::stabilise(float dt) {
     if (engine::SceneObject* visual = visual_.get()) {
         // Lean about the tyres' line on the road, wheelie about the rear contact.
         const engine::Vec3 pivot(0, 0, -kAxleOffset);
-        const engine::Quat turn = engine::angleAxis(-leanDeg_, engine::kForward) * engine::angleAxis(-wheelieDeg_, engine::kRight);
+        const engine::Quat turn =
+            engine::angleAxis(-leanDeg_, engine::kForward) * engine::angleAxis(-wheelieDeg_, engine::kRight);
         visual->transform().setLocalPosition(pivot - turn * pivot);
         visual->transform().setLocalRotation(turn);
     }

@@ -33,12 +33,12 @@ namespace kits {
 
 // What makes one bike differ from another.
 struct BikeTuning {
-    float topSpeedKmh = 140;       // km/h on a flat road at full throttle without boost, 10..400
-    float accelerationMps2 = 6;    // m/s^2 from standstill at full throttle, > 0
-    float brakingMps2 = 9;         // m/s^2 at full brake on dry road, > 0
-    float steeringLockDeg = 32;    // degrees of front wheel at full steering and walking pace, 1..60
-    float grip = 1;                // 0..1+ : scales sideways tyre grip (1 = road tyre)
-    float massKg = 220;            // bike and rider, kilograms, > 0
+    float topSpeedKmh = 140;     // km/h on a flat road at full throttle without boost, 10..400
+    float accelerationMps2 = 6;  // m/s^2 from standstill at full throttle, > 0
+    float brakingMps2 = 9;       // m/s^2 at full brake on dry road, > 0
+    float steeringLockDeg = 32;  // degrees of front wheel at full steering and walking pace, 1..60
+    float grip = 1;              // 0..1+ : scales sideways tyre grip (1 = road tyre)
+    float massKg = 220;          // bike and rider, kilograms, > 0
 };
 
 class MotorbikeController : public engine::Component {
@@ -54,12 +54,12 @@ class MotorbikeController : public engine::Component {
     BikeTuning tuning;
 
     // Rider inputs, read every physics step.
-    float throttle = 0;        // 0..1
-    float brake = 0;           // 0..1: brakes, and reverses slowly once stopped
-    float steering = 0;        // -1 (left) .. 1 (right)
-    bool handbrake = false;    // locks the rear wheel
-    bool boost = false;        // extra pull and top speed while the reserve lasts
-    bool tiltSteering = false; // steering comes from the device tilt instead of `steering`
+    float throttle = 0;          // 0..1
+    float brake = 0;             // 0..1: brakes, and reverses slowly once stopped
+    float steering = 0;          // -1 (left) .. 1 (right)
+    bool handbrake = false;      // locks the rear wheel
+    bool boost = false;          // extra pull and top speed while the reserve lasts
+    bool tiltSteering = false;   // steering comes from the device tilt instead of `steering`
     bool controlEnabled = true;  // false: inputs ignored, the bike coasts and brakes gently
 
     // Sounds; null clips are silent. The engine note loops with its pitch following engine speed,
@@ -75,7 +75,7 @@ class MotorbikeController : public engine::Component {
     void resetUpright();
     void teleport(const engine::Vec3& position, const engine::Quat& rotation);
 
-    float speedKmh() const;          // along the bike's heading; negative when reversing
+    float speedKmh() const;  // along the bike's heading; negative when reversing
     engine::PhysicsBody* body() const;
     float leanDeg() const { return leanDeg_; }        // visible lean, positive to the right
     float wheelieDeg() const { return wheelieDeg_; }  // visible front lift

@@ -32,7 +32,8 @@ void WaypointCarAI::onPhysicsStep() {
         // Slow down so that braking at brakingMps2 ends at the stop distance: it stops near a
         // target that stands still and keeps up with one that moves.
         const float room = std::max(0.0f, gap - stopAt);
-        const float wanted = room > 0 ? std::max(6.0f, std::sqrt(2 * std::max(0.5f, brakingMps2) * room) * 3.6f) : 0.0f;
+        const float wanted =
+            room > 0 ? std::max(6.0f, std::sqrt(2 * std::max(0.5f, brakingMps2) * room) * 3.6f) : 0.0f;
         driveTowards(*car, chased->transform().position(), std::min(top, wanted));
         return;
     }

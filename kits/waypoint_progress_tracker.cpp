@@ -52,7 +52,8 @@ void WaypointProgressTracker::update() {
     absolute = startDistance_ + progress_;
 
     float speed = 0;
-    if (const auto* body = object().getInAncestors<engine::PhysicsBody>()) speed = glm::length(body->velocity());
+    if (const auto* body = object().getInAncestors<engine::PhysicsBody>())
+        speed = glm::length(body->velocity());
     const float ahead = std::max(0.5f, lookAheadMetres) + std::max(0.0f, lookAheadSecondsOfSpeed) * speed;
     target_ = c->pointAt(absolute + ahead);
 

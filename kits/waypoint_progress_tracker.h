@@ -17,8 +17,8 @@ class WaypointProgressTracker : public engine::Component {
   public:
     engine::Ref<WaypointCircuit> circuit;
     float lookAheadMetres = 10;            // target distance ahead at standstill, > 0
-    float lookAheadSecondsOfSpeed = 0.3f; // further seconds of travel at the car's speed, >= 0
-    float cornerLookAheadMetres = 200;    // how far ahead corners are searched for, > 0
+    float lookAheadSecondsOfSpeed = 0.3f;  // further seconds of travel at the car's speed, >= 0
+    float cornerLookAheadMetres = 200;     // how far ahead corners are searched for, > 0
 
     // At scene start, before the tracker reads `circuit` (the game picks the route here).
     std::function<void(WaypointProgressTracker&)> onStarted;

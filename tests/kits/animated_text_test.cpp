@@ -46,7 +46,7 @@ TEST(AnimatedText, CountsCharactersNotBytes) {
     engine::SceneObject& o = scene.createObject("Text");
     auto& label = o.add<engine::TextLabel>();
     auto& text = o.add<AnimatedText>();
-    text.charactersPerSecond = 50;  // one a frame
+    text.charactersPerSecond = 50;      // one a frame
     text.setText("\xC3\xA9t\xC3\xA9");  // three characters, five bytes
     text.play();
     scene.runFrame(0.02);

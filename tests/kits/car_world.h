@@ -54,7 +54,9 @@ class CarWorld : public KitsWorld {
     WaypointCircuit& addRoute(const std::vector<Vec3>& points) {
         engine::SceneObject& route = scene.createObject("Route");
         for (std::size_t i = 0; i < points.size(); ++i) {
-            scene.createObject("Waypoint" + std::to_string(i), &route.transform()).transform().setPosition(points[i]);
+            scene.createObject("Waypoint" + std::to_string(i), &route.transform())
+                .transform()
+                .setPosition(points[i]);
         }
         return route.add<WaypointCircuit>();
     }
@@ -64,7 +66,8 @@ class CarWorld : public KitsWorld {
         const auto pts = route.points();
         float best = 1e9f;
         for (std::size_t i = 0; i < pts.size(); ++i) {
-            const engine::Vec2 a(pts[i].x, pts[i].z), b(pts[(i + 1) % pts.size()].x, pts[(i + 1) % pts.size()].z);
+            const engine::Vec2 a(pts[i].x, pts[i].z),
+                b(pts[(i + 1) % pts.size()].x, pts[(i + 1) % pts.size()].z);
             const engine::Vec2 q(p.x, p.z), ab = b - a;
             const float t = std::clamp(glm::dot(q - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
             best = std::min(best, glm::distance(q, a + ab * t));

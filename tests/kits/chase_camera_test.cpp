@@ -15,8 +15,12 @@ class ChaseCameraTest : public KitsWorld {
         o.add<engine::Camera>();
         camera = &o.add<ChaseCamera>();
     }
-    float distanceTo(const engine::Transform& t) const { return glm::distance(camera->transform().position(), t.position()); }
-    static float viewReach(const ChaseCamera::View& v) { return std::sqrt(v.distance * v.distance + v.height * v.height); }
+    float distanceTo(const engine::Transform& t) const {
+        return glm::distance(camera->transform().position(), t.position());
+    }
+    static float viewReach(const ChaseCamera::View& v) {
+        return std::sqrt(v.distance * v.distance + v.height * v.height);
+    }
 
     ChaseCamera* camera = nullptr;
 };
@@ -36,7 +40,8 @@ TEST_F(ChaseCameraTest, KeepsItsDistanceBehindARidingBikeInEveryView) {
             nearest = std::min(nearest, distanceTo(bike.transform()));
             furthest = std::max(furthest, distanceTo(bike.transform()));
             const Vec3 toBike = bike.transform().position() - camera->transform().position();
-            EXPECT_GT(glm::dot(glm::normalize(toBike), camera->transform().forward()), 0.8f) << "it looks at the bike";
+            EXPECT_GT(glm::dot(glm::normalize(toBike), camera->transform().forward()), 0.8f)
+                << "it looks at the bike";
         }
         EXPECT_NEAR(nearest, reach, 0.5f);
         EXPECT_NEAR(furthest, reach, 0.5f);
@@ -65,7 +70,8 @@ TEST_F(ChaseCameraTest, AWallBetweenPullsItInFront) {
     EXPECT_LT(distanceTo(bike.transform()), viewReach(camera->views[0]) - 1);
     scene.destroyNow(wall);
     run(1);
-    EXPECT_NEAR(distanceTo(bike.transform()), viewReach(camera->views[0]), 0.3f) << "back out once it is gone";
+    EXPECT_NEAR(distanceTo(bike.transform()), viewReach(camera->views[0]), 0.3f)
+        << "back out once it is gone";
 }
 
 TEST_F(ChaseCameraTest, DisabledItStaysPutAndFollowSwitchesTargets) {
@@ -82,7 +88,8 @@ TEST_F(ChaseCameraTest, DisabledItStaysPutAndFollowSwitchesTargets) {
     camera->follow(&second.object());
     EXPECT_EQ(camera->target().get(), &second.object());
     run(0.1);
-    EXPECT_NEAR(distanceTo(second.transform()), viewReach(camera->views[0]), 0.3f) << "it jumps to the new bike";
+    EXPECT_NEAR(distanceTo(second.transform()), viewReach(camera->views[0]), 0.3f)
+        << "it jumps to the new bike";
     camera->follow({});
     const Vec3 left = camera->transform().position();
     run(0.5);

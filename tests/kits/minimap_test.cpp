@@ -88,8 +88,9 @@ TEST_F(MinimapTest, TurnsTheArrowAndKeepsFarIconsOnTheEdge) {
 TEST_F(MinimapTest, ReadsTheRoadLayerWhenGivenNoRoads) {
     engine::SceneObject& road = scene.createObject("Road");
     road.setLayer(engine::Layers::kRoad);
-    road.add<engine::MeshCollider>(std::vector<Vec3>{{480, 0, 440}, {480, 0, 560}, {490, 0, 560}, {490, 0, 440}},
-                                   std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
+    road.add<engine::MeshCollider>(
+        std::vector<Vec3>{{480, 0, 440}, {480, 0, 560}, {490, 0, 560}, {490, 0, 440}},
+        std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});
     map->redraw();
     EXPECT_FALSE(same(at(-15, 30), at(60, 60))) << "a road 10 to 20 m west";
     EXPECT_TRUE(same(at(-40, 30), at(60, 60)));

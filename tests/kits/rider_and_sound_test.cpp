@@ -66,7 +66,8 @@ TEST_F(KitsWorld, EngineNoteRisesWithSpeedAndTheTyresSkidUnderTheHandbrake) {
     auto& bike = addBike({0, 0, -1500});
     bike.engineClip = clip("Engine");
     bike.skidClip = clip("Skid");
-    auto* engineSound = bike.object().transform().childNamed("EngineSound")->object().get<engine::SoundEmitter>();
+    auto* engineSound =
+        bike.object().transform().childNamed("EngineSound")->object().get<engine::SoundEmitter>();
     auto* skidSound = bike.object().transform().childNamed("SkidSound")->object().get<engine::SoundEmitter>();
     run(0.5);
     ASSERT_TRUE(engineSound->isPlaying());
@@ -94,7 +95,8 @@ TEST_F(KitsWorld, WithoutClipsTheBikeIsSilent) {
     bike.throttle = 1;
     run(1);
     for (const char* name : {"EngineSound", "SkidSound"}) {
-        EXPECT_FALSE(bike.object().transform().childNamed(name)->object().get<engine::SoundEmitter>()->isPlaying());
+        EXPECT_FALSE(
+            bike.object().transform().childNamed(name)->object().get<engine::SoundEmitter>()->isPlaying());
     }
 }
 

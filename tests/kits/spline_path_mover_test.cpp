@@ -43,7 +43,8 @@ TEST_F(PathTest, MoverFollowsTheCurveAtItsSpeedThroughEveryNodeFacingAlong) {
         scene.runFrame(kFrame);
         ++n;
         const Vec3 p = heli.transform().position();
-        for (std::size_t i = 0; i < nodes.size(); ++i) nearestToNode[i] = std::min(nearestToNode[i], glm::distance(p, nodes[i]));
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            nearestToNode[i] = std::min(nearestToNode[i], glm::distance(p, nodes[i]));
         const Vec3 step = p - last;
         if (mover.moving()) {  // the last step is what was left
             EXPECT_NEAR(glm::length(step), 20 * kFrame, 0.05f) << "steady pace";

@@ -15,7 +15,9 @@ TEST_F(CarWorld, MissionCarDrivesALapOfItsRouteOnTheRoadUnderItsTopSpeed) {
     };
     const std::vector<Row> rows = {
         {"rectangle at 80 km/h", 80, {{0, 0, 0}, {0, 0, 200}, {120, 0, 200}, {120, 0, 0}}},
-        {"five corners at 200 km/h", 200, {{0, 0, 0}, {0, 0, 250}, {100, 0, 350}, {220, 0, 350}, {220, 0, 0}}},
+        {"five corners at 200 km/h",
+         200,
+         {{0, 0, 0}, {0, 0, 250}, {100, 0, 350}, {220, 0, 350}, {220, 0, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
