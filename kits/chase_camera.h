@@ -11,7 +11,8 @@
 
 namespace engine {
 class SceneObject;
-}
+struct BodyPose;
+}  // namespace engine
 
 namespace kits {
 
@@ -43,7 +44,7 @@ class ChaseCamera : public engine::Component {
     void onFrame() override;
 
   private:
-    engine::Vec3 desiredPosition(engine::Vec3& aim) const;
+    engine::Vec3 desiredPosition(const engine::BodyPose& pose, engine::Vec3& aim) const;
     void place(float dt, bool immediate);
 
     engine::Ref<engine::SceneObject> target_;

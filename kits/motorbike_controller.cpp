@@ -52,7 +52,9 @@ float angleAbout(const engine::Vec3& axis, const engine::Vec3& from, const engin
 
 engine::SceneObject& childNamed(engine::SceneObject& parent, const char* name) {
     if (engine::Transform* t = parent.transform().childNamed(name)) return t->object();
-    return parent.scene().createObject(name, &parent.transform());
+    engine::SceneObject& made = parent.scene().createObject(name, &parent.transform());
+    made.setLayer(parent.layer());
+    return made;
 }
 
 }  // namespace
@@ -72,10 +74,11 @@ void MotorbikeController::onCreate() {
 
 void MotorbikeController::build() {
     engine::SceneObject& root = object();
-    if (root.tag() == "Untagged") root.setTag("Player");
+    root.setTag("Player");
     engine::PhysicsBody* b = root.get<engine::PhysicsBody>();
     if (!b) b = &root.add<engine::PhysicsBody>();
     b->setAngularDrag(0.5f);
+    b->setInterpolate(true);
 
     engine::SceneObject& colliderObject = childNamed(root, "Collider");
     colliderObject.setTag("Player_collider");

@@ -1,17 +1,17 @@
 #pragma once
-// The player's bike: an arcade two-wheeler on one physics body and two wheel colliders. It stands
-// upright by itself (a stabilising torque holds the body's roll at the lean the turn asks for and
-// damps its pitch), so it never falls over on its own; the lean and a small wheelie under hard
-// throttle are what the rider sees. Inputs are public fields the game (or RiderInput) writes every
-// frame; the bike reads them in its physics step.
+// The player's bike: an arcade two-wheeler on one physics body and two wheel colliders. The body's
+// roll is held to the ground under it (so it never falls over on its own) and its pitch is left to
+// the suspension, levelled gently in the air; the lean into a turn and a small wheelie under hard
+// throttle are drawn by turning the "Visual" child. Inputs are public fields the game (or
+// RiderInput) writes; the bike reads them in its physics step. The body's mass and the wheels'
+// springs follow tuning.massKg (a change is picked up at the next physics step).
 //
-// The body's mass and the wheels' springs follow tuning.massKg (changes are picked up at the next
-// physics step).
-// Expected object tree (built by the scene's bike templates): the root carries this component and is
-// tagged "Player"; the controller adds what is missing on its creation: a PhysicsBody on the root, a
-// child "Collider" with a capsule tagged "Player_collider", two child wheel objects with
-// VehicleWheel components, and a child "Visual" the lean and wheelie turn (put the bike's look under
-// it). Objects already there under those names are used as they are.
+// Object tree: the root carries this component and is tagged "Player". On creation the controller
+// adds what is missing, each on the root's layer: a PhysicsBody on the root (interpolated for
+// drawing), a child "Collider" with a capsule, tagged "Player_collider", children "FrontWheel" and
+// "RearWheel" with VehicleWheel components, a child "Visual" (put the bike's look under it) and
+// children "EngineSound" and "SkidSound". Objects already there under those names are used as they
+// are.
 #include <functional>
 #include <memory>
 #include <vector>

@@ -15,6 +15,12 @@ class ChaseCameraTest : public KitsWorld {
         o.add<engine::Camera>();
         camera = &o.add<ChaseCamera>();
     }
+    // From the camera to where the bike is drawn (between its last two physics poses).
+    float distanceToDrawn(const MotorbikeController& bike) const {
+        const float fraction = engine::PhysicsWorld::of(const_cast<engine::Scene&>(scene)).stepFraction();
+        return glm::distance(camera->transform().position(),
+                             bike.body()->interpolatedPose(fraction).position);
+    }
     float distanceTo(const engine::Transform& t) const {
         return glm::distance(camera->transform().position(), t.position());
     }
@@ -37,18 +43,34 @@ TEST_F(ChaseCameraTest, KeepsItsDistanceBehindARidingBikeInEveryView) {
         float nearest = 1e9f, furthest = 0;
         for (int i = 0; i < frames(2); ++i) {
             run(kFrame);
-            nearest = std::min(nearest, distanceTo(bike.transform()));
-            furthest = std::max(furthest, distanceTo(bike.transform()));
+            nearest = std::min(nearest, distanceToDrawn(bike));
+            furthest = std::max(furthest, distanceToDrawn(bike));
             const Vec3 toBike = bike.transform().position() - camera->transform().position();
             EXPECT_GT(glm::dot(glm::normalize(toBike), camera->transform().forward()), 0.8f)
                 << "it looks at the bike";
         }
-        EXPECT_NEAR(nearest, reach, 0.5f);
-        EXPECT_NEAR(furthest, reach, 0.5f);
+        EXPECT_NEAR(nearest, reach, 0.3f);
+        EXPECT_NEAR(furthest, reach, 0.3f);
         EXPECT_LT(camera->transform().position().z, bike.transform().position().z) << "behind it";
         camera->nextView();
     }
     EXPECT_EQ(camera->view(), 0) << "the views wrap";
+}
+
+TEST_F(ChaseCameraTest, SitsSteadyOnTheDrawnBikeWhenFramesAndStepsDoNotLineUp) {
+    auto& bike = addBike();
+    camera->follow(&bike.object());
+    bike.throttle = 1;
+    run(4);  // about 80 km/h
+    bike.throttle = 0.5f;
+    float nearest = 1e9f, furthest = 0;
+    for (int i = 0; i < 60; ++i) {  // one second at 60 frames a second
+        scene.runFrame(1.0 / 60);
+        nearest = std::min(nearest, distanceToDrawn(bike));
+        furthest = std::max(furthest, distanceToDrawn(bike));
+    }
+    EXPECT_GT(bike.speedKmh(), 60);
+    EXPECT_LT(furthest - nearest, 0.05f) << "no shake between camera and bike";
 }
 
 TEST_F(ChaseCameraTest, SwingsRoundBehindTheBikeThroughATurn) {
