@@ -32,6 +32,7 @@ constexpr float kReverseKmh = 12;            // top speed backwards
 constexpr float kCoastBrake = 0.22f;         // share of full braking while control is off
 constexpr float kRollResponse = 12;          // per second: how fast roll errors are taken out
 constexpr float kAirPitchResponse = 2.5f;    // per second: how fast the bike levels in the air
+constexpr float kFullTiltG = 0.4f;           // device tilt (g) that gives full steering
 
 float finiteClamp(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
@@ -181,9 +182,10 @@ void MotorbikeController::drive(float dt) {
     if (controlEnabled) {
         gas = finiteClamp(throttle, 0, 1, 0);
         stop = finiteClamp(brake, 0, 1, 0);
-        steer = tiltSteering
-                    ? finiteClamp(engine::Input::current() ? engine::Input::tilt().x * 2.5f : 0, -1, 1, 0)
-                    : finiteClamp(steering, -1, 1, 0);
+        steer =
+            tiltSteering
+                ? finiteClamp(engine::Input::current() ? engine::Input::tilt().x / kFullTiltG : 0, -1, 1, 0)
+                : finiteClamp(steering, -1, 1, 0);
         locked = handbrake;
         boosting = boost && boostReserve_ > 0 && gas > 0.05f;
     } else {
