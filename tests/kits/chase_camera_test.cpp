@@ -74,11 +74,26 @@ TEST_F(ChaseCameraTest, SitsSteadyOnTheDrawnBikeWhenFramesAndStepsDoNotLineUp) {
 }
 
 TEST_F(ChaseCameraTest, SwingsRoundBehindTheBikeThroughATurn) {
-    auto& bike = addBike({0, 0, 0}, 90);  // heading along +X
+    auto& bike = addBike();
     camera->follow(&bike.object());
-    run(0.5);
-    EXPECT_LT(camera->transform().position().x, bike.transform().position().x - 3);
-    EXPECT_NEAR(camera->transform().position().z, bike.transform().position().z, 0.1f);
+    bike.throttle = 1;
+    run(2);
+    const float reach = viewReach(camera->views[0]);
+    float nearest = 1e9f;
+    bike.steering = 1;
+    runWhile(6, [&] {
+        bike.throttle = std::clamp((40 - bike.speedKmh()) * 0.3f, 0.0f, 1.0f);
+        nearest = std::min(nearest, distanceToDrawn(bike));
+        return headingDeg(bike.transform()) < 90;
+    });
+    bike.steering = 0;
+    run(1);
+    EXPECT_GT(nearest, 0.9f * reach) << "it swings round, not through the bike";
+    Vec3 behind = bike.transform().position() - camera->transform().position();
+    behind.y = 0;
+    EXPECT_GT(headingDeg(bike.transform()), 80);
+    EXPECT_GT(glm::dot(glm::normalize(behind), bike.transform().forward()), 0.995f)
+        << "behind it along its new heading";
 }
 
 TEST_F(ChaseCameraTest, AWallBetweenPullsItInFront) {
