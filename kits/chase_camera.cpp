@@ -93,9 +93,9 @@ void ChaseCamera::place(float dt, bool immediate) {
     const float reach = glm::length(toCamera);
     const float radius = collisionRadius > 0 ? collisionRadius : 0.3f;
     engine::RayHit hit;
-    if (reach > 1e-3f &&
-        engine::PhysicsWorld::of(scene()).sphereCast(from, radius, toCamera / reach, reach, obstacleLayers,
-                                                     hit) &&
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(scene());
+    const std::uint32_t layers = obstacleLayers != 0 ? obstacleLayers : physics.defaultRaycastLayers();
+    if (reach > 1e-3f && physics.sphereCast(from, radius, toCamera / reach, reach, layers, hit) &&
         !(hit.collider && hit.collider->transform().isUnder(target->transform()))) {
         position = from + toCamera / reach * std::max(0.0f, hit.distance);
     }

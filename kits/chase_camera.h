@@ -29,8 +29,9 @@ class ChaseCamera : public engine::Component {
         0.15f;                          // time constant of the heading and distance easing, >= 0 (0: none)
     float aimSmoothingSeconds = 0.08f;  // time constant of the look-ahead easing, >= 0
     float collisionRadius = 0.3f;       // metres of the sphere kept clear of walls, > 0
-    // Layers that block the view; the default skips nothing, the scene leaves out the bike and traffic.
-    std::uint32_t obstacleLayers = ~std::uint32_t{0};
+    // Layers that block the view (bit per layer); 0 takes the physics world's default cast layers,
+    // which the scene sets without the moving things (traffic, the bike).
+    std::uint32_t obstacleLayers = 0;
 
     void follow(engine::Ref<engine::SceneObject> target);
     engine::Ref<engine::SceneObject> target() const { return target_; }

@@ -109,6 +109,18 @@ TEST_F(ChaseCameraTest, AWallBetweenPullsItInFront) {
     run(1);
     EXPECT_NEAR(distanceTo(bike.transform()), viewReach(camera->views[0]), 0.3f)
         << "back out once it is gone";
+
+    // A passing car on a layer left out of the world's casts does not pull it in.
+    engine::SceneObject& car = scene.createObject("Car");
+    car.setLayer(9);
+    car.transform().setPosition({0, 2, -3});
+    car.add<engine::BoxCollider>(Vec3(4, 2, 1));
+    engine::PhysicsWorld::of(scene).setDefaultRaycastLayers(~(1u << 9));
+    run(0.5);
+    EXPECT_NEAR(distanceTo(bike.transform()), viewReach(camera->views[0]), 0.3f);
+    camera->obstacleLayers = 1u << 9;  // unless told to
+    run(0.5);
+    EXPECT_LT(distanceTo(bike.transform()), viewReach(camera->views[0]) - 1);
 }
 
 TEST_F(ChaseCameraTest, DisabledItStaysPutAndFollowSwitchesTargets) {
