@@ -23,9 +23,10 @@ constexpr float kGravity = 9.81f;
 // Frame layout, metres in the bike's own space (origin on the ground under the middle of the bike).
 constexpr float kWheelRadius = 0.33f;
 constexpr float kSuspensionTravel = 0.25f;
-constexpr float kWheelMountHeight = 0.55f;   // top of the suspension
 constexpr float kAxleOffset = 0.72f;         // front and rear axles from the middle
 constexpr float kStaticSag = 0.08f;          // suspension compression standing still
+// Top of the suspension: standing still, the tyres touch the road at the bike's origin.
+constexpr float kWheelMountHeight = kWheelRadius + kSuspensionTravel - kStaticSag;
 constexpr float kSuspensionDamping = 0.45f;  // share of critical damping
 constexpr float kLateralGripG = 1.2f;        // sideways acceleration (g) a turn may ask for at grip 1
 constexpr float kReverseKmh = 12;            // top speed backwards
