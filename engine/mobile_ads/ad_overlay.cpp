@@ -19,12 +19,12 @@ namespace engine {
 namespace {
 
 constexpr Color kBannerColor{0.16f, 0.45f, 0.85f, 1};
-constexpr Color kCoverColor{0.05f, 0.07f, 0.12f, 0.96f};
+constexpr Color kCoverColor{0.05f, 0.07f, 0.12f, 1};  // opaque: the game is behind the ad
 constexpr Color kCloseColor{0.85f, 0.2f, 0.2f, 1};
 constexpr Color kTextColor{1, 1, 1, 1};
 constexpr Vec2 kCloseSize{72, 72};     // reference pixels
 constexpr float kCloseMargin = 24;     // reference pixels from the top right corner
-constexpr float kTitleFontSize = 96;   // reference pixels
+constexpr float kTitleFontSize = 72;   // reference pixels
 constexpr float kDetailFontSize = 40;  // reference pixels
 
 // Anchor (and pivot) of a standard banner position, in the UI's layout space (origin bottom left).
