@@ -186,7 +186,6 @@ class GameWorld : public ::testing::Test {
         seconds(7.1);
         ASSERT_TRUE(shown(named("Go"))) << "the Go button shows 7 s after the marker";
         ch().Go();
-        frames(1);
     }
     SceneObject* missionPart(const std::string& name) {
         if (!ch().CurrentMission) return nullptr;
