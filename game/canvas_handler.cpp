@@ -253,25 +253,19 @@ void canvas_handler::Beep_sound() { playOneShot(beep, 1); }
 void canvas_handler::Black_screen_off() { show(blackScreen, false); }
 
 // The minimap's drawing canvas is child 1 of MiniMap; without a canvas there, the child itself.
-void canvas_handler::ShowMiniMap() {
+void canvas_handler::setMiniMapDrawing(bool on) {
     engine::SceneObject* drawing = childOf(MiniMap, 1);
     if (!drawing) return;
     if (auto* canvas = drawing->get<engine::Canvas>()) {
-        canvas->setEnabled(true);
+        canvas->setEnabled(on);
     } else {
-        drawing->setActive(true);
+        drawing->setActive(on);
     }
 }
 
-void canvas_handler::hideMiniMap() {
-    engine::SceneObject* drawing = childOf(MiniMap, 1);
-    if (!drawing) return;
-    if (auto* canvas = drawing->get<engine::Canvas>()) {
-        canvas->setEnabled(false);
-    } else {
-        drawing->setActive(false);
-    }
-}
+void canvas_handler::ShowMiniMap() { setMiniMapDrawing(true); }
+
+void canvas_handler::hideMiniMap() { setMiniMapDrawing(false); }
 
 void canvas_handler::ShowMessage(std::string Message) {
     startRoutine(SetInstructionText(std::move(Message)), "SetInstructionText");

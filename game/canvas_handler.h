@@ -243,6 +243,9 @@ class canvas_handler : public engine::Component {
     void playOneShot(const std::shared_ptr<engine::SoundClip>& clip, float volume);
     void setBikeControl(bool enabled);
     void setChaseCameraEnabled(bool enabled);
+    void setMiniMapDrawing(bool on);
+    void endMission(bool completed);                    // MissionComplete and MissionFail
+    engine::Routine missionEndSteps(bool completed);  // Mc_Steps and MF_Steps
     // Sets the hooks of the mission copy's target vehicles (raised at their scene start).
     void wireMissionVehicles(engine::SceneObject& mission);
     void startFuelTimer();

@@ -221,46 +221,34 @@ void canvas_handler::Continue() {
     if (ads::AdmobManager* ads = adManager()) ads->HideBannerAd();
 }
 
-void canvas_handler::MissionComplete() {
+void canvas_handler::MissionComplete() { endMission(true); }
+
+void canvas_handler::MissionFail() { endMission(false); }
+
+void canvas_handler::endMission(bool completed) {
     if (!MissionContinue) return;
     MissionContinue = false;
-    playOneShot(McSound, 0.75f);
+    playOneShot(completed ? McSound : MfSound, 0.75f);
     setBikeControl(false);
     reset_all_inputs();
-    startRoutine(Mc_Steps(), "Mc_Steps");
-}
-
-void canvas_handler::MissionFail() {
-    if (!MissionContinue) return;
-    MissionContinue = false;
-    playOneShot(MfSound, 0.75f);
-    setBikeControl(false);
-    reset_all_inputs();
-    startRoutine(MF_Steps(), "MF_Steps");
-}
-
-engine::Routine canvas_handler::Mc_Steps() {
-    show(GamePlay, false);
-    hideMiniMap();
-    StopTimer();
-    co_await engine::WaitSeconds{2.5};
-    UpdateCash(kMissionReward);
-    show(MC_Panel, true);
-    co_await engine::WaitSeconds{1};
-    ads::AdmobManager* ads = adManager();
-    if (ads && ads->IsInterstitialReady()) {
-        callLater("show_admob", 1, [this] { show_admob(); });
+    if (completed) {
+        startRoutine(Mc_Steps(), "Mc_Steps");
     } else {
-        LoadInterstitial();
+        startRoutine(MF_Steps(), "MF_Steps");
     }
 }
 
-engine::Routine canvas_handler::MF_Steps() {
+engine::Routine canvas_handler::Mc_Steps() { co_await missionEndSteps(true); }
+
+engine::Routine canvas_handler::MF_Steps() { co_await missionEndSteps(false); }
+
+engine::Routine canvas_handler::missionEndSteps(bool completed) {
     show(GamePlay, false);
     hideMiniMap();
     StopTimer();
     co_await engine::WaitSeconds{2.5};
-    show(Mf_Panel, true);
+    if (completed) UpdateCash(kMissionReward);
+    show(completed ? MC_Panel : Mf_Panel, true);
     co_await engine::WaitSeconds{1};
     ads::AdmobManager* ads = adManager();
     if (ads && ads->IsInterstitialReady()) {

@@ -24,10 +24,10 @@ namespace kits {
 
 class Minimap : public engine::Component {
   public:
-    int sizePixels = 128;              // side of the square texture, 16..1024
-    float metresAcross = 240;          // world metres shown across the map, > 0
-    float roadWidthMetres = 10;        // drawn width of a road, > 0
-    float redrawSeconds = 0.1f;        // at most this often, >= 0
+    int sizePixels = 128;                    // side of the square texture, 16..1024
+    float metresAcross = 240;                // world metres shown across the map, > 0
+    float roadWidthMetres = 10;              // drawn width of a road, > 0
+    float redrawSeconds = 0.1f;              // at most this often, >= 0
     engine::Ref<engine::UiElement> display;  // empty: found under child 1 of the parent
 
     void setTarget(engine::Ref<engine::SceneObject> target);
