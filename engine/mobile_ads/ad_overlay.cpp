@@ -60,14 +60,20 @@ SceneObject& addLabel(Scene& scene, SceneObject& parent, const char* name, std::
     return o;
 }
 
+struct Cover {
+    SceneObject& object;
+    TextLabel& detail;  // under the title; the overlay keeps it up to date
+};
+
 // A full-screen cover that catches every tap meant for the game below, with a close button.
-SceneObject& addCover(Scene& scene, SceneObject& canvas, const char* name, const char* title,
-                      const char* detailName, const char* closeName) {
+Cover addCover(Scene& scene, SceneObject& canvas, const char* name, const char* title, const char* detailName,
+               const char* closeName) {
     SceneObject& cover = scene.createObject(name, &canvas.transform());
     cover.add<UiRect>().stretch();
     cover.add<Panel>(kCoverColor);
     addLabel(scene, cover, "TestAdTitle", title, kTitleFontSize, {0, 0.5f}, {1, 0.8f});
-    addLabel(scene, cover, detailName, "", kDetailFontSize, {0, 0.25f}, {1, 0.45f});
+    TextLabel& detail =
+        *addLabel(scene, cover, detailName, "", kDetailFontSize, {0, 0.25f}, {1, 0.45f}).get<TextLabel>();
     SceneObject& close = scene.createObject(closeName, &cover.transform());
     UiRect& rect = close.add<UiRect>();
     rect.setAnchor({1, 1});
@@ -78,7 +84,7 @@ SceneObject& addCover(Scene& scene, SceneObject& canvas, const char* name, const
     close.add<Button>().addClickHandler([] { AdSimulation::get().closeShowing(); });
     addLabel(scene, close, "TestAdCloseMark", "X", kDetailFontSize, {0, 0}, {1, 1});
     cover.setActive(false);
-    return cover;
+    return {cover, detail};
 }
 
 int wholeSecondsLeft() {
@@ -98,17 +104,19 @@ void AdOverlay::onCreate() {
     Scene& s = scene();
     // Banners sit below the full-screen covers: their layer is the canvas's first child.
     bannerLayer_ = s.createObject("TestAdBanners", &object().transform());
-    interstitial_ = addCover(s, object(), "TestAd_Interstitial", "Test Ad", "TestAd_InterstitialText",
-                             "TestAd_InterstitialClose");
+    const Cover interstitial = addCover(s, object(), "TestAd_Interstitial", "Test Ad",
+                                        "TestAd_InterstitialText", "TestAd_InterstitialClose");
+    interstitial_ = interstitial.object;
+    interstitialText_ = interstitial.detail;
     // A tap on the interstitial itself leaves for the advertiser.
     Ref<AdOverlay> self(this);
     interstitial_->add<Button>().addClickHandler([self] {
         if (AdOverlay* o = self.get()) o->clickInterstitial();
     });
-    interstitialText_ = s.find("TestAd_InterstitialText", true)->get<TextLabel>();
-    rewarded_ = addCover(s, object(), "TestAd_Rewarded", "Rewarded video", "TestAd_RewardedCountdown",
-                         "TestAd_RewardedClose");
-    rewardedCountdown_ = s.find("TestAd_RewardedCountdown", true)->get<TextLabel>();
+    const Cover rewarded = addCover(s, object(), "TestAd_Rewarded", "Rewarded video",
+                                    "TestAd_RewardedCountdown", "TestAd_RewardedClose");
+    rewarded_ = rewarded.object;
+    rewardedCountdown_ = rewarded.detail;
 }
 
 void AdOverlay::onFrame() {
