@@ -26,6 +26,7 @@ constexpr Vec2 kCloseSize{72, 72};     // reference pixels
 constexpr float kCloseMargin = 24;     // reference pixels from the top right corner
 constexpr float kTitleFontSize = 72;   // reference pixels
 constexpr float kDetailFontSize = 40;  // reference pixels
+constexpr float kBannerFontSize = 24;  // reference pixels
 
 // Anchor (and pivot) of a standard banner position, in the UI's layout space (origin bottom left).
 Vec2 anchorOf(AdPosition position) {
@@ -136,7 +137,8 @@ AdOverlay::BannerSlot& AdOverlay::bannerSlot(std::size_t index) {
         o.add<Button>().addClickHandler([self, n] {
             if (AdOverlay* overlay = self.get()) overlay->clickBanner(n);
         });
-        slot.label = addLabel(scene(), o, "TestAdBannerText", "", 24, {0, 0}, {1, 1}).get<TextLabel>();
+        slot.label =
+            addLabel(scene(), o, "TestAdBannerText", "", kBannerFontSize, {0, 0}, {1, 1}).get<TextLabel>();
         banners_.push_back(slot);
     }
     return banners_[index];
