@@ -20,7 +20,7 @@ constexpr long long kMaxFrames = 10'000'000;  // one command; a typo must not ha
 constexpr double kMaxSeconds = 24 * 3600;
 
 std::string answer(const UiResult& result) {
-    return result.ok() ? "ok" : "error: " + result.error;
+    return result.ok() ? "ok" : "error: " + result.detail();
 }
 
 std::optional<double> seconds(const std::string& text) {

@@ -22,8 +22,8 @@ std::string writePng(const std::filesystem::path& file, int width, int height,
         return "cannot encode '" + file.string() + "' as PNG";
     }
     // The atomic whole-file write: a failed write never leaves half a picture behind.
-    if (const FileStatus written = writeFileBytes(file, png); !written.ok()) {
-        return "cannot write '" + file.string() + "': " + written.error;
+    if (const Status written = writeFileBytes(file, png); !written.ok()) {
+        return "cannot write '" + file.string() + "': " + written.detail();
     }
     return "";
 }

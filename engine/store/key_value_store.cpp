@@ -41,11 +41,11 @@ void KeyValueStore::open(const std::filesystem::path& path) {
         auto aside = StoreFile::moveAside(path);
         if (aside.ok()) {
             Log::error("store: " + path.string() + " is not a usable store (" + reason +
-                       "); moved aside to " + aside.value->string() + "; starting a fresh store");
+                       "); moved aside to " + aside->string() + "; starting a fresh store");
             opened = StoreFile::open(path);
             reason = opened.reason;
         } else {
-            reason += "; moving it aside failed: " + aside.error;
+            reason += "; moving it aside failed: " + aside.detail();
         }
     }
     if (opened.file) {
@@ -169,7 +169,7 @@ KeyValueStore& KeyValueStore::main() {
     if (!instance.opened_) {
         auto folder = DataFolder::ensureCreated();
         if (folder.ok()) {
-            instance.open(*folder.value / kFileName);
+            instance.open(*folder / kFileName);
         } else {
             instance.opened_ = true;
             Log::error(

@@ -184,7 +184,7 @@ int StoreFile::prepareStatements() {
     return SQLITE_OK;
 }
 
-FileResult<std::filesystem::path> StoreFile::moveAside(const std::filesystem::path& path) {
+Result<std::filesystem::path> StoreFile::moveAside(const std::filesystem::path& path) {
     constexpr int kMaxAside = 1000;  // beyond this many old copies the folder needs a person's attention
     std::error_code ec;
     std::filesystem::path aside;
@@ -197,10 +197,10 @@ FileResult<std::filesystem::path> StoreFile::moveAside(const std::filesystem::pa
         }
     }
     if (aside.empty()) {
-        return FileResult<std::filesystem::path>::failure("too many .corrupt- copies; delete old ones");
+        return Result<std::filesystem::path>::failure("too many .corrupt- copies; delete old ones");
     }
     std::filesystem::rename(path, aside, ec);
-    if (ec) return FileResult<std::filesystem::path>::failure(ec.message());
+    if (ec) return Result<std::filesystem::path>::failure(ec.message());
 
     // A journal left beside a fresh file would be replayed into it, so these must go too.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -211,11 +211,11 @@ FileResult<std::filesystem::path> StoreFile::moveAside(const std::filesystem::pa
         to += suffix;
         std::filesystem::rename(from, to, ec);
         if (ec) {
-            return FileResult<std::filesystem::path>::failure("cannot move " + from.string() + ": " +
-                                                              ec.message());
+            return Result<std::filesystem::path>::failure("cannot move " + from.string() + ": " +
+                                                          ec.message());
         }
     }
-    return FileResult<std::filesystem::path>::success(aside);
+    return Result<std::filesystem::path>::success(aside);
 }
 
 StoreFile::~StoreFile() {

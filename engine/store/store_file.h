@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/files/file_result.h"
+#include "engine/core/result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,7 +40,7 @@ class StoreFile {
     static Opened open(const std::filesystem::path& path);
     // Renames path and its -wal/-shm/-journal files to "<path>.corrupt-<n>..." with the first unused n;
     // returns the new main file's path. The file must not be open.
-    static FileResult<std::filesystem::path> moveAside(const std::filesystem::path& path);
+    static Result<std::filesystem::path> moveAside(const std::filesystem::path& path);
 
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;
