@@ -108,14 +108,13 @@ void Runtime::addCoreCommands() {
     c.add("speed", "speed", 0, 0,
           [this](const Console::Arguments&) { return formatShortest(scene_->clock().speed()); });
 
-    c.add("log", "log", 0, 0, [](const Console::Arguments&) {
-        std::string lines;
+    c.addListing("log", "log", 0, 0, [](const Console::Arguments&) {
+        std::vector<std::string> lines;
         for (const LogLine& line : Log::takeUnread()) {
-            std::string text = line.text;
-            std::replace(text.begin(), text.end(), '\n', ' ');  // one log line, one answer line
-            lines += (line.level == LogLevel::Info ? "info: " : "error: ") + text + "\n";
+            lines.push_back((line.level == LogLevel::Info ? "info: " : "error: ") + line.text);
         }
-        return lines + "end";
+        lines.push_back("end");
+        return lines;
     });
 
     c.add("played", "played", 0, 0, [](const Console::Arguments&) -> std::string {

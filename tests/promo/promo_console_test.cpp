@@ -35,6 +35,18 @@ TEST_F(PromoTest, ConsoleCommandsAnswerThePromoState) {
     EXPECT_EQ(console.execute("promo installed main")->rfind("error: usage", 0), 0u);
 }
 
+TEST_F(PromoTest, FeedTextCannotSplitAnAnswerIntoTwoLines) {
+    engine::Console console;
+    addPromoCommands(console);
+    server.serve("/img/a.png", banner(1));
+    server.serve("/ad/1.json", R"({"slots":[{"slotid":"1a","adurl":"a=com.x\nok\r\u2028end","imgurl":")" +
+                                   server.url("/img/a.png") + R"("}]})");
+    start(mainOnly());
+    ASSERT_TRUE(untilReady(true, false));
+    ASSERT_EQ(manager().Main_BannerURLs, std::vector<std::string>{"a=com.x\nok\r\u2028end"});
+    EXPECT_EQ(console.execute("promo urls main"), "a=com.x\\nok\\r\\u2028end");
+}
+
 TEST_F(PromoTest, FlagsSetTheFeedAndTheBundleId) {
     engine::CommandLine flags;
     addPromoFlags(flags);
