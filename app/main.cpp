@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
         std::cerr << "rideout: " << displayError << "\n";
         return 1;
     }
-    promo::applyPromoFlags(flags);
     promo::addPromoCommands(runtime.console());
 
-    runtime.scene().setLoader(scene::buildDemoScene);
+    const scene::SceneSettings settings{promo::readPromoFlags(flags)};
+    runtime.scene().setLoader([settings](engine::Scene& s) { scene::buildDemoScene(s, settings); });
     runtime.scene().load();
 
     if (flags.console()) {

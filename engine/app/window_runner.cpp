@@ -104,7 +104,14 @@ void WindowRunner::frame(double seconds) {
         screenSaverHeld_ = awake;
         awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
     }
-    if (sound_) sound_->follow(scene);
+    if (sound_) {
+        // Sound is heard from the drawing camera; audio itself knows nothing of cameras.
+        if (const Camera* camera = Camera::active(scene)) {
+            const Transform& eye = camera->transform();
+            sound_->setListener({eye.position(), eye.forward(), eye.up()});
+        }
+        sound_->follow();
+    }
     frameRenderer_->advanceParticles(scene, scene.clock().frameDelta());
     frameRenderer_->draw(scene, runtime_.ui());
     frameRenderer_->target().present(static_cast<int>(pixels_.x), static_cast<int>(pixels_.y));

@@ -52,10 +52,24 @@ TEST_F(PromoTest, FlagsSetTheFeedAndTheBundleId) {
     addPromoFlags(flags);
     ASSERT_TRUE(flags.parse(std::vector<std::string>{"--promo-feed", "http://127.0.0.1:1/ad/1.json",
                                                      "--bundle-id", "com.tarnwick.self"}));
-    applyPromoFlags(flags);
-    EXPECT_EQ(promoSettings().feedUrl, "http://127.0.0.1:1/ad/1.json");
-    EXPECT_EQ(promoSettings().bundleId, "com.tarnwick.self");
-    promoSettings() = {std::nullopt, RPX_Manager::kDefaultBundleID};
+    const PromoSettings settings = readPromoFlags(flags);
+    EXPECT_EQ(settings.feedUrl, "http://127.0.0.1:1/ad/1.json");
+    EXPECT_EQ(settings.bundleId, "com.tarnwick.self");
+
+    engine::CommandLine none;
+    addPromoFlags(none);
+    ASSERT_TRUE(none.parse(std::vector<std::string>{}));
+    EXPECT_FALSE(readPromoFlags(none).feedUrl);
+    EXPECT_FALSE(readPromoFlags(none).bundleId);
+
+    // The scene takes them as given, on every build of the scene.
+    engine::Scene scene;
+    addPromoToScene(scene, settings);
+    RPX_Manager* m = RPX_Manager::Instance.get();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->RPX_AdURL, "http://127.0.0.1:1/ad/1.json");
+    EXPECT_EQ(m->RPX_AdURL_Backscreen, "http://127.0.0.1:1/ad/1.json");
+    EXPECT_EQ(m->BundleID, "com.tarnwick.self");
 }
 
 TEST_F(PromoTest, TheShippedFeedNeedsNoNetwork) {
