@@ -78,9 +78,9 @@ void Runtime::addCoreCommands() {
           [this](const Console::Arguments& a) { return answer(ui_->release(a[0])); });
 
     c.add("key", "key KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
-        const ParsedKey parsed = parseKey(a[0]);
-        if (!parsed.key) return "error: " + parsed.error;
-        input_->queueKeyTap(*parsed.key);
+        const Result<Key> parsed = parseKey(a[0]);
+        if (!parsed) return "error: " + parsed.detail();
+        input_->queueKeyTap(*parsed);
         return "ok";
     });
 
@@ -136,8 +136,8 @@ void Runtime::addCoreCommands() {
     c.add("screenshot", "screenshot FILE", 1, 1, [this](const Console::Arguments& a) -> std::string {
         if (!screenshot_)
             return "error: screenshots need a renderer that can read its frame back; this build has none";
-        const std::string error = screenshot_(a[0]);
-        return error.empty() ? "ok" : "error: " + error;
+        const Status written = screenshot_(a[0]);
+        return written ? "ok" : "error: " + written.detail();
     });
 
     c.add("quit", "quit", 0, 0, [this](const Console::Arguments&) {

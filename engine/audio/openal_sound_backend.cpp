@@ -37,18 +37,16 @@ std::vector<std::int16_t> playableSamples(const SoundClip& clip, ALenum& format)
 
 }  // namespace
 
-std::unique_ptr<OpenAlSoundBackend> OpenAlSoundBackend::open(std::string& error) {
+Result<std::unique_ptr<OpenAlSoundBackend>> OpenAlSoundBackend::open() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        error = "no sound device could be opened";
-        return nullptr;
+        return Status::failure("no sound device could be opened");
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
-        error = "the sound device gave no playback context";
-        return nullptr;
+        return Status::failure("the sound device gave no playback context");
     }
     std::unique_ptr<OpenAlSoundBackend> backend(new OpenAlSoundBackend());
     backend->device_ = device;

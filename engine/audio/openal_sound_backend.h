@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/sound_backend.h"
+#include "engine/core/result.h"
 #include "engine/core/types.h"
 
 namespace engine {
@@ -31,8 +32,8 @@ class OpenAlSoundBackend : public SoundBackend {
     static constexpr float kReferenceDistance = 4;  // metres within which a spatial sound is at full volume
     static constexpr float kMaxDistance = 250;      // metres beyond which it fades no further
 
-    // The default device's backend, or nullptr with `error` set when there is no device.
-    static std::unique_ptr<OpenAlSoundBackend> open(std::string& error);
+    // The default device's backend; a failure when there is no device.
+    static Result<std::unique_ptr<OpenAlSoundBackend>> open();
     ~OpenAlSoundBackend() override;
     OpenAlSoundBackend(const OpenAlSoundBackend&) = delete;
     OpenAlSoundBackend& operator=(const OpenAlSoundBackend&) = delete;

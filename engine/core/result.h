@@ -50,6 +50,8 @@ class [[nodiscard]] Result {
         return Result(std::move(value), Status::partial(std::move(detail)));
     }
     static Result failure(std::string detail) { return Result(Status::failure(std::move(detail))); }
+    // A success holding value (so `return value;` works in a function answering Result<T>).
+    Result(T value) : value_(std::move(value)) {}
     // A failed status passes through unchanged (a value-less success is a programmer's mistake).
     Result(Status failed) : status_(std::move(failed)) {
         RIDEOUT_CHECK(status_.failed(), "a Result without a value must be a failure");

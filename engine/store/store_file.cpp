@@ -233,25 +233,25 @@ StoredValue StoreFile::read(std::string_view key) {
     return {StoredValue::Kind::Integer, sqlite3_column_int64(select_, 0), {}};
 }
 
-std::string StoreFile::write(std::string_view key, std::int64_t value) {
+Status StoreFile::write(std::string_view key, std::int64_t value) {
     bindKey(upsert_, key);
     sqlite3_bind_int64(upsert_, 2, value);
     return finishWrite(upsert_);
 }
 
-std::string StoreFile::remove(std::string_view key) {
+Status StoreFile::remove(std::string_view key) {
     bindKey(delete_, key);
     return finishWrite(delete_);
 }
 
-std::string StoreFile::removeAll() {
+Status StoreFile::removeAll() {
     return finishWrite(deleteAll_);
 }
 
-std::string StoreFile::finishWrite(sqlite3_stmt* statement) {
+Status StoreFile::finishWrite(sqlite3_stmt* statement) {
     ResetOnExit reset{statement};
-    if (sqlite3_step(statement) == SQLITE_DONE) return {};
-    std::string error = sqlite3_errmsg(db_);
+    if (sqlite3_step(statement) == SQLITE_DONE) return Status::success();
+    Status error = Status::failure(sqlite3_errmsg(db_));
     // Some failures leave the statement's implicit transaction open; later writes would join it.
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return error;

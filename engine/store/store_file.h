@@ -47,15 +47,15 @@ class StoreFile {
     StoreFile& operator=(const StoreFile&) = delete;
 
     StoredValue read(std::string_view key);
-    // Each call is its own committed transaction. Return SQLite's message on failure, empty on success.
-    std::string write(std::string_view key, std::int64_t value);
-    std::string remove(std::string_view key);
-    std::string removeAll();
+    // Each call is its own committed transaction; a failure carries SQLite's message.
+    Status write(std::string_view key, std::int64_t value);
+    Status remove(std::string_view key);
+    Status removeAll();
 
   private:
     explicit StoreFile(sqlite3* db) : db_(db) {}
     int prepareStatements();
-    std::string finishWrite(sqlite3_stmt* statement);
+    Status finishWrite(sqlite3_stmt* statement);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;

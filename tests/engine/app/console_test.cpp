@@ -205,11 +205,11 @@ TEST_F(ConsoleTest, ScreenshotUsesTheInstalledWriter) {
     std::string written;
     runtime.setScreenshotWriter([&](const std::string& file) {
         written = file;
-        return std::string();
+        return Status::success();
     });
     EXPECT_EQ(run("screenshot /tmp/x.png"), "ok");
     EXPECT_EQ(written, "/tmp/x.png");
-    runtime.setScreenshotWriter([](const std::string&) { return std::string("disk full"); });
+    runtime.setScreenshotWriter([](const std::string&) { return Status::failure("disk full"); });
     EXPECT_EQ(run("screenshot /tmp/x.png"), "error: disk full");
 }
 

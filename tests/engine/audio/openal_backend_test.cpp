@@ -40,11 +40,10 @@ Vec3 sourcePosition(unsigned source) {
 class OpenAl : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        auto opened = OpenAlSoundBackend::open(error);
-        ASSERT_TRUE(opened) << error;
-        backend = opened.get();
-        SoundMixer::setBackend(std::move(opened));
+        auto opened = OpenAlSoundBackend::open();
+        ASSERT_TRUE(opened) << opened.detail();
+        backend = opened->get();
+        SoundMixer::setBackend(std::move(*opened));
         SceneObject& o = scene.createObject("Horn");
         emitter = &o.add<SoundEmitter>(tone("horn"));
     }
