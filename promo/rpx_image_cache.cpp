@@ -181,7 +181,8 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
             }
         }
         const std::shared_ptr<engine::Texture>& decoded = fetch->texture();
-        if (!decoded || !makeRoomForBanner(decoded->pixels().size())) {
+        if (!decoded) co_return;  // a decoding fetch that succeeded always has one; keeps the blank
+        if (!makeRoomForBanner(decoded->pixels().size())) {
             Log::error("promo: the banner image " + imageUrl.substr(0, 200) + " does not fit in the " +
                        std::to_string(kBannerMemoryBytes >> 20) +
                        " MiB kept for banner images beside the banners shown; its banner stays blank");

@@ -40,8 +40,9 @@ Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, doubl
                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (runner->window_) runner->context_ = SDL_GL_CreateContext(runner->window_);
     if (!runner->context_) {
+        // The runner's destructor closes what was opened.
         return Status::failure(std::string("the window got no OpenGL 3.3 core context (") + SDL_GetError() +
-                               ")");  // the destructor closes what was opened
+                               ")");
     }
     SDL_GL_MakeCurrent(runner->window_, runner->context_);
     runner->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
