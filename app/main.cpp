@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
         std::cerr << "rideout: " << flags.error() << "\n";
         return 2;
     }
-    if (const std::string error = engine::checkDisplayFlags(flags); !error.empty()) {
-        std::cerr << "rideout: " << error << "\n";
+    if (const engine::Status usable = engine::checkDisplayFlags(flags); !usable) {
+        std::cerr << "rideout: " << usable.detail() << "\n";
         return 2;
     }
     if (flags.has("--help")) {
@@ -58,16 +58,15 @@ int main(int argc, char** argv) {
     options.launchUrls = !flags.headless();
     engine::Runtime runtime(options);
     engine::Log::info("app: seed " + std::to_string(runtime.seed()));
-    std::string displayError;
-    const auto display = engine::startDisplay(runtime, flags, displayError);
+    const auto display = engine::startDisplay(runtime, flags);
     if (!display) {
-        std::cerr << "rideout: " << displayError << "\n";
+        std::cerr << "rideout: " << display.detail() << "\n";
         return 1;
     }
-    promo::applyPromoFlags(flags);
     promo::addPromoCommands(runtime.console());
 
-    runtime.scene().setLoader(scene::buildDemoScene);
+    const scene::SceneSettings settings{promo::readPromoFlags(flags)};
+    runtime.scene().setLoader([settings](engine::Scene& s) { scene::buildDemoScene(s, settings); });
     runtime.scene().load();
 
     if (flags.console()) {

@@ -86,10 +86,10 @@ promo::RotationCounters savedCounters(int (&stored)[10]) {
 
 void BM_ChooseBothSetsFrom100Slots(benchmark::State& state) {
     const auto parsed = engine::JsonValue::parse(feedOf(100, "https://cdn.example/b/"));
-    const auto reversed = promo::reversedFeed(*parsed.value);
+    const auto reversed = promo::reversedFeed(*parsed);
     int stored[10] = {};
     promo::RotationCounters counters = savedCounters(stored);
-    timeCalls(state, "ms_per_choice", 1, [&] { chooseBothSets(*parsed.value, *reversed, counters); });
+    timeCalls(state, "ms_per_choice", 1, [&] { chooseBothSets(*parsed, *reversed, counters); });
     state.counters["target_ms"] = 1.0;
 }
 
@@ -101,8 +101,8 @@ void BM_LargeFeedFromItsText(benchmark::State& state) {
     promo::RotationCounters counters = savedCounters(stored);
     timeCalls(state, "ms_per_feed", 1, [&] {
         const auto parsed = engine::JsonValue::parse(text);
-        const auto reversed = promo::reversedFeed(*parsed.value);
-        chooseBothSets(*parsed.value, *reversed, counters);
+        const auto reversed = promo::reversedFeed(*parsed);
+        chooseBothSets(*parsed, *reversed, counters);
     });
 }
 

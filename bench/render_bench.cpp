@@ -100,8 +100,9 @@ void buildCity(Scene& scene) {
 
 // The city on an offscreen GL context; `context` is null (and `error` says why) without offscreen GL.
 struct City {
-    std::string error;
-    std::unique_ptr<OffscreenContext> context = OffscreenContext::create(error);
+    Result<std::unique_ptr<OffscreenContext>> created = OffscreenContext::create();
+    std::string error = created.detail();
+    std::unique_ptr<OffscreenContext> context = created ? std::move(*created) : nullptr;
     Scene scene;
     UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene));
     City() {

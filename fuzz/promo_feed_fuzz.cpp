@@ -42,18 +42,18 @@ bool plainCandidates(const std::vector<promo::FeedSlot>& slots, const std::vecto
 void checkBackscreenSet(const std::vector<promo::FeedSlot>& slots,
                         const std::vector<std::string>& installed) {
     std::vector<std::string> adUrls, imageUrls, expected;
-    bool ok = promo::addBackscreenCandidates(slots, installed, false, adUrls, imageUrls).empty();
+    bool ok = promo::addBackscreenCandidates(slots, installed, false, adUrls, imageUrls).ok();
     bool expectedOk = plainCandidates(slots, installed, false, expected);
     require(ok == expectedOk && adUrls == expected);
     if (!ok) return;
-    ok = promo::addBackscreenCandidates(slots, installed, true, adUrls, imageUrls).empty();
+    ok = promo::addBackscreenCandidates(slots, installed, true, adUrls, imageUrls).ok();
     expectedOk = plainCandidates(slots, installed, true, expected);
     require(ok == expectedOk && adUrls == expected);
     require(adUrls.size() == imageUrls.size());
 }
 
 void checkMainSet(const std::vector<promo::FeedSlot>& slots, const std::vector<std::string>& installed) {
-    if (!promo::checkScreenOrder(slots).empty()) return;
+    if (!promo::checkScreenOrder(slots)) return;
     constexpr std::string_view kBundle = "com.quillmoth.rideout";
     std::vector<bool> skip;
     promo::MainSetRules rules{kBundle, &installed, &skip};
@@ -73,7 +73,7 @@ void checkMainSet(const std::vector<promo::FeedSlot>& slots, const std::vector<s
     for (int round = 0; round < 3; ++round) {
         const promo::MainChoice choice = promo::chooseMainBanners(slots, groupings, rules, counters);
         require(choice.adUrls.size() == choice.imageUrls.size());
-        require(choice.adUrls.size() <= groupings.size());  // at most one banner per screen
+        require(choice.adUrls.size() == groupings.size());  // one place per screen, kept even when blank
         for (const std::string& url : choice.adUrls) require(url.find(kBundle) == std::string::npos);
     }
 }
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed.ok()) return 0;
     const std::vector<std::string> installed = {"com.tarnwick.canyonrally", "com.quillmoth.harbourdash"};
 
-    const promo::FeedSlots backscreen = promo::readFeedSlots(*parsed.value);
+    const promo::FeedSlots backscreen = promo::readFeedSlots(*parsed);
     if (backscreen.ok()) {
         checkBackscreenSet(backscreen.slots, installed);
         for (const promo::FeedSlot& slot : backscreen.slots) {
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const auto reversed = promo::reversedFeed(*parsed.value);
+    const auto reversed = promo::reversedFeed(*parsed);
     if (!reversed) return 0;
     const promo::FeedSlots main = promo::readFeedSlots(*reversed);
     require(main.ok() == backscreen.ok());

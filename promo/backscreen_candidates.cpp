@@ -51,13 +51,14 @@ bool BackscreenCandidates::sameGameAsACandidate(std::string_view adurl) const {
     return false;
 }
 
-std::string BackscreenCandidates::consider(const FeedSlot& slot,
-                                           const std::vector<std::string>& installedApps,
-                                           bool skipInstalledCheck) {
+engine::Status BackscreenCandidates::consider(const FeedSlot& slot,
+                                              const std::vector<std::string>& installedApps,
+                                              bool skipInstalledCheck) {
     if (!skipInstalledCheck && isInstalled(slot.adurl, installedApps)) return {};
     if (sameGameAsACandidate(slot.adurl)) return {};
     if (withoutEquals_) {
-        return "the ad URL \"" + withoutEquals_->substr(0, 80) + "\" has no \"=\" before the game's name";
+        return engine::Status::failure("the ad URL \"" + withoutEquals_->substr(0, 80) +
+                                       "\" has no \"=\" before the game's name");
     }
     adUrls_.push_back(slot.adurl);
     imageUrls_.push_back(slot.imgurl);
@@ -65,13 +66,14 @@ std::string BackscreenCandidates::consider(const FeedSlot& slot,
     return {};
 }
 
-std::string addBackscreenCandidates(const std::vector<FeedSlot>& slots,
-                                    const std::vector<std::string>& installedApps, bool skipInstalledCheck,
-                                    std::vector<std::string>& adUrls, std::vector<std::string>& imageUrls) {
+engine::Status addBackscreenCandidates(const std::vector<FeedSlot>& slots,
+                                       const std::vector<std::string>& installedApps, bool skipInstalledCheck,
+                                       std::vector<std::string>& adUrls,
+                                       std::vector<std::string>& imageUrls) {
     BackscreenCandidates candidates(adUrls, imageUrls);
     for (const FeedSlot& slot : slots) {
-        std::string problem = candidates.consider(slot, installedApps, skipInstalledCheck);
-        if (!problem.empty()) return problem;
+        engine::Status status = candidates.consider(slot, installedApps, skipInstalledCheck);
+        if (!status) return status;
     }
     return {};
 }

@@ -24,9 +24,9 @@ class BackscreenCandidates {
     BackscreenCandidates(std::vector<std::string>& adUrls, std::vector<std::string>& imageUrls);
 
     // One slot: appended unless installed (and installed games are not let in) or the same game as a
-    // candidate. "" or the error that stops the set: a candidate's ad URL without "=" compared with it.
-    std::string consider(const FeedSlot& slot, const std::vector<std::string>& installedApps,
-                         bool skipInstalledCheck);
+    // candidate. A failure stops the set: a candidate's ad URL without "=" compared with it.
+    engine::Status consider(const FeedSlot& slot, const std::vector<std::string>& installedApps,
+                            bool skipInstalledCheck);
 
   private:
     void remember(const std::string& adurl);
@@ -44,9 +44,9 @@ class BackscreenCandidates {
     std::optional<std::string> withoutEquals_;  // a candidate's ad URL that names no game
 };
 
-// Every slot through BackscreenCandidates::consider; stops at the first error and returns it.
-std::string addBackscreenCandidates(const std::vector<FeedSlot>& slots,
-                                    const std::vector<std::string>& installedApps, bool skipInstalledCheck,
-                                    std::vector<std::string>& adUrls, std::vector<std::string>& imageUrls);
+// Every slot through BackscreenCandidates::consider; stops at the first failure and returns it.
+engine::Status addBackscreenCandidates(const std::vector<FeedSlot>& slots,
+                                       const std::vector<std::string>& installedApps, bool skipInstalledCheck,
+                                       std::vector<std::string>& adUrls, std::vector<std::string>& imageUrls);
 
 }  // namespace promo

@@ -33,7 +33,7 @@ FeedSlots readFeedSlots(const engine::JsonValue& feed) {
     FeedSlots result;
     const engine::JsonValue slots = feed["slots"];
     if (!slots.isArray()) {
-        result.error = "the feed has no \"slots\" array";
+        result.status = engine::Status::failure("the feed has no \"slots\" array");
         return result;
     }
     result.slots.reserve(slots.size());
@@ -44,7 +44,8 @@ FeedSlots readFeedSlots(const engine::JsonValue& feed) {
         auto adurl = slot["adurl"].text();
         auto imgurl = slot["imgurl"].text();
         if (!slotid || !adurl || !imgurl) {
-            result.error = slotError(index, "lacks \"slotid\", \"adurl\" or \"imgurl\" as text");
+            result.status = engine::Status::failure(
+                slotError(index, "lacks \"slotid\", \"adurl\" or \"imgurl\" as text"));
             return result;
         }
         // The last character is the slot letter, the one before it the screen digit.
@@ -52,8 +53,9 @@ FeedSlots readFeedSlots(const engine::JsonValue& feed) {
         const std::size_t letter = previousCharacter(id, id.size());
         const std::size_t digit = letter == 0 ? std::string_view::npos : previousCharacter(id, letter);
         if (digit == std::string_view::npos || letter - digit != 1 || id[digit] < '0' || id[digit] > '9') {
-            result.error = slotError(index, "has the slot id \"" + std::string(id.substr(0, 40)) +
-                                                "\", which does not end in a screen digit and a letter");
+            result.status = engine::Status::failure(
+                slotError(index, "has the slot id \"" + std::string(id.substr(0, 40)) +
+                                     "\", which does not end in a screen digit and a letter"));
             return result;
         }
         s.screen = id[digit] - '0';
@@ -78,22 +80,22 @@ std::optional<engine::JsonValue> reversedFeed(const engine::JsonValue& feed) {
     text += "]}";
     auto parsed = engine::JsonValue::parse(text);
     if (!parsed.ok()) return std::nullopt;
-    return std::move(*parsed.value);
+    return std::move(*parsed);
 }
 
-std::string checkScreenOrder(const std::vector<FeedSlot>& slots) {
+engine::Status checkScreenOrder(const std::vector<FeedSlot>& slots) {
     int last = 0;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const int screen = slots[i].screen;
         if (screen == last && last != 0) continue;
         if (screen != last + 1) {
-            return slotError(i, "is on screen " + std::to_string(screen) + " after screen " +
-                                    std::to_string(last) +
-                                    "; screens must come as 1, 2, 3 ... with their slots together");
+            return engine::Status::failure(slotError(
+                i, "is on screen " + std::to_string(screen) + " after screen " + std::to_string(last) +
+                       "; screens must come as 1, 2, 3 ... with their slots together"));
         }
         last = screen;
     }
-    return {};
+    return engine::Status::success();
 }
 
 bool containsText(std::string_view haystack, std::string_view needle) {
@@ -153,6 +155,8 @@ std::vector<RPX_Grouping> groupMainSlots(const std::vector<FeedSlot>& slots, con
 MainChoice chooseMainBanners(const std::vector<FeedSlot>& slots, const std::vector<RPX_Grouping>& groupings,
                              const MainSetRules& rules, const RotationCounters& counters) {
     MainChoice choice;
+    choice.adUrls.resize(groupings.size());
+    choice.imageUrls.resize(groupings.size());
     // By screen rather than appended: a screen with nothing to show has no counter.
     std::vector<int> counter(groupings.size(), 0);
     int last = 0;
@@ -172,9 +176,9 @@ MainChoice chooseMainBanners(const std::vector<FeedSlot>& slots, const std::vect
             if (slot.screen <= 5 && counters.saved[index] && counters.save)
                 counters.save(slot.screen, counter[index]);
         }
-        if (position == counter[static_cast<std::size_t>(last - 1)]) {
-            choice.adUrls.push_back(slot.adurl);
-            choice.imageUrls.push_back(slot.imgurl);
+        if (position == counter[index]) {
+            choice.adUrls[index] = slot.adurl;
+            choice.imageUrls[index] = slot.imgurl;
         }
     }
     return choice;

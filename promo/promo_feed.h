@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/json/json_value.h"
 #include "promo/rpx_grouping.h"
 
@@ -26,8 +27,8 @@ struct FeedSlot {
 
 struct FeedSlots {
     std::vector<FeedSlot> slots;
-    std::string error;  // why the feed cannot be used; empty when it can
-    bool ok() const { return error.empty(); }
+    engine::Status status;  // a failure says why the feed cannot be used
+    bool ok() const { return status.ok(); }
 };
 
 // Every slot of the feed, in order. An error for a feed that is not an object with a "slots" array of
@@ -40,8 +41,9 @@ FeedSlots readFeedSlots(const engine::JsonValue& feed);
 // again; nothing when the feed has no "slots" array.
 std::optional<engine::JsonValue> reversedFeed(const engine::JsonValue& feed);
 
-// The main set needs screens 1, 2, 3 ... in order, each with all its slots together: "" or why not.
-std::string checkScreenOrder(const std::vector<FeedSlot>& slots);
+// The main set needs screens 1, 2, 3 ... in order, each with all its slots together; a failure says why
+// not.
+engine::Status checkScreenOrder(const std::vector<FeedSlot>& slots);
 
 // haystack contains needle; an empty needle is contained nowhere (an unset id must not match all).
 bool containsText(std::string_view haystack, std::string_view needle);
@@ -70,7 +72,9 @@ struct RotationCounters {
 };
 
 struct MainChoice {
-    std::vector<std::string> adUrls;     // one per screen that has a slot to show, in screen order
+    // One entry per screen, in screen order (entry k - 1 is screen k); "" for a screen left with no slot
+    // to show, so the screens after it keep their places.
+    std::vector<std::string> adUrls;
     std::vector<std::string> imageUrls;  // parallel
 };
 

@@ -41,19 +41,16 @@ void addBanner(engine::Scene& scene, engine::SceneObject& canvas, const std::str
 
 }  // namespace
 
-PromoSettings& promoSettings() {
-    static PromoSettings settings{std::nullopt, RPX_Manager::kDefaultBundleID};
-    return settings;
-}
-
 void addPromoFlags(engine::CommandLine& flags) {
     flags.addFlag({"--promo-feed", "URL", "promo feed for both banner sets (default: the shipped feed)"});
     flags.addFlag({"--bundle-id", "ID", "this game's bundle id; its own ads are never shown"});
 }
 
-void applyPromoFlags(const engine::CommandLine& flags) {
-    if (auto feed = flags.value("--promo-feed")) promoSettings().feedUrl = *feed;
-    if (auto id = flags.value("--bundle-id")) promoSettings().bundleId = *id;
+PromoSettings readPromoFlags(const engine::CommandLine& flags) {
+    PromoSettings settings;
+    if (auto feed = flags.value("--promo-feed")) settings.feedUrl = std::string(*feed);
+    if (auto id = flags.value("--bundle-id")) settings.bundleId = std::string(*id);
+    return settings;
 }
 
 void addPromoCommands(engine::Console& console) {
@@ -90,13 +87,12 @@ void addPromoCommands(engine::Console& console) {
     });
 }
 
-void addPromoToScene(engine::Scene& scene) {
-    const PromoSettings& settings = promoSettings();
+void addPromoToScene(engine::Scene& scene, const PromoSettings& settings) {
     std::string feed = settings.feedUrl ? *settings.feedUrl : installShippedFeed();
 
     engine::SceneObject& managerObject = scene.createObject("RPX_Manager");
     RPX_Manager& manager = managerObject.add<RPX_Manager>();
-    manager.BundleID = settings.bundleId;
+    if (settings.bundleId) manager.BundleID = *settings.bundleId;
     if (!feed.empty()) {
         manager.RPX_AdURL = feed;
         manager.RPX_AdURL_Backscreen = feed;

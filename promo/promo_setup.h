@@ -12,17 +12,16 @@ class Scene;
 
 namespace promo {
 
-// The scene's promo settings, from the command line.
+// The scene's promo settings, from the command line; a plain value the scene builders pass along.
 struct PromoSettings {
-    std::optional<std::string> feedUrl;  // --promo-feed: both feeds; default the shipped feed
-    std::string bundleId;                // --bundle-id: default RPX_Manager::kDefaultBundleID
+    std::optional<std::string> feedUrl;   // --promo-feed: both feeds; default the shipped feed
+    std::optional<std::string> bundleId;  // --bundle-id: default RPX_Manager::kDefaultBundleID
 };
-PromoSettings& promoSettings();
 
 // --promo-feed URL and --bundle-id ID; call before parsing.
 void addPromoFlags(engine::CommandLine& flags);
-// Takes their values into promoSettings(); call after parsing.
-void applyPromoFlags(const engine::CommandLine& flags);
+// Their values, after parsing.
+PromoSettings readPromoFlags(const engine::CommandLine& flags);
 
 // `promo ready|urls|images|textures|reset main|backscreen` and `promo installed`.
 void addPromoCommands(engine::Console& console);
@@ -30,6 +29,6 @@ void addPromoCommands(engine::Console& console);
 // The promo manager (object "RPX_Manager") and a canvas "PromoCanvas" with the main banners
 // "RPX_Main_1", "RPX_Main_2" and the backscreen banners "RPX_Backscreen_1" ... "RPX_Backscreen_3" (each a
 // button that opens its banner's store page).
-void addPromoToScene(engine::Scene& scene);
+void addPromoToScene(engine::Scene& scene, const PromoSettings& settings);
 
 }  // namespace promo

@@ -2,6 +2,7 @@
 // it, and the clean-up of old cache files.
 #include <cctype>
 #include <chrono>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -65,6 +66,34 @@ void RPX_Manager::SetCachedTexture(const std::string& URL, int TimeStamp,
                                    std::shared_ptr<engine::Texture> DLTexture) {
     CachedTextures[URL] = std::move(DLTexture);
     CachedURLs[URL] = TimeStamp;
+    markUsed(URL);
+}
+
+std::size_t RPX_Manager::heldBannerBytes() const {
+    std::set<const engine::Texture*> seen;
+    std::size_t bytes = 0;
+    const auto add = [&](const std::shared_ptr<engine::Texture>& texture) {
+        if (texture && seen.insert(texture.get()).second) bytes += texture->pixels().size();
+    };
+    for (const auto& [key, texture] : CachedTextures) add(texture);
+    for (const auto& texture : Main_BannerTextures) add(texture);
+    for (const auto& texture : Backscreen_BannerTextures) add(texture);
+    return bytes;
+}
+
+bool RPX_Manager::makeRoomForBanner(std::size_t bytes) {
+    for (;;) {
+        if (heldBannerBytes() + bytes <= kBannerMemoryBytes) return true;
+        if (CachedTextures.empty()) return false;
+        auto oldest = CachedTextures.begin();
+        for (auto it = CachedTextures.begin(); it != CachedTextures.end(); ++it) {
+            if (lastUse_[it->first] < lastUse_[oldest->first]) oldest = it;
+        }
+        // Gone from memory only: the file stays, so the next set that needs it loads it from there.
+        CachedURLs.erase(oldest->first);
+        lastUse_.erase(oldest->first);
+        CachedTextures.erase(oldest);
+    }
 }
 
 engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscreen,
@@ -75,6 +104,7 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
         const ImageUrl image = splitImageUrl(imageUrl);
         if (!NeedToDownload(image.key, image.timestamp)) {
             texture = CachedTextures[image.key];
+            markUsed(image.key);
             co_return;
         }
         DebugLog((backscreen ? "Re-downloading (backscreen) " : "Re-downloading (main) ") + image.key);
@@ -93,6 +123,8 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
 
         engine::FetchOptions options = engine::NetSystem::of(scene()).defaults();
         options.decodeImage = true;
+        options.imageLimits.maxWidth = kMaxBannerWidth;
+        options.imageLimits.maxHeight = kMaxBannerHeight;
         engine::FetchHandle fetch;
         if (FileExists && UseCaching && !fileFailed) {
             DebugLog(backscreen ? "A local file was found and caching is enabled!"
@@ -117,7 +149,12 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
 
         if (!fetch->ok()) {
             DebugLog(std::string("RPX Image (") + set + ") Error: " + fetch->error());
-            if (NeedToRewrite) co_return;  // keeps the blank texture; no file is written
+            if (NeedToRewrite) {
+                // Keeps the blank texture; no file is written.
+                Log::error("promo: the banner image " + imageUrl.substr(0, 200) + " did not load (" +
+                           fetch->error() + "); its banner stays blank");
+                co_return;
+            }
             DebugLog(std::string("RPX Image (") + set + ") is corrupt and will be deleted!");
             Log::error("promo: the cached banner image " + names.LocalName.string() + " is unreadable (" +
                        fetch->error() + "); deleted, fetching it again");
@@ -143,8 +180,16 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
                          ") File IO Exception with set last write time: " + e.what());
             }
         }
-        SetCachedTexture(image.key, image.timestamp, fetch->texture());
-        texture = fetch->texture();
+        const std::shared_ptr<engine::Texture>& decoded = fetch->texture();
+        if (!decoded) co_return;  // a decoding fetch that succeeded always has one; keeps the blank
+        if (!makeRoomForBanner(decoded->pixels().size())) {
+            Log::error("promo: the banner image " + imageUrl.substr(0, 200) + " does not fit in the " +
+                       std::to_string(kBannerMemoryBytes >> 20) +
+                       " MiB kept for banner images beside the banners shown; its banner stays blank");
+            co_return;
+        }
+        SetCachedTexture(image.key, image.timestamp, decoded);
+        texture = decoded;
         co_return;
     }
 }
@@ -152,6 +197,7 @@ engine::Routine RPX_Manager::LoadBannerImage(std::string imageUrl, bool backscre
 engine::Routine RPX_Manager::MainImageStage(bool& failed) {
     for (std::size_t i = 0; i < Main_BannerImageURLs.size(); ++i) {
         Main_BannerTextures.push_back(blankBanner());
+        if (Main_BannerImageURLs[i].empty()) continue;  // a screen with nothing to show stays blank
         if (!includedScreenIDs.empty() && std::find(includedScreenIDs.begin(), includedScreenIDs.end(),
                                                     static_cast<int>(i) + 1) == includedScreenIDs.end()) {
             continue;
@@ -190,10 +236,10 @@ void RPX_Manager::CleanOldCacheData() {
     }
     auto listing = engine::listFilesWithWriteTimes(cacheFolder());
     if (!listing.ok()) return;
-    if (listing.value->empty()) DebugLog("No files found in data directory! (Probably a clean install)");
+    if (listing->empty()) DebugLog("No files found in data directory! (Probably a clean install)");
     // Ages on the local wall clock, to the fraction of a second the file's time holds.
     const auto now = engine::wallClockTime(engine::localNow());
-    for (const engine::ListedFile& file : *listing.value) {
+    for (const engine::ListedFile& file : *listing) {
         const auto written = engine::fromFileTime(file.writeTime);
         const auto fraction = written - std::chrono::floor<std::chrono::seconds>(written);
         if (engine::wallClockTime(engine::toLocalCalendarTime(written)) + fraction + kCacheLifetime > now) {

@@ -83,15 +83,15 @@ engine::Routine RPX_Manager::FetchFeed(const std::string& url, bool reversed,
     }
     auto parsed = engine::JsonValue::parse(fetch->text());
     if (!parsed.ok()) {
-        Log::error("promo: the feed from " + url + " is not JSON (" + parsed.error +
+        Log::error("promo: the feed from " + url + " is not JSON (" + parsed.detail() +
                    "); its banners stay hidden this run");
         co_return;
     }
     if (!reversed) {
-        node = std::move(*parsed.value);
+        node = std::move(*parsed);
         co_return;
     }
-    node = reversedFeed(*parsed.value);
+    node = reversedFeed(*parsed);
     if (!node) {
         Log::error("promo: the feed from " + url +
                    " has no \"slots\" array; its banners stay hidden this run");
@@ -107,9 +107,10 @@ engine::Routine RPX_Manager::FetchMainBanners(std::vector<bool> SkipInstalledChe
         if (!MainRootNode) co_return;
     }
     FeedSlots feed = readFeedSlots(*MainRootNode);
-    std::string problem = feed.ok() ? checkScreenOrder(feed.slots) : feed.error;
-    if (!problem.empty()) {
-        Log::error("promo: the main feed cannot be used: " + problem + "; the main banners stay hidden");
+    const engine::Status usable = feed.ok() ? checkScreenOrder(feed.slots) : feed.status;
+    if (!usable) {
+        Log::error("promo: the main feed cannot be used: " + usable.detail() +
+                   "; the main banners stay hidden");
         co_return;
     }
 
@@ -131,7 +132,8 @@ engine::Routine RPX_Manager::FetchMainBanners(std::vector<bool> SkipInstalledChe
     if (rerunNeeded) {
         // Left empty even with installed games allowed: every slot there is this game. Another re-run
         // would find the same, so the set goes on without that screen.
-        Log::info("promo: a main screen advertises only this game (" + BundleID + "); it gets no banner");
+        Log::info("promo: a main screen advertises only this game (" + BundleID +
+                  "); it keeps its place with a blank banner");
     }
 
     RotationCounters counters;
@@ -163,14 +165,14 @@ engine::Routine RPX_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
     for (const FeedSlot& slot : feed.slots) {
         Log::info(std::to_string(slot.screen));
         Log::info(std::to_string(slot.screen));
-        std::string problem = candidates.consider(slot, _InstalledApps, SkipInstalledCheck);
-        if (!problem.empty()) {
-            feed.error = std::move(problem);
+        engine::Status status = candidates.consider(slot, _InstalledApps, SkipInstalledCheck);
+        if (!status) {
+            feed.status = std::move(status);
             break;
         }
     }
     if (!feed.ok()) {
-        Log::error("promo: the backscreen feed cannot be used: " + feed.error +
+        Log::error("promo: the backscreen feed cannot be used: " + feed.status.detail() +
                    "; the backscreen banners stay hidden");
         co_return;
     }

@@ -3,6 +3,8 @@
 // chooses the main set (one banner per screen, rotating) and the backscreen set (Backscreen_AdLimit
 // banners at random), and loads their images through a memory and a file cache. Banner views
 // (RPX_Handler) read the finished sets by index. Reached through RPX_Manager::Instance.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +30,12 @@ class RPX_Manager : public engine::Component {
     static constexpr const char* kDefaultFeedURL = "https://promo.quillmoth.example/ad/1.json";
     static constexpr int kBlankSide = 100;  // pixels; the stand-in texture of a banner without an image
     static constexpr const char* kCacheFolderName = "promo-cache";
+    // Larger banner images are refused from their header, before decoding; they stay blank.
+    static constexpr int kMaxBannerWidth = 2048;   // pixels
+    static constexpr int kMaxBannerHeight = 1024;  // pixels
+    // Decoded banner pixels kept at most, the in-memory cache and both sets together (four banners of
+    // the largest size). The cache gives up its least recently used images to stay within it.
+    static constexpr std::size_t kBannerMemoryBytes = std::size_t{32} << 20;  // bytes
 
     static engine::Ref<RPX_Manager> Instance;
 
@@ -40,7 +48,8 @@ class RPX_Manager : public engine::Component {
     bool isAd1 = false, isAd2 = false, isAd3 = false, isAd4 = false,
          isAd5 = false;  // save screen N's counter
 
-    // The in-memory image cache: image key -> timestamp, image key -> texture.
+    // The in-memory image cache: image key -> timestamp, image key -> texture. Bounded by
+    // kBannerMemoryBytes: the least recently used images leave it first.
     std::map<std::string, int> CachedURLs;
     std::map<std::string, std::shared_ptr<engine::Texture>> CachedTextures;
 
@@ -90,6 +99,12 @@ class RPX_Manager : public engine::Component {
     bool NeedToDownload(const std::string& URL, int TimeStamp);
     void SetCachedTexture(const std::string& URL, int TimeStamp, std::shared_ptr<engine::Texture> DLTexture);
     void CleanOldCacheData();
+    // Bytes of decoded pixels the cache and both sets hold (a texture in several places counts once).
+    std::size_t heldBannerBytes() const;
+    // Drops least recently used cache entries until `bytes` more fit in kBannerMemoryBytes; false when
+    // they cannot (the shown sets alone leave no room).
+    bool makeRoomForBanner(std::size_t bytes);
+    void markUsed(const std::string& key) { lastUse_[key] = ++useClock_; }
     // Loads one banner image into `texture` (left as it is when the network fetch fails); sets
     // `writeFailed` when the image file could not be written, which stops the set.
     engine::Routine LoadBannerImage(std::string imageUrl, bool backscreen,
@@ -111,6 +126,8 @@ class RPX_Manager : public engine::Component {
     std::vector<std::string> _InstalledApps;
     float _MainLastUpdated = 0;
     float _BackscreenLastUpdated = 0;
+    std::map<std::string, std::uint64_t> lastUse_;  // image key -> useClock_ at its last use
+    std::uint64_t useClock_ = 0;
 };
 
 }  // namespace promo

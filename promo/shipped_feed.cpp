@@ -20,7 +20,7 @@ constexpr int kImageVersion = 1;    // the "?" timestamp of every shipped image:
 
 bool writeIfChanged(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     auto existing = engine::readFileBytes(path);
-    if (existing.ok() && *existing.value == bytes) return true;
+    if (existing.ok() && *existing == bytes) return true;
     return engine::writeFileBytes(path, bytes).ok();
 }
 

@@ -105,7 +105,7 @@ SceneObject& buildWorld(Scene& s) {
 
 }  // namespace
 
-void buildDemoScene(Scene& s) {
+void buildDemoScene(Scene& s, const SceneSettings& settings) {
     KeyValueStore& store = KeyValueStore::main();
     store.setInt("DemoRuns", store.getInt("DemoRuns", 0) + 1);
 
@@ -187,7 +187,7 @@ void buildDemoScene(Scene& s) {
         if (DemoPause* p = pauseRef.get()) p->Toggle();
     });
 
-    promo::addPromoToScene(s);
+    promo::addPromoToScene(s, settings.promo);
 }
 
 }  // namespace scene

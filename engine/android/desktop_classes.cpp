@@ -30,7 +30,7 @@ std::string desktopPackageList(std::string_view prefix) {
     auto file = readFileText(DataFolder::path() / kInstalledPackagesFile);
     if (!file.ok()) return {};
     std::string answer;
-    std::string_view rest = *file.value;
+    std::string_view rest = *file;
     while (!rest.empty()) {
         const auto end = rest.find('\n');
         std::string_view line = trimmed(rest.substr(0, end));

@@ -5,7 +5,51 @@
 namespace engine {
 
 void Console::add(std::string name, std::string usage, int minArgs, int maxArgs, Handler handler) {
+    addListing(std::move(name), std::move(usage), minArgs, maxArgs,
+               [handler = std::move(handler)](const Arguments& arguments) {
+                   return std::vector<std::string>{handler(arguments)};
+               });
+}
+
+void Console::addListing(std::string name, std::string usage, int minArgs, int maxArgs,
+                         ListingHandler handler) {
     commands_[std::move(name)] = Command{std::move(usage), minArgs, maxArgs, std::move(handler)};
+}
+
+std::string Console::oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // U+0085 is C2 85 in UTF-8; U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
+            out += "\\u0085";
+            ++i;
+            continue;
+        }
+        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+             static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+            continue;
+        }
+        if (c >= 0x20 && c != 0x7F) {
+            out += text[i];
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 std::string Console::join(const Arguments& words, std::size_t from) {
@@ -41,10 +85,15 @@ std::optional<std::string> Console::execute(std::string_view line) {
         return "error: usage: " + command.usage;
     }
     try {
-        return command.handler(words);
+        std::string answer;
+        for (const std::string& line : command.handler(words)) {
+            if (!answer.empty()) answer += '\n';
+            answer += oneLine(line);
+        }
+        return answer;
     } catch (const std::exception& e) {
         // A command must never take the run down with it.
-        return std::string("error: ") + e.what();
+        return "error: " + oneLine(e.what());
     }
 }
 

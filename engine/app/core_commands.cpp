@@ -20,7 +20,7 @@ constexpr long long kMaxFrames = 10'000'000;  // one command; a typo must not ha
 constexpr double kMaxSeconds = 24 * 3600;
 
 std::string answer(const UiResult& result) {
-    return result.ok() ? "ok" : "error: " + result.error;
+    return result.ok() ? "ok" : "error: " + result.detail();
 }
 
 std::optional<double> seconds(const std::string& text) {
@@ -78,9 +78,9 @@ void Runtime::addCoreCommands() {
           [this](const Console::Arguments& a) { return answer(ui_->release(a[0])); });
 
     c.add("key", "key KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
-        const ParsedKey parsed = parseKey(a[0]);
-        if (!parsed.key) return "error: " + parsed.error;
-        input_->queueKeyTap(*parsed.key);
+        const Result<Key> parsed = parseKey(a[0]);
+        if (!parsed) return "error: " + parsed.detail();
+        input_->queueKeyTap(*parsed);
         return "ok";
     });
 
@@ -108,14 +108,13 @@ void Runtime::addCoreCommands() {
     c.add("speed", "speed", 0, 0,
           [this](const Console::Arguments&) { return formatShortest(scene_->clock().speed()); });
 
-    c.add("log", "log", 0, 0, [](const Console::Arguments&) {
-        std::string lines;
+    c.addListing("log", "log", 0, 0, [](const Console::Arguments&) {
+        std::vector<std::string> lines;
         for (const LogLine& line : Log::takeUnread()) {
-            std::string text = line.text;
-            std::replace(text.begin(), text.end(), '\n', ' ');  // one log line, one answer line
-            lines += (line.level == LogLevel::Info ? "info: " : "error: ") + text + "\n";
+            lines.push_back((line.level == LogLevel::Info ? "info: " : "error: ") + line.text);
         }
-        return lines + "end";
+        lines.push_back("end");
+        return lines;
     });
 
     c.add("played", "played", 0, 0, [](const Console::Arguments&) -> std::string {
@@ -137,8 +136,8 @@ void Runtime::addCoreCommands() {
     c.add("screenshot", "screenshot FILE", 1, 1, [this](const Console::Arguments& a) -> std::string {
         if (!screenshot_)
             return "error: screenshots need a renderer that can read its frame back; this build has none";
-        const std::string error = screenshot_(a[0]);
-        return error.empty() ? "ok" : "error: " + error;
+        const Status written = screenshot_(a[0]);
+        return written ? "ok" : "error: " + written.detail();
     });
 
     c.add("quit", "quit", 0, 0, [this](const Console::Arguments&) {

@@ -39,15 +39,16 @@ void addDisplayFlags(CommandLine& flags) {
     flags.addFlag({"--mute", "", "play no sound (the sound device stays closed)"});
 }
 
-std::string checkDisplayFlags(const CommandLine& flags) {
+Status checkDisplayFlags(const CommandLine& flags) {
     if (flags.value("--tier") && !tierFlag(flags)) {
-        return "--tier needs a whole number from " + std::to_string(GraphicsTier::kLowest) + " to " +
-               std::to_string(GraphicsTier::kHighest) + ", got '" + *flags.value("--tier") + "'";
+        return Status::failure("--tier needs a whole number from " + std::to_string(GraphicsTier::kLowest) +
+                               " to " + std::to_string(GraphicsTier::kHighest) + ", got '" +
+                               *flags.value("--tier") + "'");
     }
-    return "";
+    return Status::success();
 }
 
-std::unique_ptr<Display> startDisplay(Runtime& runtime, const CommandLine& flags, std::string& error) {
+Result<std::unique_ptr<Display>> startDisplay(Runtime& runtime, const CommandLine& flags) {
     const std::optional<int> tier = tierFlag(flags);
     if (flags.headless()) {
         // No renderer to judge by: the default tier, so headless runs repeat on every machine.
@@ -56,15 +57,16 @@ std::unique_ptr<Display> startDisplay(Runtime& runtime, const CommandLine& flags
         auto display = std::make_unique<OffscreenDisplay>(runtime);
         runtime.setScreenshotWriter(
             [shots = &display->screenshots](const std::string& file) { return shots->take(file); });
-        return display;
+        return std::unique_ptr<Display>(std::move(display));
     }
 
-    std::string why;
-    auto window = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds, why);
-    if (!window) {
-        error = why + ". Run with --headless to play without a window (screenshots still work there).";
-        return nullptr;
+    auto opened = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds);
+    if (!opened) {
+        return Status::failure(
+            opened.detail() +
+            ". Run with --headless to play without a window (screenshots still work there).");
     }
+    std::unique_ptr<WindowRunner> window = std::move(*opened);
     GraphicsTier::set(tier.value_or(GraphicsTier::forRenderer(window->rendererName())));
     Log::info("render: " + window->rendererName() + ", graphics tier " +
               std::to_string(GraphicsTier::current()));
@@ -72,7 +74,7 @@ std::unique_ptr<Display> startDisplay(Runtime& runtime, const CommandLine& flags
     WindowRunner* shown = window.get();
     runtime.setScreenshotWriter([shown](const std::string& file) { return shown->screenshot(file); });
     runtime.setDriver(std::move(window));
-    return std::make_unique<WindowDisplay>();
+    return std::unique_ptr<Display>(std::make_unique<WindowDisplay>());
 }
 
 }  // namespace engine

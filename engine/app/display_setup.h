@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 class CommandLine;
@@ -12,8 +14,8 @@ class Runtime;
 
 // Adds --tier and --mute to the flag table; before parsing.
 void addDisplayFlags(CommandLine& flags);
-// After parsing: "" when the display flags are usable, else the error (a bad --tier value).
-std::string checkDisplayFlags(const CommandLine& flags);
+// After parsing: a failure when the display flags are unusable (a bad --tier value).
+Status checkDisplayFlags(const CommandLine& flags);
 
 // What startDisplay set up; keep it alive for the run.
 class Display {
@@ -22,8 +24,8 @@ class Display {
 };
 
 // Sets the graphics tier, the sound output, and the window runner (windowed) or the offscreen
-// screenshots (headless) on the runtime. Null with `error` set when a window was asked for and cannot
-// open; the message tells to pass --headless.
-std::unique_ptr<Display> startDisplay(Runtime& runtime, const CommandLine& flags, std::string& error);
+// screenshots (headless) on the runtime. A failure when a window was asked for and cannot open; its
+// detail tells to pass --headless.
+Result<std::unique_ptr<Display>> startDisplay(Runtime& runtime, const CommandLine& flags);
 
 }  // namespace engine

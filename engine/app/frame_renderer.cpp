@@ -22,8 +22,8 @@ FrameStats FrameRenderer::draw(Scene& scene, UiSystem& ui) {
     return stats;
 }
 
-std::string FrameRenderer::writeScreenshot(const std::string& file) const {
-    if (!drawn_) return "no frame has been drawn yet";
+Status FrameRenderer::writeScreenshot(const std::string& file) const {
+    if (!drawn_) return Status::failure("no frame has been drawn yet");
     return writePng(file, target_.width(), target_.height(), target_.readPixels());
 }
 

@@ -4,6 +4,7 @@
 // screenshot. Needs a current GL context for its whole life.
 #include <string>
 
+#include "engine/core/result.h"
 #include "engine/render/frame_target.h"
 #include "engine/render/gpu_texture_cache.h"
 #include "engine/render/particle_simulator.h"
@@ -34,8 +35,8 @@ class FrameRenderer {
     bool hasDrawn() const { return drawn_; }
     const FrameTarget& target() const { return target_; }
 
-    // The last picture drawn as a PNG file: "" on success, else what went wrong.
-    std::string writeScreenshot(const std::string& file) const;
+    // The last picture drawn as a PNG file; a failure says what went wrong.
+    Status writeScreenshot(const std::string& file) const;
 
   private:
     GpuTextureCache textures_;

@@ -22,18 +22,17 @@ OffscreenScreenshots::OffscreenScreenshots(Runtime& runtime) : runtime_(runtime)
 
 OffscreenScreenshots::~OffscreenScreenshots() = default;
 
-std::string OffscreenScreenshots::take(const std::string& file) {
-    if (!failure_.empty()) return failure_;
+Status OffscreenScreenshots::take(const std::string& file) {
+    if (failure_.failed()) return failure_;
     Scene& scene = runtime_.scene();
     if (!gpu_) {
-        std::string error;
-        auto context = OffscreenContext::create(error);
+        auto context = OffscreenContext::create();
         if (!context) {
-            failure_ = "offscreen rendering is not available: " + error;
+            failure_ = Status::failure("offscreen rendering is not available: " + context.detail());
             return failure_;
         }
         gpu_ = std::make_unique<Gpu>();
-        gpu_->context = std::move(context);
+        gpu_->context = std::move(*context);
         gpu_->renderer = std::make_unique<FrameRenderer>();
         Log::info("render: offscreen screenshots on " + gpu_->context->rendererName());
         gpu_->renderer->particles().prewarm(scene, kWarmUpSeconds);

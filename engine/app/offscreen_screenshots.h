@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 class Runtime;
@@ -17,14 +19,14 @@ class OffscreenScreenshots {
     explicit OffscreenScreenshots(Runtime& runtime);
     ~OffscreenScreenshots();
 
-    // Draws and writes the picture: "" on success, else why not (no offscreen GL here, a bad path).
-    std::string take(const std::string& file);
+    // Draws and writes the picture; a failure says why not (no offscreen GL here, a bad path).
+    Status take(const std::string& file);
 
   private:
     struct Gpu;
     Runtime& runtime_;
     std::unique_ptr<Gpu> gpu_;
-    std::string failure_;  // a context that could not be made is not tried again
+    Status failure_;  // a context that could not be made is not tried again
     double particlesAt_ = 0;
 };
 

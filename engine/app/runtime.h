@@ -12,6 +12,7 @@
 
 #include "engine/app/console.h"
 #include "engine/app/headless_runner.h"
+#include "engine/core/result.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -42,9 +43,9 @@ class Runtime {
     void setDriver(std::unique_ptr<FrameDriver> driver);
     std::uint64_t seed() const { return seed_; }
 
-    // Writes the current frame to a PNG file: "" on success, else the error text. None until a renderer
-    // that can read its frame back is installed.
-    using ScreenshotWriter = std::function<std::string(const std::string& file)>;
+    // Writes the current frame to a PNG file; a failure says why. None until a renderer that can read
+    // its frame back is installed.
+    using ScreenshotWriter = std::function<Status(const std::string& file)>;
     void setScreenshotWriter(ScreenshotWriter writer) { screenshot_ = std::move(writer); }
 
     // Answers commands read from `in` on `out`, one line each, until the input ends or `quit`.

@@ -18,19 +18,17 @@
 
 namespace engine {
 
-std::unique_ptr<WindowRunner> WindowRunner::open(Runtime& runtime, double frameSeconds, std::string& error) {
+Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, double frameSeconds) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
-        return nullptr;
+        return Status::failure(std::string("no display to open a window on (") + SDL_GetError() + ")");
     }
     // With no display SDL falls back to drivers that show nothing and take no input.
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver ? driver : "";
     if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") {
         SDL_Quit();
-        error =
-            "no display to open a window on (SDL found only its '" + std::string(name) + "' video driver)";
-        return nullptr;
+        return Status::failure("no display to open a window on (SDL found only its '" + std::string(name) +
+                               "' video driver)");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -42,8 +40,9 @@ std::unique_ptr<WindowRunner> WindowRunner::open(Runtime& runtime, double frameS
                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (runner->window_) runner->context_ = SDL_GL_CreateContext(runner->window_);
     if (!runner->context_) {
-        error = std::string("the window got no OpenGL 3.3 core context (") + SDL_GetError() + ")";
-        return nullptr;  // the destructor closes what was opened
+        // The runner's destructor closes what was opened.
+        return Status::failure(std::string("the window got no OpenGL 3.3 core context (") + SDL_GetError() +
+                               ")");
     }
     SDL_GL_MakeCurrent(runner->window_, runner->context_);
     runner->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
@@ -104,7 +103,14 @@ void WindowRunner::frame(double seconds) {
         screenSaverHeld_ = awake;
         awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
     }
-    if (sound_) sound_->follow(scene);
+    if (sound_) {
+        // Sound is heard from the drawing camera; audio itself knows nothing of cameras.
+        if (const Camera* camera = Camera::active(scene)) {
+            const Transform& eye = camera->transform();
+            sound_->setListener({eye.position(), eye.forward(), eye.up()});
+        }
+        sound_->follow();
+    }
     frameRenderer_->advanceParticles(scene, scene.clock().frameDelta());
     frameRenderer_->draw(scene, runtime_.ui());
     frameRenderer_->target().present(static_cast<int>(pixels_.x), static_cast<int>(pixels_.y));
@@ -128,7 +134,7 @@ void WindowRunner::advanceFramePaced() {
     frame(std::clamp(elapsed, 0.0, 0.25));
 }
 
-std::string WindowRunner::screenshot(const std::string& file) {
+Status WindowRunner::screenshot(const std::string& file) {
     if (!frameRenderer_->hasDrawn()) frameRenderer_->draw(runtime_.scene(), runtime_.ui());
     return frameRenderer_->writeScreenshot(file);
 }

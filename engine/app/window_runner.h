@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/app/frame_driver.h"
+#include "engine/core/result.h"
 #include "engine/core/types.h"
 
 struct SDL_Window;
@@ -23,8 +24,8 @@ class WindowRunner : public FrameDriver {
   public:
     static constexpr int kWidth = 1280, kHeight = 720;  // window size at start, window coordinates
 
-    // An open window, or nullptr with `error` saying why (no display, no GL 3.3).
-    static std::unique_ptr<WindowRunner> open(Runtime& runtime, double frameSeconds, std::string& error);
+    // An open window, or a failure saying why (no display, no GL 3.3).
+    static Result<std::unique_ptr<WindowRunner>> open(Runtime& runtime, double frameSeconds);
     ~WindowRunner() override;
 
     void advanceFrame() override;
@@ -33,8 +34,8 @@ class WindowRunner : public FrameDriver {
 
     // The listener and spatial sources follow the scene once a frame; null when there is no device.
     void setSound(OpenAlSoundBackend* sound) { sound_ = sound; }
-    // The last frame shown, as a PNG: "" on success.
-    std::string screenshot(const std::string& file);
+    // The last frame shown, as a PNG.
+    Status screenshot(const std::string& file);
     const std::string& rendererName() const { return renderer_; }
 
   private:

@@ -7,8 +7,6 @@
 
 #include "engine/audio/sound_clip.h"
 #include "engine/audio/sound_emitter.h"
-#include "engine/core/scene.h"
-#include "engine/render/camera.h"
 
 namespace engine {
 namespace {
@@ -39,18 +37,16 @@ std::vector<std::int16_t> playableSamples(const SoundClip& clip, ALenum& format)
 
 }  // namespace
 
-std::unique_ptr<OpenAlSoundBackend> OpenAlSoundBackend::open(std::string& error) {
+Result<std::unique_ptr<OpenAlSoundBackend>> OpenAlSoundBackend::open() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        error = "no sound device could be opened";
-        return nullptr;
+        return Status::failure("no sound device could be opened");
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
-        error = "the sound device gave no playback context";
-        return nullptr;
+        return Status::failure("the sound device gave no playback context");
     }
     std::unique_ptr<OpenAlSoundBackend> backend(new OpenAlSoundBackend());
     backend->device_ = device;
@@ -203,16 +199,16 @@ void OpenAlSoundBackend::onMasterVolume(float volume) {
     alListenerf(AL_GAIN, volume);
 }
 
-void OpenAlSoundBackend::follow(Scene& scene) {
-    if (const Camera* camera = Camera::active(scene)) {
-        const Transform& pose = camera->transform();
-        ALfloat position[3], orientation[6];
-        toAl(pose.position(), position);
-        toAl(pose.forward(), orientation);
-        toAl(pose.up(), orientation + 3);
-        alListenerfv(AL_POSITION, position);
-        alListenerfv(AL_ORIENTATION, orientation);
-    }
+void OpenAlSoundBackend::setListener(const ListenerPose& pose) {
+    ALfloat position[3], orientation[6];
+    toAl(pose.position, position);
+    toAl(pose.forward, orientation);
+    toAl(pose.up, orientation + 3);
+    alListenerfv(AL_POSITION, position);
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void OpenAlSoundBackend::follow() {
     // Every source, not only spatial ones: an emitter switched between 3D and flat while playing moves
     // to or from the listener.
     for (const auto& [emitter, source] : sources_) place(source, *emitter);

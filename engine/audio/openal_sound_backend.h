@@ -1,8 +1,9 @@
 #pragma once
 // Sound through OpenAL Soft: one AL source per SoundEmitter for its clip, a small pool for one-shots,
-// one AL buffer per clip (uploaded on first play). The listener sits on the drawing camera and spatial
-// sources at their objects, both brought up to date once a frame by follow(). Our world is left-handed
-// (+Z ahead) and OpenAL's right-handed (-Z ahead), so z flips on the way in. Main thread only.
+// one AL buffer per clip (uploaded on first play). The listener sits where the runner puts it (the
+// drawing camera, set once a frame with setListener) and spatial sources at their objects (follow(),
+// once a frame). Our world is left-handed (+Z ahead) and OpenAL's right-handed (-Z ahead), so z flips
+// on the way in. Main thread only.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -10,12 +11,20 @@
 #include <vector>
 
 #include "engine/audio/sound_backend.h"
+#include "engine/core/result.h"
+#include "engine/core/types.h"
 
 namespace engine {
 
-class Scene;
 class SoundClip;
 class SoundEmitter;
+
+// Where the game is heard from, in world space (metres; forward and up are unit vectors).
+struct ListenerPose {
+    Vec3 position{0, 0, 0};
+    Vec3 forward{0, 0, 1};
+    Vec3 up{0, 1, 0};
+};
 
 class OpenAlSoundBackend : public SoundBackend {
   public:
@@ -23,8 +32,8 @@ class OpenAlSoundBackend : public SoundBackend {
     static constexpr float kReferenceDistance = 4;  // metres within which a spatial sound is at full volume
     static constexpr float kMaxDistance = 250;      // metres beyond which it fades no further
 
-    // The default device's backend, or nullptr with `error` set when there is no device.
-    static std::unique_ptr<OpenAlSoundBackend> open(std::string& error);
+    // The default device's backend; a failure when there is no device.
+    static Result<std::unique_ptr<OpenAlSoundBackend>> open();
     ~OpenAlSoundBackend() override;
     OpenAlSoundBackend(const OpenAlSoundBackend&) = delete;
     OpenAlSoundBackend& operator=(const OpenAlSoundBackend&) = delete;
@@ -38,9 +47,10 @@ class OpenAlSoundBackend : public SoundBackend {
     void onSourceGone(const SoundEmitter& source) override;
     void onMasterVolume(float volume) override;
 
-    // The listener to the scene's drawing camera, spatial sources to their objects; buffers of clips
-    // nobody holds are freed. Once a frame.
-    void follow(Scene& scene);
+    // The listener's pose; the runner sets it from the drawing camera before follow().
+    void setListener(const ListenerPose& pose);
+    // Spatial sources to their objects; buffers of clips nobody holds are freed. Once a frame.
+    void follow();
 
     const std::string& deviceName() const { return deviceName_; }
     // The AL source playing the emitter's clip, 0 if it has none yet (for tests).

@@ -14,15 +14,14 @@ OpenAlSoundBackend* installSoundOutput(bool mute) {
         Log::info("audio: muted (--mute); sounds are recorded, not played");
         return nullptr;
     }
-    std::string error;
-    std::unique_ptr<OpenAlSoundBackend> device = OpenAlSoundBackend::open(error);
+    Result<std::unique_ptr<OpenAlSoundBackend>> device = OpenAlSoundBackend::open();
     if (!device) {
         SoundMixer::useNullBackend();
-        Log::info("audio: " + error + "; sounds are recorded, not played, and the game runs on");
+        Log::info("audio: " + device.detail() + "; sounds are recorded, not played, and the game runs on");
         return nullptr;
     }
-    OpenAlSoundBackend* backend = device.get();
-    SoundMixer::setBackend(std::move(device));
+    OpenAlSoundBackend* backend = device->get();
+    SoundMixer::setBackend(std::move(*device));
     return backend;
 }
 

@@ -40,7 +40,7 @@ const std::filesystem::path& DataFolder::path() {
     return chosenFolder();
 }
 
-FileResult<std::filesystem::path> DataFolder::ensureCreated() {
+Result<std::filesystem::path> DataFolder::ensureCreated() {
     const std::filesystem::path& folder = chosenFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -51,9 +51,9 @@ FileResult<std::filesystem::path> DataFolder::ensureCreated() {
         std::string why = ec.message();
         Log::error("files: cannot create the data folder " + folder.string() + " (" + why +
                    "); pass --data-dir with a writable folder");
-        return FileResult<std::filesystem::path>::failure(std::move(why));
+        return Result<std::filesystem::path>::failure(std::move(why));
     }
-    return FileResult<std::filesystem::path>::success(folder);
+    return Result<std::filesystem::path>::success(folder);
 }
 
 }  // namespace engine

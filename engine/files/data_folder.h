@@ -3,7 +3,7 @@
 // XDG data home with "rideout" inside; the app's --data-dir replaces it. Main thread only.
 #include <filesystem>
 
-#include "engine/files/file_result.h"
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ class DataFolder {
     static const std::filesystem::path& path();
 
     // The folder in use, created with its parents if missing. On failure logs an error and returns it.
-    static FileResult<std::filesystem::path> ensureCreated();
+    static Result<std::filesystem::path> ensureCreated();
 };
 
 }  // namespace engine

@@ -16,10 +16,10 @@ std::string errnoText(int code) {
     return std::generic_category().message(code);
 }
 
-FileStatus failWrite(const std::filesystem::path& path, const std::string& why) {
+Status failWrite(const std::filesystem::path& path, const std::string& why) {
     Log::error("files: could not write " + path.string() + " (" + why +
                "); check that the folder exists, is writable and the disk has space");
-    return FileStatus::failure(why);
+    return Status::failure(why);
 }
 
 // Writes every byte to fd, retrying short writes and interruptions; returns 0 or the errno.
@@ -46,16 +46,16 @@ std::filesystem::path temporaryFor(const std::filesystem::path& path) {
 
 // Reads the whole file; a missing file is a failure without a log line.
 template <class Container>
-FileResult<Container> readWhole(const std::filesystem::path& path) {
+Result<Container> readWhole(const std::filesystem::path& path) {
     auto fail = [&](int code) {
         std::string why = errnoText(code);
         Log::error("files: could not read " + path.string() + " (" + why +
                    "); check that it is a readable file");
-        return FileResult<Container>::failure(std::move(why));
+        return Result<Container>::failure(std::move(why));
     };
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return FileResult<Container>::failure("file not found");
+        if (errno == ENOENT) return Result<Container>::failure("file not found");
         return fail(errno);
     }
     // Read until end of file rather than trusting the size: the file may change while we read.
@@ -80,7 +80,7 @@ FileResult<Container> readWhole(const std::filesystem::path& path) {
     }
     ::close(fd);
     if (code != 0) return fail(code);
-    return FileResult<Container>::success(std::move(data));
+    return Result<Container>::success(std::move(data));
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ bool removeFile(const std::filesystem::path& path) {
     return removed;
 }
 
-FileStatus writeFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+Status writeFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     std::filesystem::path tmp = temporaryFor(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return failWrite(path, errnoText(errno));
@@ -123,22 +123,22 @@ FileStatus writeFileBytes(const std::filesystem::path& path, std::span<const std
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return FileStatus::success();
+    return Status::success();
 }
 
-FileStatus writeFileText(const std::filesystem::path& path, std::string_view text) {
+Status writeFileText(const std::filesystem::path& path, std::string_view text) {
     return writeFileBytes(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-FileResult<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path) {
+Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path) {
     return readWhole<std::vector<std::uint8_t>>(path);
 }
 
-FileResult<std::string> readFileText(const std::filesystem::path& path) {
+Result<std::string> readFileText(const std::filesystem::path& path) {
     return readWhole<std::string>(path);
 }
 
-FileResult<std::filesystem::file_time_type> fileWriteTime(const std::filesystem::path& path) {
+Result<std::filesystem::file_time_type> fileWriteTime(const std::filesystem::path& path) {
     std::error_code ec;
     auto time = std::filesystem::last_write_time(path, ec);
     if (ec) {
@@ -146,20 +146,20 @@ FileResult<std::filesystem::file_time_type> fileWriteTime(const std::filesystem:
             Log::error("files: could not read the write time of " + path.string() + " (" + ec.message() +
                        "); check its folder's permissions");
         }
-        return FileResult<std::filesystem::file_time_type>::failure(ec.message());
+        return Result<std::filesystem::file_time_type>::failure(ec.message());
     }
-    return FileResult<std::filesystem::file_time_type>::success(time);
+    return Result<std::filesystem::file_time_type>::success(time);
 }
 
-FileStatus setFileWriteTime(const std::filesystem::path& path, std::filesystem::file_time_type time) {
+Status setFileWriteTime(const std::filesystem::path& path, std::filesystem::file_time_type time) {
     std::error_code ec;
     std::filesystem::last_write_time(path, time, ec);
     if (ec) {
         Log::error("files: could not set the write time of " + path.string() + " (" + ec.message() +
                    "); check that the file exists and is writable");
-        return FileStatus::failure(ec.message());
+        return Status::failure(ec.message());
     }
-    return FileStatus::success();
+    return Status::success();
 }
 
 void setFileWriteTimeOrThrow(const std::filesystem::path& path, std::filesystem::file_time_type time) {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/files/file_result.h"
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -21,19 +21,19 @@ bool fileExists(const std::filesystem::path& path);
 bool removeFile(const std::filesystem::path& path);
 
 // Replaces the file's contents with bytes atomically; the folder must exist.
-FileStatus writeFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+Status writeFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 // As writeFileBytes, for text stored as-is (no newline conversion).
-FileStatus writeFileText(const std::filesystem::path& path, std::string_view text);
+Status writeFileText(const std::filesystem::path& path, std::string_view text);
 
 // The whole file. A missing file is a failure that is not logged (callers probe for optional files).
-FileResult<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path);
+Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path);
 // The whole file as text, bytes unchanged; missing file as for readFileBytes.
-FileResult<std::string> readFileText(const std::filesystem::path& path);
+Result<std::string> readFileText(const std::filesystem::path& path);
 
 // When the file was last written; a missing file is a failure that is not logged.
-FileResult<std::filesystem::file_time_type> fileWriteTime(const std::filesystem::path& path);
+Result<std::filesystem::file_time_type> fileWriteTime(const std::filesystem::path& path);
 // Sets when the file was last written; fails (logged) for a missing or unchangeable file.
-FileStatus setFileWriteTime(const std::filesystem::path& path, std::filesystem::file_time_type time);
+Status setFileWriteTime(const std::filesystem::path& path, std::filesystem::file_time_type time);
 // As setFileWriteTime but throws std::filesystem::filesystem_error on failure instead of logging.
 void setFileWriteTimeOrThrow(const std::filesystem::path& path, std::filesystem::file_time_type time);
 

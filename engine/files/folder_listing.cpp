@@ -26,11 +26,11 @@ std::vector<std::filesystem::path> listFilePaths(const std::filesystem::path& fo
     return files;
 }
 
-FileResult<std::vector<ListedFile>> listFilesWithWriteTimes(const std::filesystem::path& folder) {
-    using Result = FileResult<std::vector<ListedFile>>;
+Result<std::vector<ListedFile>> listFilesWithWriteTimes(const std::filesystem::path& folder) {
+    using Listing = Result<std::vector<ListedFile>>;
     std::vector<ListedFile> files;
     std::error_code ec;
-    if (!std::filesystem::exists(folder, ec)) return Result::success({});
+    if (!std::filesystem::exists(folder, ec)) return Listing::success({});
     std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         std::error_code entryError;
@@ -45,11 +45,11 @@ FileResult<std::vector<ListedFile>> listFilesWithWriteTimes(const std::filesyste
     if (ec) {
         Log::error("files: could not list " + folder.string() + " (" + ec.message() +
                    "); check that it is a readable folder");
-        return Result::failure(ec.message());
+        return Listing::failure(ec.message());
     }
     std::sort(files.begin(), files.end(),
               [](const ListedFile& a, const ListedFile& b) { return a.path < b.path; });
-    return Result::success(std::move(files));
+    return Listing::success(std::move(files));
 }
 
 std::vector<std::string> listFileNames(const std::filesystem::path& folder) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/file_result.h"
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -20,6 +20,6 @@ struct ListedFile {
 };
 // The regular files directly in folder with their last write times, sorted by name. A missing folder
 // gives an empty list; a failure to read the folder or a file's time is an error (logged).
-FileResult<std::vector<ListedFile>> listFilesWithWriteTimes(const std::filesystem::path& folder);
+Result<std::vector<ListedFile>> listFilesWithWriteTimes(const std::filesystem::path& folder);
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/input/input_system.h"
 
-#include <cassert>
 #include <cmath>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 
@@ -37,13 +37,13 @@ void InputSystem::push(const Event& event) {
 }
 
 void InputSystem::queueKeyDown(Key key) {
-    assert(isValidKey(key) && "queueKeyDown: not a key");
-    if (isValidKey(key)) push({EventKind::KeyDown, key});
+    if (!RIDEOUT_CHECK(isValidKey(key), "queueKeyDown: not a key")) return;
+    push({EventKind::KeyDown, key});
 }
 
 void InputSystem::queueKeyUp(Key key) {
-    assert(isValidKey(key) && "queueKeyUp: not a key");
-    if (isValidKey(key)) push({EventKind::KeyUp, key});
+    if (!RIDEOUT_CHECK(isValidKey(key), "queueKeyUp: not a key")) return;
+    push({EventKind::KeyUp, key});
 }
 
 void InputSystem::queueKeyTap(Key key) {
@@ -136,18 +136,15 @@ bool InputSystem::apply(const Event& event, std::bitset<kKeyCount>& keysChanged,
 }
 
 bool InputSystem::keyDown(Key key) const {
-    assert(isValidKey(key) && "keyDown: not a key");
-    return isValidKey(key) && down_[index(key)];
+    return RIDEOUT_CHECK(isValidKey(key), "keyDown: not a key") && down_[index(key)];
 }
 
 bool InputSystem::keyHeld(Key key) const {
-    assert(isValidKey(key) && "keyHeld: not a key");
-    return isValidKey(key) && held_[index(key)];
+    return RIDEOUT_CHECK(isValidKey(key), "keyHeld: not a key") && held_[index(key)];
 }
 
 bool InputSystem::keyUp(Key key) const {
-    assert(isValidKey(key) && "keyUp: not a key");
-    return isValidKey(key) && up_[index(key)];
+    return RIDEOUT_CHECK(isValidKey(key), "keyUp: not a key") && up_[index(key)];
 }
 
 }  // namespace engine

@@ -47,18 +47,18 @@ std::string_view keyName(Key key) {
     return isValidKey(key) ? kNames[static_cast<std::size_t>(key)] : "?";
 }
 
-ParsedKey parseKey(std::string_view name) {
-    if (name.empty()) return {std::nullopt, "input: empty key name; give one such as Escape, Space, A or F1"};
+Result<Key> parseKey(std::string_view name) {
+    if (name.empty())
+        return Status::failure("input: empty key name; give one such as Escape, Space, A or F1");
     for (std::size_t i = 0; i < kKeyCount; ++i) {
-        if (equalsIgnoringCase(name, kNames[i])) return {static_cast<Key>(i), {}};
+        if (equalsIgnoringCase(name, kNames[i])) return static_cast<Key>(i);
     }
     for (const auto& [alias, key] : kAliases) {
-        if (equalsIgnoringCase(name, alias)) return {key, {}};
+        if (equalsIgnoringCase(name, alias)) return key;
     }
-    return {std::nullopt,
-            "input: unknown key name '" + std::string(name) +
-                "'; use Escape, Space, Return, Backspace, Tab, Up, Down, Left, Right, LeftShift, "
-                "A..Z, 0..9, F1..F12 and the like (case does not matter)"};
+    return Status::failure("input: unknown key name '" + std::string(name) +
+                           "'; use Escape, Space, Return, Backspace, Tab, Up, Down, Left, Right, LeftShift, "
+                           "A..Z, 0..9, F1..F12 and the like (case does not matter)");
 }
 
 }  // namespace engine

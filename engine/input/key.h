@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 // clang-format off
@@ -26,16 +28,11 @@ inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 // The phone's back button arrives as this key.
 inline constexpr Key kBackKey = Key::Escape;
 
-// A key read from text: the key, or an error text for the console when the name is unknown.
-struct ParsedKey {
-    std::optional<Key> key;
-    std::string error;  // empty when key holds a value
-};
-
 // The key's name ("Escape", "A", "0", "F12"); "?" for Key::Count or an out-of-range value.
 std::string_view keyName(Key key);
-// Case-insensitive lookup of a key name or alias; unknown or empty names give an error result.
-ParsedKey parseKey(std::string_view name);
+// Case-insensitive lookup of a key name or alias; unknown or empty names give a failure whose detail
+// the console can show.
+Result<Key> parseKey(std::string_view name);
 // True for the real keys (not Key::Count or values cast from outside the enumeration).
 constexpr bool isValidKey(Key key) {
     return static_cast<std::size_t>(key) < kKeyCount;

@@ -47,22 +47,22 @@ int nestingDepth(std::string_view text) {
 
 }  // namespace
 
-JsonValue::ParseResult JsonValue::parse(std::string_view text) {
+Result<JsonValue> JsonValue::parse(std::string_view text) {
     // A raw NUL is never valid JSON (strings must escape it), and the parser would stop reading there.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-        return {std::nullopt, "a NUL byte at offset " + std::to_string(nul)};
+        return Status::failure("a NUL byte at offset " + std::to_string(nul));
     }
     if (nestingDepth(text) > kMaxDepth) {
-        return {std::nullopt, "nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+        return Status::failure("nested deeper than " + std::to_string(kMaxDepth) + " levels");
     }
     auto document = std::make_shared<JsonDocument>();
     try {
         document->root = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
-        return {std::nullopt, e.what()};
+        return Status::failure(e.what());
     }
     const void* root = &document->root;
-    return {JsonValue(std::move(document), root), {}};
+    return Result<JsonValue>::success(JsonValue(std::move(document), root));
 }
 
 bool JsonValue::isObject() const {

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 struct JsonDocument;  // json_value.cpp
 
 class JsonValue {
   public:
-    struct ParseResult;
-
-    // Strict JSON (RFC 8259), UTF-8. The error names the byte where parsing stopped.
-    static ParseResult parse(std::string_view text);
+    // Strict JSON (RFC 8259), UTF-8. A failure's detail names the byte where parsing stopped.
+    static Result<JsonValue> parse(std::string_view text);
 
     JsonValue() = default;  // absent
 
@@ -48,12 +48,6 @@ class JsonValue {
 
     std::shared_ptr<const JsonDocument> document_;
     const void* node_ = nullptr;  // a node inside document_
-};
-
-struct JsonValue::ParseResult {
-    std::optional<JsonValue> value;  // set on success
-    std::string error;               // why it failed; empty on success
-    bool ok() const { return value.has_value(); }
 };
 
 }  // namespace engine

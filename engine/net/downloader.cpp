@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -21,6 +24,8 @@ struct Transfer {
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool overCap = false;
+    int responseStatus = 0;       // of the response whose headers are arriving
+    std::string refusedRedirect;  // the http Location an https answer redirected to
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -31,6 +36,42 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
         return 0;  // curl ends the transfer with a write error
     }
     t.job->body.insert(t.job->body.end(), data, data + n);
+    return n;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Sees every header line of every response on the way (curl follows redirects itself) and ends the
+// transfer when an https answer redirects to plain http: what was asked over TLS must not come back in
+// the clear. A relative or scheme-relative Location stays on https.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    const std::string_view line(data, n);
+    if (startsWithNoCase(line, "http/")) {
+        const auto space = line.find(' ');
+        t.responseStatus =
+            space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        return n;
+    }
+    if (t.responseStatus < 300 || t.responseStatus > 399 || !startsWithNoCase(line, "location:")) return n;
+    const std::string_view target = trimmed(line.substr(9));
+    const char* current = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (current && startsWithNoCase(current, "https:") && startsWithNoCase(target, "http://")) {
+        t.refusedRedirect = std::string(target.substr(0, 200));
+        return 0;  // curl ends the transfer with a write error
+    }
     return n;
 }
 
@@ -58,6 +99,8 @@ void configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
@@ -69,6 +112,10 @@ void configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.options.trustedCertificates.empty()) {
+        curl_easy_setopt(e, CURLOPT_CAINFO, job.options.trustedCertificates.c_str());
+        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.options.maxBytes));
@@ -81,23 +128,29 @@ void configure(Transfer& t) {
 void conclude(Transfer& t, CURLcode code) {
     DownloadJob& job = *t.job;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &job.httpStatus);
-    if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
-        job.error = capText(job.options.maxBytes);
+    if (!t.refusedRedirect.empty()) {
+        job.status = Status::failure("refused a redirect from https to http (" + t.refusedRedirect + ")");
+    } else if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
+        job.status = Status::failure(capText(job.options.maxBytes));
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        job.error = "timed out after " + secondsText(job.options.timeoutSeconds) + " s";
+        job.status = Status::failure("timed out after " + secondsText(job.options.timeoutSeconds) + " s");
     } else if (code != CURLE_OK) {
-        job.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+        job.status = Status::failure(t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code));
     } else if (job.httpStatus >= 400) {
         // file:// answers 0, http a status; only an http error status is a failure here.
-        job.error = "HTTP error " + std::to_string(job.httpStatus);
+        job.status = Status::failure("HTTP error " + std::to_string(job.httpStatus));
     }
-    if (!job.error.empty()) {
+    if (job.status.failed()) {
         job.body.clear();
         return;
     }
     if (job.options.decodeImage) {
-        job.image = decodeImage(job.body);
-        if (!job.image.ok()) job.error = job.image.error;
+        Result<DecodedImage> decoded = decodeImage(job.body, job.options.imageLimits);
+        if (decoded) {
+            job.image = std::move(decoded.value());
+        } else {
+            job.status = decoded.status();
+        }
     }
 }
 

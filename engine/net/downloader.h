@@ -20,10 +20,10 @@ struct DownloadJob {
     std::string url;
     FetchOptions options;
     // Filled by the worker.
-    std::string error;
+    Status status;
     long httpStatus = 0;
     std::vector<std::uint8_t> body;
-    DecodedImage image;
+    DecodedImage image;  // when decodeImage was asked and the status is ok
 };
 
 class Downloader {

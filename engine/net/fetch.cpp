@@ -4,9 +4,9 @@
 
 namespace engine {
 
-void Fetch::complete(std::string error, long httpStatus, std::vector<std::uint8_t> bytes,
+void Fetch::complete(Status status, long httpStatus, std::vector<std::uint8_t> bytes,
                      std::shared_ptr<Texture> texture) {
-    error_ = std::move(error);
+    status_ = std::move(status);
     httpStatus_ = httpStatus;
     bytes_ = std::move(bytes);
     texture_ = std::move(texture);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/core/routine.h"
+#include "engine/net/image_decode.h"
 
 namespace engine {
 
@@ -18,6 +20,10 @@ struct FetchOptions {
     std::size_t maxBytes = 8 * 1024 * 1024;  // bytes; a longer body ends the fetch with an error
     double timeoutSeconds = 15;              // wall-clock seconds for the whole transfer
     bool decodeImage = false;                // decode the body (PNG, JPEG) into texture()
+    ImageLimits imageLimits;                 // a larger picture ends the fetch with an error, undecoded
+    // A file of PEM certificates to trust instead of the system's (a service's own authority, or a test
+    // server's); empty: the system's.
+    std::string trustedCertificates;
 };
 
 class Fetch {
@@ -28,10 +34,12 @@ class Fetch {
     const FetchOptions& options() const { return options_; }
 
     bool done() const { return done_; }
-    // Empty on success; else why it failed (network, HTTP status, size cap, timeout, not an image).
-    const std::string& error() const { return error_; }
-    bool ok() const { return done_ && error_.empty(); }
-    long httpStatus() const { return httpStatus_; }  // 0 for file URLs and failed connections
+    // How it went, once done(); the detail says why it failed (network, HTTP status, size cap, timeout,
+    // a redirect from https to http, not an image, an image too large).
+    const Status& status() const { return status_; }
+    bool ok() const { return done_ && status_.ok(); }
+    const std::string& error() const { return status_.detail(); }  // status().detail()
+    long httpStatus() const { return httpStatus_; }                // 0 for file URLs and failed connections
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
@@ -39,14 +47,14 @@ class Fetch {
     const std::shared_ptr<Texture>& texture() const { return texture_; }
 
     // Main thread (NetSystem): the outcome arrives.
-    void complete(std::string error, long httpStatus, std::vector<std::uint8_t> bytes,
+    void complete(Status status, long httpStatus, std::vector<std::uint8_t> bytes,
                   std::shared_ptr<Texture> texture);
 
   private:
     std::string url_;
     FetchOptions options_;
     bool done_ = false;
-    std::string error_;
+    Status status_;
     long httpStatus_ = 0;
     std::vector<std::uint8_t> bytes_;
     std::shared_ptr<Texture> texture_;

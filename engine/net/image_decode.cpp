@@ -44,45 +44,36 @@ std::string pngChunkProblem(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-DecodedImage decodeImage(std::span<const std::uint8_t> bytes) {
-    DecodedImage image;
-    if (bytes.empty()) {
-        image.error = "not an image: the body is empty";
-        return image;
-    }
+Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+    if (bytes.empty()) return Status::failure("not an image: the body is empty");
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        image.error = "not an image: too many bytes";
-        return image;
+        return Status::failure("not an image: too many bytes");
     }
-    if (!isPngOrJpeg(bytes)) {
-        image.error = "not an image: neither PNG nor JPEG";
-        return image;
-    }
+    if (!isPngOrJpeg(bytes)) return Status::failure("not an image: neither PNG nor JPEG");
     if (std::string problem = pngChunkProblem(bytes); !problem.empty()) {
-        image.error = std::move(problem);
-        return image;
+        return Status::failure(std::move(problem));
     }
     const int size = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels)) {
-        image.error = std::string("not an image: ") + stbi_failure_reason();
-        return image;
+        return Status::failure(std::string("not an image: ") + stbi_failure_reason());
     }
-    if (width <= 0 || height <= 0 || width > Texture::kMaxSide || height > Texture::kMaxSide ||
-        static_cast<long long>(width) * height > kMaxDecodedPixels) {
-        image.error = "image too large: " + std::to_string(width) + "x" + std::to_string(height);
-        return image;
+    const int maxWidth = std::min(limits.maxWidth, Texture::kMaxSide);
+    const int maxHeight = std::min(limits.maxHeight, Texture::kMaxSide);
+    if (width <= 0 || height <= 0 || width > maxWidth || height > maxHeight ||
+        static_cast<long long>(width) * height > limits.maxPixels) {
+        return Status::failure("image too large: " + std::to_string(width) + "x" + std::to_string(height) +
+                               " (at most " + std::to_string(maxWidth) + "x" + std::to_string(maxHeight) +
+                               ")");
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 4);
-    if (!pixels) {
-        image.error = std::string("corrupt image: ") + stbi_failure_reason();
-        return image;
-    }
+    if (!pixels) return Status::failure(std::string("corrupt image: ") + stbi_failure_reason());
+    DecodedImage image;
     image.width = width;
     image.height = height;
     image.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
     stbi_image_free(pixels);
-    return image;
+    return Result<DecodedImage>::success(std::move(image));
 }
 
 }  // namespace engine

@@ -3,8 +3,9 @@
 // Thread-safe: the net worker decodes off the main thread.
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
+
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -12,13 +13,19 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows from the top
-    std::string error;               // empty on success
-    bool ok() const { return error.empty(); }
 };
 
 // Larger images are refused before decoding: a small compressed file can claim a huge picture.
 inline constexpr long long kMaxDecodedPixels = 4096LL * 4096LL;
 
-DecodedImage decodeImage(std::span<const std::uint8_t> bytes);
+// The largest picture a caller takes; the size comes from the header, so a refusal costs no decoding.
+struct ImageLimits {
+    int maxWidth = 16384;                     // pixels, 1..16384
+    int maxHeight = 16384;                    // pixels, 1..16384
+    long long maxPixels = kMaxDecodedPixels;  // width * height
+};
+
+// The pixels, or a failure whose detail starts "not an image", "corrupt image" or "image too large".
+Result<DecodedImage> decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 
 }  // namespace engine

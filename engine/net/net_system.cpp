@@ -33,10 +33,10 @@ void NetSystem::completeFinished() {
         FetchHandle fetch = job->target.lock();
         if (!fetch) continue;
         std::shared_ptr<Texture> texture;
-        if (job->error.empty() && job->image.ok() && job->image.width > 0) {
+        if (job->status.ok() && job->image.width > 0) {
             texture = Texture::fromPixels(job->image.width, job->image.height, std::move(job->image.rgba));
         }
-        fetch->complete(std::move(job->error), job->httpStatus, std::move(job->body), std::move(texture));
+        fetch->complete(std::move(job->status), job->httpStatus, std::move(job->body), std::move(texture));
     }
 }
 

@@ -7,7 +7,8 @@
 //     co_await untilDone(f);
 //     if (!f->ok()) Log::error(f->error());
 //
-// Schemes: http, https (certificates checked), file. Redirects are followed between http(s) URLs only.
+// Schemes: http, https (certificates checked), file. Redirects are followed between http(s) URLs only,
+// and never from an https URL to an http one.
 #include <memory>
 #include <string>
 

@@ -1,12 +1,12 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/visibility_system.h"
@@ -49,8 +49,8 @@ bool Camera::drawsLayer(int layer) const {
 }
 
 bool Camera::isVisible(const BoundingBox& worldBounds, int layer) const {
-    assert(Layers::isValid(layer) && "layer outside 0..31");
-    return viewVolume().sees(worldBounds, layer);
+    return RIDEOUT_CHECK(Layers::isValid(layer), "layer outside 0..31; reads as not visible") &&
+           viewVolume().sees(worldBounds, layer);
 }
 
 ViewVolume Camera::viewVolume() const {

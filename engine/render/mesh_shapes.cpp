@@ -1,11 +1,12 @@
 #include "engine/render/mesh_shapes.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <numbers>
 #include <vector>
+
+#include "engine/core/check.h"
 
 namespace engine {
 namespace {
@@ -43,12 +44,12 @@ struct Geometry {
 };
 
 float checkedSize(float size) {
-    assert(size >= 0 && "mesh sizes are metres, 0 or more");
+    RIDEOUT_CHECK(size >= 0, "mesh sizes are metres, 0 or more; the size's magnitude is used");
     return std::fabs(size);
 }
 
 int checkedCount(int count, int least) {
-    assert(count >= least && "too few segments for a round mesh");
+    RIDEOUT_CHECK(count >= least, "too few segments for a round mesh; the least is used");
     return std::max(count, least);
 }
 

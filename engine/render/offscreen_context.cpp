@@ -7,17 +7,15 @@
 
 namespace engine {
 
-std::unique_ptr<OffscreenContext> OffscreenContext::create(std::string& error) {
+Result<std::unique_ptr<OffscreenContext>> OffscreenContext::create() {
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {
-        error = "EGL has no eglGetPlatformDisplayEXT (install libegl-mesa0)";
-        return nullptr;
+        return Status::failure("EGL has no eglGetPlatformDisplayEXT (install libegl-mesa0)");
     }
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
-        error = "EGL has no surfaceless display (install libegl-mesa0 and libgl1-mesa-dri)";
-        return nullptr;
+        return Status::failure("EGL has no surfaceless display (install libegl-mesa0 and libgl1-mesa-dri)");
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                  3,
@@ -33,8 +31,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(std::string& error) {
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
         eglTerminate(display);
-        error = "EGL could not make an OpenGL 3.3 core context without a surface";
-        return nullptr;
+        return Status::failure("EGL could not make an OpenGL 3.3 core context without a surface");
     }
     std::unique_ptr<OffscreenContext> made(new OffscreenContext());
     made->display_ = display;

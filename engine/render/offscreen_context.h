@@ -5,13 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 class OffscreenContext {
   public:
-    // A current context, or nullptr with `error` saying what failed (no EGL, no surfaceless platform, no
-    // GL 3.3 core).
-    static std::unique_ptr<OffscreenContext> create(std::string& error);
+    // A current context, or a failure saying what is missing (no EGL, no surfaceless platform, no GL 3.3
+    // core).
+    static Result<std::unique_ptr<OffscreenContext>> create();
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

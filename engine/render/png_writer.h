@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
-// Writes RGBA8 pixels (rows from the top) as a PNG. "" on success, else what went wrong.
-std::string writePng(const std::filesystem::path& file, int width, int height,
-                     const std::vector<std::uint8_t>& rgba);
+// Writes RGBA8 pixels (rows from the top) as a PNG; a failure says what went wrong.
+Status writePng(const std::filesystem::path& file, int width, int height,
+                const std::vector<std::uint8_t>& rgba);
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -57,15 +57,15 @@ std::shared_ptr<Texture> Texture::blank() {
 }
 
 Color Texture::pixel(int x, int y) const {
-    assert(inside(x, y) && "texture pixel outside the image");
-    if (!inside(x, y)) return Color{0, 0, 0, 0};
+    if (!RIDEOUT_CHECK(inside(x, y), "texture pixel outside the image; reads as transparent black")) {
+        return Color{0, 0, 0, 0};
+    }
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::setPixel(int x, int y, Color color) {
-    assert(inside(x, y) && "texture pixel outside the image");
-    if (!inside(x, y)) return;
+    if (!RIDEOUT_CHECK(inside(x, y), "texture pixel outside the image; not written")) return;
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = toByte(color.r);
     p[1] = toByte(color.g);

@@ -41,11 +41,11 @@ void KeyValueStore::open(const std::filesystem::path& path) {
         auto aside = StoreFile::moveAside(path);
         if (aside.ok()) {
             Log::error("store: " + path.string() + " is not a usable store (" + reason +
-                       "); moved aside to " + aside.value->string() + "; starting a fresh store");
+                       "); moved aside to " + aside->string() + "; starting a fresh store");
             opened = StoreFile::open(path);
             reason = opened.reason;
         } else {
-            reason += "; moving it aside failed: " + aside.error;
+            reason += "; moving it aside failed: " + aside.detail();
         }
     }
     if (opened.file) {
@@ -118,10 +118,10 @@ void KeyValueStore::setInt(std::string_view key, int value) {
         setMemory(memory_, key, value);
         return;
     }
-    std::string error = file_->write(key, value);
-    if (!error.empty()) {
+    const Status written = file_->write(key, value);
+    if (!written) {
         setMemory(memory_, key, value);
-        reportFailure("save \"" + std::string(key) + "\" to", error,
+        reportFailure("save \"" + std::string(key) + "\" to", written.detail(),
                       "keeping the change in memory for this run");
         return;
     }
@@ -138,10 +138,10 @@ void KeyValueStore::deleteKey(std::string_view key) {
         forgetMemory(memory_, key);
         return;
     }
-    std::string error = file_->remove(key);
-    if (!error.empty()) {
+    const Status removed = file_->remove(key);
+    if (!removed) {
         setMemory(memory_, key, std::nullopt);
-        reportFailure("delete \"" + std::string(key) + "\" from", error,
+        reportFailure("delete \"" + std::string(key) + "\" from", removed.detail(),
                       "keeping the change in memory for this run");
         return;
     }
@@ -152,15 +152,15 @@ void KeyValueStore::deleteKey(std::string_view key) {
 void KeyValueStore::deleteAll() {
     memory_.clear();
     if (!file_) return;
-    std::string error = file_->removeAll();
-    if (error.empty()) {
+    const Status cleared = file_->removeAll();
+    if (cleared) {
         failing_ = false;
         return;
     }
     // Without the file the store is empty, which is what was asked; later values stay in memory.
     file_.reset();
     Log::error(
-        "store: could not clear " + path_.string() + " (" + error +
+        "store: could not clear " + path_.string() + " (" + cleared.detail() +
         "); keeping values in memory for this run; check free disk space and that no other program holds it");
 }
 
@@ -169,7 +169,7 @@ KeyValueStore& KeyValueStore::main() {
     if (!instance.opened_) {
         auto folder = DataFolder::ensureCreated();
         if (folder.ok()) {
-            instance.open(*folder.value / kFileName);
+            instance.open(*folder / kFileName);
         } else {
             instance.opened_ = true;
             Log::error(

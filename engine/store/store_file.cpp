@@ -184,7 +184,7 @@ int StoreFile::prepareStatements() {
     return SQLITE_OK;
 }
 
-FileResult<std::filesystem::path> StoreFile::moveAside(const std::filesystem::path& path) {
+Result<std::filesystem::path> StoreFile::moveAside(const std::filesystem::path& path) {
     constexpr int kMaxAside = 1000;  // beyond this many old copies the folder needs a person's attention
     std::error_code ec;
     std::filesystem::path aside;
@@ -197,10 +197,10 @@ FileResult<std::filesystem::path> StoreFile::moveAside(const std::filesystem::pa
         }
     }
     if (aside.empty()) {
-        return FileResult<std::filesystem::path>::failure("too many .corrupt- copies; delete old ones");
+        return Result<std::filesystem::path>::failure("too many .corrupt- copies; delete old ones");
     }
     std::filesystem::rename(path, aside, ec);
-    if (ec) return FileResult<std::filesystem::path>::failure(ec.message());
+    if (ec) return Result<std::filesystem::path>::failure(ec.message());
 
     // A journal left beside a fresh file would be replayed into it, so these must go too.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -211,11 +211,11 @@ FileResult<std::filesystem::path> StoreFile::moveAside(const std::filesystem::pa
         to += suffix;
         std::filesystem::rename(from, to, ec);
         if (ec) {
-            return FileResult<std::filesystem::path>::failure("cannot move " + from.string() + ": " +
-                                                              ec.message());
+            return Result<std::filesystem::path>::failure("cannot move " + from.string() + ": " +
+                                                          ec.message());
         }
     }
-    return FileResult<std::filesystem::path>::success(aside);
+    return Result<std::filesystem::path>::success(aside);
 }
 
 StoreFile::~StoreFile() {
@@ -233,25 +233,25 @@ StoredValue StoreFile::read(std::string_view key) {
     return {StoredValue::Kind::Integer, sqlite3_column_int64(select_, 0), {}};
 }
 
-std::string StoreFile::write(std::string_view key, std::int64_t value) {
+Status StoreFile::write(std::string_view key, std::int64_t value) {
     bindKey(upsert_, key);
     sqlite3_bind_int64(upsert_, 2, value);
     return finishWrite(upsert_);
 }
 
-std::string StoreFile::remove(std::string_view key) {
+Status StoreFile::remove(std::string_view key) {
     bindKey(delete_, key);
     return finishWrite(delete_);
 }
 
-std::string StoreFile::removeAll() {
+Status StoreFile::removeAll() {
     return finishWrite(deleteAll_);
 }
 
-std::string StoreFile::finishWrite(sqlite3_stmt* statement) {
+Status StoreFile::finishWrite(sqlite3_stmt* statement) {
     ResetOnExit reset{statement};
-    if (sqlite3_step(statement) == SQLITE_DONE) return {};
-    std::string error = sqlite3_errmsg(db_);
+    if (sqlite3_step(statement) == SQLITE_DONE) return Status::success();
+    Status error = Status::failure(sqlite3_errmsg(db_));
     // Some failures leave the statement's implicit transaction open; later writes would join it.
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return error;

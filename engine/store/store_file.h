@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/files/file_result.h"
+#include "engine/core/result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,22 +40,22 @@ class StoreFile {
     static Opened open(const std::filesystem::path& path);
     // Renames path and its -wal/-shm/-journal files to "<path>.corrupt-<n>..." with the first unused n;
     // returns the new main file's path. The file must not be open.
-    static FileResult<std::filesystem::path> moveAside(const std::filesystem::path& path);
+    static Result<std::filesystem::path> moveAside(const std::filesystem::path& path);
 
     ~StoreFile();
     StoreFile(const StoreFile&) = delete;
     StoreFile& operator=(const StoreFile&) = delete;
 
     StoredValue read(std::string_view key);
-    // Each call is its own committed transaction. Return SQLite's message on failure, empty on success.
-    std::string write(std::string_view key, std::int64_t value);
-    std::string remove(std::string_view key);
-    std::string removeAll();
+    // Each call is its own committed transaction; a failure carries SQLite's message.
+    Status write(std::string_view key, std::int64_t value);
+    Status remove(std::string_view key);
+    Status removeAll();
 
   private:
     explicit StoreFile(sqlite3* db) : db_(db) {}
     int prepareStatements();
-    std::string finishWrite(sqlite3_stmt* statement);
+    Status finishWrite(sqlite3_stmt* statement);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;

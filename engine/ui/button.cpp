@@ -1,7 +1,6 @@
 #include "engine/ui/button.h"
 
-#include <cassert>
-
+#include "engine/core/check.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -16,18 +15,18 @@ bool Button::usable() const {
 }
 
 void Button::addPressHandler(Handler handler) {
-    assert(handler && "empty press handler");
-    if (handler) pressHandlers_.push_back(std::move(handler));
+    if (!RIDEOUT_CHECK(handler, "empty press handler; pass a callable")) return;
+    pressHandlers_.push_back(std::move(handler));
 }
 
 void Button::addReleaseHandler(Handler handler) {
-    assert(handler && "empty release handler");
-    if (handler) releaseHandlers_.push_back(std::move(handler));
+    if (!RIDEOUT_CHECK(handler, "empty release handler; pass a callable")) return;
+    releaseHandlers_.push_back(std::move(handler));
 }
 
 void Button::addClickHandler(Handler handler) {
-    assert(handler && "empty click handler");
-    if (handler) clickHandlers_.push_back(std::move(handler));
+    if (!RIDEOUT_CHECK(handler, "empty click handler; pass a callable")) return;
+    clickHandlers_.push_back(std::move(handler));
 }
 
 void Button::clearHandlers() {

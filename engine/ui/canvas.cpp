@@ -1,9 +1,9 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_system.h"
 
@@ -16,13 +16,15 @@ void Canvas::setSortOrder(int order) {
 }
 
 void Canvas::setMatchFactor(float factor) {
-    assert(std::isfinite(factor) && factor >= 0 && factor <= 1 && "match factor is 0..1");
-    matchFactor_ = std::isfinite(factor) ? std::clamp(factor, 0.0f, 1.0f) : 1.0f;
+    if (!RIDEOUT_CHECK(std::isfinite(factor) && factor >= 0 && factor <= 1, "match factor is 0..1")) {
+        matchFactor_ = std::isfinite(factor) ? std::clamp(factor, 0.0f, 1.0f) : 1.0f;
+        return;
+    }
+    matchFactor_ = factor;
 }
 
 float Canvas::scaleFor(Vec2 screenSize) const {
-    assert(screenSize.x > 0 && screenSize.y > 0 && "screen size must be above 0");
-    if (!(screenSize.x > 0 && screenSize.y > 0)) return 1;
+    if (!RIDEOUT_CHECK(screenSize.x > 0 && screenSize.y > 0, "screen size must be above 0")) return 1;
     // Geometric blend: halfway between a 2x wider and a 2x taller screen is a scale of 1, not 1.25.
     const float byWidth = std::log(screenSize.x / kReferenceSize.x);
     const float byHeight = std::log(screenSize.y / kReferenceSize.y);

@@ -1,14 +1,14 @@
 #include "engine/ui/image.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+
+#include "engine/core/check.h"
 
 namespace engine {
 
 void Image::setFillLevel(float level) {
-    assert(!std::isnan(level) && "fill level is not a number");
-    if (std::isnan(level)) return;
+    if (!RIDEOUT_CHECK(!std::isnan(level), "fill level is not a number; the old one stays")) return;
     level = std::clamp(level, 0.0f, 1.0f);
     if (level < kFillSnap) level = 0;
     if (level > 1 - kFillSnap) level = 1;

@@ -1,9 +1,9 @@
 #include "engine/ui/ui_rect.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 
@@ -23,25 +23,25 @@ Vec2 clampUnit(Vec2 v) {
 }  // namespace
 
 void UiRect::setAnchors(Vec2 min, Vec2 max) {
-    assert(inUnitRange(min) && inUnitRange(max) && min.x <= max.x && min.y <= max.y &&
-           "anchors are 0..1 with min <= max");
+    RIDEOUT_CHECK(inUnitRange(min) && inUnitRange(max) && min.x <= max.x && min.y <= max.y,
+                  "anchors are 0..1 with min <= max; clamped");
     anchorMin_ = clampUnit(min);
     anchorMax_ = glm::max(clampUnit(max), anchorMin_);
 }
 
 void UiRect::setPivot(Vec2 pivot) {
-    assert(inUnitRange(pivot) && "pivot is 0..1");
+    RIDEOUT_CHECK(inUnitRange(pivot), "pivot is 0..1; clamped");
     pivot_ = clampUnit(pivot);
 }
 
 void UiRect::setPosition(Vec2 position) {
-    assert(finite(position) && "position must be finite");
-    if (finite(position)) position_ = position;
+    if (!RIDEOUT_CHECK(finite(position), "position must be finite; the old one stays")) return;
+    position_ = position;
 }
 
 void UiRect::setSize(Vec2 size) {
-    assert(finite(size) && "size must be finite");
-    if (finite(size)) size_ = size;
+    if (!RIDEOUT_CHECK(finite(size), "size must be finite; the old one stays")) return;
+    size_ = size;
 }
 
 void UiRect::stretch() {

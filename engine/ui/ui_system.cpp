@@ -185,7 +185,7 @@ std::string UiSystem::explainMissingButton(std::string_view name) const {
 
 UiResult UiSystem::fail(std::string error) const {
     Log::error(error);
-    return {std::move(error)};
+    return Status::failure(std::move(error));
 }
 
 UiResult UiSystem::click(std::string_view name) {

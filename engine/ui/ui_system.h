@@ -23,6 +23,7 @@
 
 #include "engine/core/frame_system.h"
 #include "engine/core/handle.h"
+#include "engine/core/result.h"
 #include "engine/core/types.h"
 #include "engine/ui/box2.h"
 #include "engine/ui/canvas.h"
@@ -34,11 +35,8 @@ class InputSystem;
 class Scene;
 class SceneObject;
 
-// The outcome of a console action: empty error on success.
-struct UiResult {
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
+// The outcome of a console action; a failure's detail says what to do instead.
+using UiResult = Status;
 
 class UiSystem : public FrameSystem {
   public:

@@ -35,15 +35,41 @@ TEST_F(PromoTest, ConsoleCommandsAnswerThePromoState) {
     EXPECT_EQ(console.execute("promo installed main")->rfind("error: usage", 0), 0u);
 }
 
+TEST_F(PromoTest, FeedTextCannotSplitAnAnswerIntoTwoLines) {
+    engine::Console console;
+    addPromoCommands(console);
+    server.serve("/img/a.png", banner(1));
+    server.serve("/ad/1.json", R"({"slots":[{"slotid":"1a","adurl":"a=com.x\nok\r\u2028end","imgurl":")" +
+                                   server.url("/img/a.png") + R"("}]})");
+    start(mainOnly());
+    ASSERT_TRUE(untilReady(true, false));
+    ASSERT_EQ(manager().Main_BannerURLs, std::vector<std::string>{"a=com.x\nok\r\u2028end"});
+    EXPECT_EQ(console.execute("promo urls main"), "a=com.x\\nok\\r\\u2028end");
+}
+
 TEST_F(PromoTest, FlagsSetTheFeedAndTheBundleId) {
     engine::CommandLine flags;
     addPromoFlags(flags);
     ASSERT_TRUE(flags.parse(std::vector<std::string>{"--promo-feed", "http://127.0.0.1:1/ad/1.json",
                                                      "--bundle-id", "com.tarnwick.self"}));
-    applyPromoFlags(flags);
-    EXPECT_EQ(promoSettings().feedUrl, "http://127.0.0.1:1/ad/1.json");
-    EXPECT_EQ(promoSettings().bundleId, "com.tarnwick.self");
-    promoSettings() = {std::nullopt, RPX_Manager::kDefaultBundleID};
+    const PromoSettings settings = readPromoFlags(flags);
+    EXPECT_EQ(settings.feedUrl, "http://127.0.0.1:1/ad/1.json");
+    EXPECT_EQ(settings.bundleId, "com.tarnwick.self");
+
+    engine::CommandLine none;
+    addPromoFlags(none);
+    ASSERT_TRUE(none.parse(std::vector<std::string>{}));
+    EXPECT_FALSE(readPromoFlags(none).feedUrl);
+    EXPECT_FALSE(readPromoFlags(none).bundleId);
+
+    // The scene takes them as given, on every build of the scene.
+    engine::Scene scene;
+    addPromoToScene(scene, settings);
+    RPX_Manager* m = RPX_Manager::Instance.get();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->RPX_AdURL, "http://127.0.0.1:1/ad/1.json");
+    EXPECT_EQ(m->RPX_AdURL_Backscreen, "http://127.0.0.1:1/ad/1.json");
+    EXPECT_EQ(m->BundleID, "com.tarnwick.self");
 }
 
 TEST_F(PromoTest, TheShippedFeedNeedsNoNetwork) {

@@ -13,8 +13,8 @@ namespace {
 
 engine::JsonValue parsed(const std::string& text) {
     auto result = engine::JsonValue::parse(text);
-    EXPECT_TRUE(result.ok()) << result.error;
-    return result.ok() ? *result.value : engine::JsonValue();
+    EXPECT_TRUE(result.ok()) << result.detail();
+    return result.ok() ? *result : engine::JsonValue();
 }
 
 TEST(PromoFeed, ReversedFeedKeepsEverySlotWhole) {
@@ -50,7 +50,7 @@ TEST(PromoFeed, SlotIdsEndInAScreenDigitAndALetter) {
         const auto feed = parsed(std::string(R"({"slots":[{"slotid":")") + row.slotid +
                                  R"(","adurl":"a=b","imgurl":"i"}]})");
         const FeedSlots slots = readFeedSlots(feed);
-        EXPECT_EQ(slots.ok(), row.screen >= 0) << slots.error;
+        EXPECT_EQ(slots.ok(), row.screen >= 0) << slots.status.detail();
         if (slots.ok()) {
             EXPECT_EQ(slots.slots.at(0).screen, row.screen);
         }
@@ -117,9 +117,9 @@ TEST(PromoFeed, BackscreenCandidatesAreOnePerGame) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         List adUrls, imageUrls;
-        const std::string problem =
+        const engine::Status status =
             addBackscreenCandidates(slotsOf(row.adUrls), {}, false, adUrls, imageUrls);
-        EXPECT_EQ(!problem.empty(), row.stops) << problem;
+        EXPECT_EQ(status.failed(), row.stops) << status.detail();
         EXPECT_EQ(adUrls, row.expected);
         ASSERT_EQ(imageUrls.size(), adUrls.size());
         for (std::size_t i = 0; i < adUrls.size(); ++i) EXPECT_EQ(imageUrls[i], "img/" + adUrls[i]);
@@ -128,9 +128,9 @@ TEST(PromoFeed, BackscreenCandidatesAreOnePerGame) {
     // A re-run lets installed games in behind the candidates found first, still one per game.
     const auto slots = slotsOf({"a?id=com.x.one", "a?id=com.x.two", "a?id=com.x.three", "b?id=com.x.one"});
     List adUrls, imageUrls;
-    EXPECT_EQ(addBackscreenCandidates(slots, {"com.x.one", "com.x.three"}, false, adUrls, imageUrls), "");
+    EXPECT_TRUE(addBackscreenCandidates(slots, {"com.x.one", "com.x.three"}, false, adUrls, imageUrls));
     EXPECT_EQ(adUrls, List{"a?id=com.x.two"});
-    EXPECT_EQ(addBackscreenCandidates(slots, {"com.x.one", "com.x.three"}, true, adUrls, imageUrls), "");
+    EXPECT_TRUE(addBackscreenCandidates(slots, {"com.x.one", "com.x.three"}, true, adUrls, imageUrls));
     EXPECT_EQ(adUrls, (List{"a?id=com.x.two", "a?id=com.x.one", "a?id=com.x.three"}));
 }
 

@@ -37,7 +37,7 @@ TEST_F(PromoTest, ImagesComeFromTheNetworkThenFromMemoryThenFromTheirFiles) {
     ASSERT_TRUE(engine::fileExists(cacheFile("com.tarnwick.a_1.png")));
     auto stored = engine::readFileBytes(cacheFile("com.tarnwick.a_1.png"));
     ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(std::string(stored.value->begin(), stored.value->end()), banner(1));
+    EXPECT_EQ(std::string(stored->begin(), stored->end()), banner(1));
 
     // A reset takes every image from memory: no network, and the files are not even touched.
     const auto old = fileTime(-hours(5));
@@ -46,14 +46,14 @@ TEST_F(PromoTest, ImagesComeFromTheNetworkThenFromMemoryThenFromTheirFiles) {
     manager().ResetMainBanners();
     ASSERT_TRUE(untilReady(true, false));
     EXPECT_EQ(server.totalHits(), hits);
-    EXPECT_EQ(*engine::fileWriteTime(cacheFile("com.tarnwick.a_1.png")).value, old);
+    EXPECT_EQ(*engine::fileWriteTime(cacheFile("com.tarnwick.a_1.png")), old);
 
     // The next launch loads them from the files and marks them as just used.
     start(mainOnly());
     ASSERT_TRUE(untilReady(true, false));
     EXPECT_EQ(server.hits("/img/com.tarnwick.a.png"), 1);
     EXPECT_EQ(sizes(manager().Main_BannerTextures), (Names{"64x32", "64x32"}));
-    EXPECT_EQ(*engine::fileWriteTime(cacheFile("com.tarnwick.a_1.png")).value, fileTime({}));
+    EXPECT_EQ(*engine::fileWriteTime(cacheFile("com.tarnwick.a_1.png")), fileTime({}));
 }
 
 TEST_F(PromoTest, ACorruptCacheFileIsDeletedAndTheImageFetchedAgainAtOnce) {
@@ -67,7 +67,7 @@ TEST_F(PromoTest, ACorruptCacheFileIsDeletedAndTheImageFetchedAgainAtOnce) {
     EXPECT_EQ(server.hits("/img/com.tarnwick.a.png"), 1);
     auto stored = engine::readFileBytes(cacheFile("com.tarnwick.a_1.png"));
     ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(std::string(stored.value->begin(), stored.value->end()), banner(1));
+    EXPECT_EQ(std::string(stored->begin(), stored->end()), banner(1));
     EXPECT_EQ(sizes(manager().Main_BannerTextures), (Names{"64x32", "64x32"}));
 }
 
@@ -84,7 +84,7 @@ TEST_F(PromoTest, WithoutCachingEveryImageIsFetchedAndWrittenAgain) {
     EXPECT_EQ(server.hits("/img/com.tarnwick.a.png"), 2);
     auto stored = engine::readFileBytes(cacheFile("com.tarnwick.a_1.png"));
     ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(std::string(stored.value->begin(), stored.value->end()), banner(1));  // written again
+    EXPECT_EQ(std::string(stored->begin(), stored->end()), banner(1));  // written again
 }
 
 TEST_F(PromoTest, ANewTimestampIsANewFile) {

@@ -107,12 +107,26 @@ TEST_F(PromoTest, AScreenOfOnlyThisGameEndsTheReRunsAndTheSetGetsReady) {
                {"1c", "com.tarnwick.1c"}});
     start();
     ASSERT_TRUE(untilReady());
-    EXPECT_EQ(manager().Main_BannerURLs, (Urls{adUrl("com.tarnwick.1b")}));
+    EXPECT_EQ(manager().Main_BannerURLs, (Urls{adUrl("com.tarnwick.1b"), ""}));
 
     // With an empty bundle id nothing counts as this game.
     start([](RPX_Manager& m) { m.BundleID = ""; });
     ASSERT_TRUE(untilReady());
     EXPECT_EQ(manager().Main_BannerURLs.size(), 2u);
+}
+
+TEST_F(PromoTest, AScreenLeftWithoutAGameKeepsTheOthersInTheirPlaces) {
+    // Screen 1 advertises only this game, so it drops out even on the re-run; screen 2 must stay banner 2.
+    serveFeed({{"2a", "com.tarnwick.2a"}, {"2b", "com.tarnwick.2b"}, {"1a", "com.quillmoth.rideout"}});
+    start(mainOnly());
+    ASSERT_TRUE(untilReady(true, false));
+    RPX_Manager& m = manager();
+    EXPECT_EQ(m.Main_BannerURLs, (Urls{"", adUrl("com.tarnwick.2a")}));
+    ASSERT_EQ(m.Main_BannerImageURLs.size(), 2u);
+    EXPECT_EQ(m.Main_BannerImageURLs[0], "");
+    EXPECT_EQ(sizes(m.Main_BannerTextures), (Urls{"100x100", "64x32"}));
+    EXPECT_EQ(m.GetAdURL(1, false), "");
+    EXPECT_EQ(m.GetAdURL(2, false), adUrl("com.tarnwick.2a"));
 }
 
 TEST_F(PromoTest, BackscreenPicksThreeGamesAtRandomOnePerGame) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
@@ -119,6 +121,43 @@ TEST_F(ConsoleTest, LogAnswersLinesSinceTheLastLogThenEnd) {
     EXPECT_EQ(run("log"), "end");
 }
 
+// Text from outside reaches answers (a feed's URLs, a log line, an exception's message); whatever it
+// holds, one command still answers one line per entry, and a reader can tell the text back.
+TEST_F(ConsoleTest, AnswersCarryNoRawControlCharacters) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string answer;
+    };
+    const std::vector<Row> rows = {
+        {"plain text and backslashes stay", "a\\b c", "a\\b c"},
+        {"a newline cannot start a forged answer", "x\nok", "x\\nok"},
+        {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
+        {"escape, NUL and DEL", std::string("\x1b[2J\0\x7f", 6), "\\x1B[2J\\x00\\x7F"},
+        {"Unicode line breaks", "a\u0085b\u2028c\u2029d", "a\\u0085b\\u2028c\\u2029d"},
+        {"other UTF-8 stays", "caf\u00e9 \u2014", "caf\u00e9 \u2014"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        console.add("echo", "echo", 0, 0, [&](const Console::Arguments&) { return row.text; });
+        EXPECT_EQ(run("echo"), row.answer);
+        console.add("throws", "throws", 0, 0,
+                    [&](const Console::Arguments&) -> std::string { throw std::runtime_error(row.text); });
+        EXPECT_EQ(run("throws"), "error: " + Console::oneLine(row.text.c_str()));  // what() ends at a NUL
+        EXPECT_EQ(run("throws").find_first_of("\n\r"), std::string::npos);
+        Log::error(row.text);
+        EXPECT_EQ(run("log"), "error: " + row.answer + "\nend");
+    }
+
+    // Through the runner: three commands, three lines (the log's two), whatever the texts hold.
+    console.add("echo", "echo", 0, 0, [](const Console::Arguments&) { return std::string("one\ntwo\r\n"); });
+    Log::info("three\nfour");
+    std::istringstream in("echo\nlog\n");
+    std::ostringstream out;
+    runtime.runCommands(in, out);
+    EXPECT_EQ(out.str(), "one\\ntwo\\r\\n\ninfo: three\\nfour\nend\n");
+}
+
 TEST_F(ConsoleTest, UntilWaitsForTheAnswerOrTimesOut) {
     struct Opener : Component {
         void onSceneStart() override {
@@ -166,11 +205,11 @@ TEST_F(ConsoleTest, ScreenshotUsesTheInstalledWriter) {
     std::string written;
     runtime.setScreenshotWriter([&](const std::string& file) {
         written = file;
-        return std::string();
+        return Status::success();
     });
     EXPECT_EQ(run("screenshot /tmp/x.png"), "ok");
     EXPECT_EQ(written, "/tmp/x.png");
-    runtime.setScreenshotWriter([](const std::string&) { return std::string("disk full"); });
+    runtime.setScreenshotWriter([](const std::string&) { return Status::failure("disk full"); });
     EXPECT_EQ(run("screenshot /tmp/x.png"), "error: disk full");
 }
 

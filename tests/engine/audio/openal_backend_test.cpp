@@ -1,5 +1,5 @@
 // The OpenAL backend on OpenAL Soft's silent "null" device (ALSOFT_DRIVERS=null in the test
-// environment): sources carry the emitters' settings, the listener rides the camera, one-shots share a
+// environment): sources carry the emitters' settings, the listener sits where it is put, one-shots share a
 // pool, and a muted start falls back to the recording backend with one info line.
 #include <AL/al.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include "engine/audio/sound_output.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/render/camera.h"
 #include "tests/support/expect_near.h"
 
 namespace engine {
@@ -41,11 +40,10 @@ Vec3 sourcePosition(unsigned source) {
 class OpenAl : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        auto opened = OpenAlSoundBackend::open(error);
-        ASSERT_TRUE(opened) << error;
-        backend = opened.get();
-        SoundMixer::setBackend(std::move(opened));
+        auto opened = OpenAlSoundBackend::open();
+        ASSERT_TRUE(opened) << opened.detail();
+        backend = opened->get();
+        SoundMixer::setBackend(std::move(*opened));
         SceneObject& o = scene.createObject("Horn");
         emitter = &o.add<SoundEmitter>(tone("horn"));
     }
@@ -81,15 +79,13 @@ TEST_F(OpenAl, SourcesCarryVolumePitchLoopAndStop) {
     EXPECT_EQ(alIsSource(source), AL_FALSE) << "a destroyed emitter's source is freed";
 }
 
-TEST_F(OpenAl, ListenerRidesTheCameraAndSpatialSourcesTheirObjects) {
-    SceneObject& eye = scene.createObject("Eye");
-    eye.add<Camera>().isMain = true;
-    eye.transform().setPosition({1, 2, 3});
+TEST_F(OpenAl, ListenerSitsWhereItIsPutAndSpatialSourcesAtTheirObjects) {
     emitter->setSpatial(true);
     emitter->transform().setPosition({5, 0, 5});
     emitter->play();
     emitter->transform().setPosition({6, 0, 7});
-    backend->follow(scene);
+    backend->setListener({{1, 2, 3}, {0, 0, 1}, {0, 1, 0}});
+    backend->follow();
 
     Vec3 listener;
     alGetListener3f(AL_POSITION, &listener.x, &listener.y, &listener.z);
@@ -102,7 +98,7 @@ TEST_F(OpenAl, ListenerRidesTheCameraAndSpatialSourcesTheirObjects) {
     testing::expectNear(sourcePosition(source), {6, 0, -7});
 
     emitter->setSpatial(false);
-    backend->follow(scene);
+    backend->follow();
     EXPECT_EQ(sourceInt(source, AL_SOURCE_RELATIVE), AL_TRUE) << "a flat source plays at the listener";
     testing::expectNear(sourcePosition(source), {0, 0, 0});
 }
@@ -139,7 +135,7 @@ TEST_F(OpenAl, AClipFreedWhileItsOneShotPlaysNeverLendsItsSoundToTheNext) {
         alGetBufferi(buffer, AL_SIZE, &bytes);
         EXPECT_EQ(bytes, static_cast<ALint>(frames * sizeof(std::int16_t)));
         clip.reset();
-        backend->follow(scene);
+        backend->follow();
     }
 }
 

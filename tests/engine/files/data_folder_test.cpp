@@ -46,9 +46,9 @@ TEST_F(DataFolderTest, SetFolderIsCreatedWithParentsOnFirstUse) {
     EXPECT_EQ(DataFolder::path(), folder);
     EXPECT_FALSE(fileExists(folder));
 
-    FileResult<std::filesystem::path> created = DataFolder::ensureCreated();
-    ASSERT_TRUE(created.ok()) << created.error;
-    EXPECT_EQ(*created.value, folder);
+    Result<std::filesystem::path> created = DataFolder::ensureCreated();
+    ASSERT_TRUE(created.ok()) << created.detail();
+    EXPECT_EQ(*created, folder);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(DataFolder::ensureCreated().ok());  // already there is fine
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
@@ -61,9 +61,9 @@ TEST_F(DataFolderTest, FolderThatCannotBeCreatedIsALoggedFailure) {
         SCOPED_TRACE(folder.string());
         log.clear();
         DataFolder::set(folder);
-        FileResult<std::filesystem::path> created = DataFolder::ensureCreated();
+        Result<std::filesystem::path> created = DataFolder::ensureCreated();
         EXPECT_FALSE(created.ok());
-        EXPECT_FALSE(created.error.empty());
+        EXPECT_FALSE(created.detail().empty());
         EXPECT_TRUE(log.contains(LogLevel::Error, "files: cannot create the data folder " + folder.string()));
     }
 }

@@ -32,9 +32,9 @@ TEST_F(FileIoTest, BytesRoundTripExactlyAndAShorterWriteReplacesTheWhole) {
     for (const std::vector<std::uint8_t>& bytes : contents) {
         SCOPED_TRACE(bytes.size());
         ASSERT_TRUE(writeFileBytes(file, bytes).ok());
-        FileResult<std::vector<std::uint8_t>> read = readFileBytes(file);
-        ASSERT_TRUE(read.ok()) << read.error;
-        EXPECT_EQ(*read.value, bytes);
+        Result<std::vector<std::uint8_t>> read = readFileBytes(file);
+        ASSERT_TRUE(read.ok()) << read.detail();
+        EXPECT_EQ(*read, bytes);
     }
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
@@ -44,9 +44,9 @@ TEST_F(FileIoTest, TextRoundTripsUnchangedIncludingLargeFiles) {
     text.append(200 * 1024, 'x');  // more than one read chunk
     const std::filesystem::path file = temp / "notes.txt";
     ASSERT_TRUE(writeFileText(file, text).ok());
-    FileResult<std::string> read = readFileText(file);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(*read.value, text);
+    Result<std::string> read = readFileText(file);
+    ASSERT_TRUE(read.ok()) << read.detail();
+    EXPECT_EQ(*read, text);
 }
 
 TEST_F(FileIoTest, AtomicWriteLeavesOnlyTheTarget) {
@@ -73,14 +73,14 @@ TEST_F(FileIoTest, WriteThatFailsHalfWayKeepsTheOldFile) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
-    EXPECT_EQ(readFileText(file).value, "old contents");
+    EXPECT_EQ(readFileText(file).valueOr(""), "old contents");
     EXPECT_EQ(listFileNames(temp.path()), std::vector<std::string>{"save.bin"});
 }
 
 TEST_F(FileIoTest, FailedWriteLeavesNoTemporaryAndIsLogged) {
     // A folder where the file should go: the final rename fails after the data was written.
     std::filesystem::create_directory(temp / "taken");
-    FileStatus status = writeFileText(temp / "taken", "data");
+    Status status = writeFileText(temp / "taken", "data");
     EXPECT_FALSE(status.ok());
     EXPECT_TRUE(log.contains(LogLevel::Error, "files: could not write " + (temp / "taken").string()));
     EXPECT_TRUE(listFileNames(temp.path()).empty());
@@ -92,12 +92,12 @@ TEST_F(FileIoTest, FailedWriteLeavesNoTemporaryAndIsLogged) {
 }
 
 TEST_F(FileIoTest, ReadingAMissingFileFailsQuietlyOtherFailuresAreLogged) {
-    FileResult<std::string> missing = readFileText(temp / "absent.txt");
+    Result<std::string> missing = readFileText(temp / "absent.txt");
     EXPECT_FALSE(missing.ok());
-    EXPECT_FALSE(missing.error.empty());
+    EXPECT_FALSE(missing.detail().empty());
     EXPECT_EQ(log.count(LogLevel::Error), 0u);
 
-    FileResult<std::vector<std::uint8_t>> folder = readFileBytes(temp.path());
+    Result<std::vector<std::uint8_t>> folder = readFileBytes(temp.path());
     EXPECT_FALSE(folder.ok());
     EXPECT_TRUE(log.contains(LogLevel::Error, "files: could not read " + temp.path().string()));
 }
@@ -120,12 +120,12 @@ TEST_F(FileIoTest, WriteTimeSetThenRead) {
     const auto when = std::chrono::time_point_cast<std::chrono::seconds>(
         std::filesystem::file_time_type::clock::now() - std::chrono::hours(72));
     ASSERT_TRUE(setFileWriteTime(file, when).ok());
-    FileResult<std::filesystem::file_time_type> read = fileWriteTime(file);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(*read.value, when);
+    Result<std::filesystem::file_time_type> read = fileWriteTime(file);
+    ASSERT_TRUE(read.ok()) << read.detail();
+    EXPECT_EQ(*read, when);
 
     EXPECT_NO_THROW(setFileWriteTimeOrThrow(file, when + std::chrono::hours(1)));
-    EXPECT_EQ(*fileWriteTime(file).value, when + std::chrono::hours(1));
+    EXPECT_EQ(*fileWriteTime(file), when + std::chrono::hours(1));
 }
 
 TEST_F(FileIoTest, WriteTimeOfAMissingFileFails) {
@@ -133,7 +133,7 @@ TEST_F(FileIoTest, WriteTimeOfAMissingFileFails) {
     const auto when = std::filesystem::file_time_type::clock::now();
     EXPECT_FALSE(fileWriteTime(file).ok());
 
-    FileStatus status = setFileWriteTime(file, when);
+    Status status = setFileWriteTime(file, when);
     EXPECT_FALSE(status.ok());
     EXPECT_TRUE(log.contains(LogLevel::Error, "files: could not set the write time of " + file.string()));
 

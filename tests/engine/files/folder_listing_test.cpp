@@ -46,10 +46,10 @@ TEST_F(FolderListingTest, ListsWriteTimesOfTheFilesDirectlyInside) {
 
     auto listed = listFilesWithWriteTimes(temp.path());
     ASSERT_TRUE(listed.ok());
-    ASSERT_EQ(listed.value->size(), 2u);
-    EXPECT_EQ((*listed.value)[0].path, temp / "a.png");
-    EXPECT_EQ((*listed.value)[0].writeTime, old);
-    EXPECT_EQ((*listed.value)[1].path, temp / "b.png");
+    ASSERT_EQ(listed->size(), 2u);
+    EXPECT_EQ((*listed)[0].path, temp / "a.png");
+    EXPECT_EQ((*listed)[0].writeTime, old);
+    EXPECT_EQ((*listed)[1].path, temp / "b.png");
 
     EXPECT_TRUE(listFilesWithWriteTimes(temp / "absent").ok());
     EXPECT_FALSE(listFilesWithWriteTimes(temp / "a.png").ok());

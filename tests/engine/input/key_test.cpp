@@ -12,9 +12,9 @@ TEST(KeyNames, EveryKeyParsesBackFromItsName) {
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         const Key key = static_cast<Key>(i);
         SCOPED_TRACE(keyName(key));
-        const ParsedKey parsed = parseKey(keyName(key));
-        ASSERT_TRUE(parsed.key.has_value()) << parsed.error;
-        EXPECT_EQ(*parsed.key, key);
+        const Result<Key> parsed = parseKey(keyName(key));
+        ASSERT_TRUE(parsed.ok()) << parsed.detail();
+        EXPECT_EQ(*parsed, key);
     }
     EXPECT_EQ(keyName(Key::Count), "?");
 }
@@ -40,10 +40,10 @@ TEST(KeyNames, ParsingIgnoresCaseAndKnowsTheAliases) {
     }};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        const ParsedKey parsed = parseKey(row.text);
-        ASSERT_TRUE(parsed.key.has_value()) << parsed.error;
-        EXPECT_EQ(*parsed.key, row.key);
-        EXPECT_TRUE(parsed.error.empty());
+        const Result<Key> parsed = parseKey(row.text);
+        ASSERT_TRUE(parsed.ok()) << parsed.detail();
+        EXPECT_EQ(*parsed, row.key);
+        EXPECT_TRUE(parsed.detail().empty());
     }
     EXPECT_EQ(kBackKey, Key::Escape);
 }
@@ -52,11 +52,12 @@ TEST(KeyNames, UnknownNamesGiveAnErrorNamingTheInput) {
     constexpr std::array<std::string_view, 7> bad = {"", "F13", "Esc", "AA", " A", "10", "Left Shift"};
     for (std::string_view text : bad) {
         SCOPED_TRACE(text);
-        const ParsedKey parsed = parseKey(text);
-        EXPECT_FALSE(parsed.key.has_value());
-        EXPECT_EQ(parsed.error.rfind("input: ", 0), 0u) << parsed.error;
+        const Result<Key> parsed = parseKey(text);
+        EXPECT_FALSE(parsed.ok());
+        EXPECT_EQ(parsed.detail().rfind("input: ", 0), 0u) << parsed.detail();
         if (!text.empty()) {
-            EXPECT_NE(parsed.error.find("'" + std::string(text) + "'"), std::string::npos) << parsed.error;
+            EXPECT_NE(parsed.detail().find("'" + std::string(text) + "'"), std::string::npos)
+                << parsed.detail();
         }
     }
 }

@@ -21,14 +21,14 @@ TEST(JsonValue, JsonTestSuite) {
         SCOPED_TRACE(name);
         auto text = readFileText(entry.path());
         ASSERT_TRUE(text.ok());
-        const auto parsed = JsonValue::parse(*text.value);
+        const auto parsed = JsonValue::parse(*text);
         ++cases;
         if (name[0] == 'y') {
-            EXPECT_TRUE(parsed.ok()) << parsed.error;
+            EXPECT_TRUE(parsed.ok()) << parsed.detail();
         } else if (name[0] == 'n') {
             EXPECT_FALSE(parsed.ok());
         }
-        if (parsed.ok()) (void)parsed.value->dump();  // any string content dumps without throwing
+        if (parsed.ok()) (void)parsed->dump();  // any string content dumps without throwing
     }
     EXPECT_GT(cases, 250);
 }
@@ -36,8 +36,8 @@ TEST(JsonValue, JsonTestSuite) {
 TEST(JsonValue, IndexEnumerateAndReadAsText) {
     const auto parsed =
         JsonValue::parse(R"({"slots":[{"slotid":"1a","n":12,"ok":true,"x":null,"o":{}},[1]],"s":"t"})");
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    const JsonValue& root = *parsed.value;
+    ASSERT_TRUE(parsed.ok()) << parsed.detail();
+    const JsonValue& root = *parsed;
     EXPECT_TRUE(root.isObject());
     EXPECT_EQ(root.size(), 2u);
     const JsonValue slots = root["slots"];
@@ -61,7 +61,7 @@ TEST(JsonValue, IndexEnumerateAndReadAsText) {
     JsonValue kept;
     {
         auto other = JsonValue::parse(R"({"a":{"b":"c"}})");
-        kept = (*other.value)["a"];
+        kept = (*other)["a"];
     }
     EXPECT_EQ(kept["b"].text(), "c");
 }

@@ -23,7 +23,7 @@ using testing::runUntil;
 const std::string kPng = [] {
     // A 32 x 32 RGBA PNG from PngSuite.
     auto png = readFileBytes(std::string(RIDEOUT_SHARED_TESTDATA) + "/png-suite/basn6a08.png");
-    return png.ok() ? std::string(png.value->begin(), png.value->end()) : std::string();
+    return png.ok() ? std::string(png->begin(), png->end()) : std::string();
 }();
 
 class FetchTest : public ::testing::Test {

@@ -24,20 +24,20 @@ TEST(ImageDecode, PngSuiteValidFilesDecodeAndCorruptOnesAreRefused) {
         SCOPED_TRACE(name);
         auto bytes = readFileBytes(entry.path());
         ASSERT_TRUE(bytes.ok());
-        const DecodedImage image = decodeImage(*bytes.value);
+        const Result<DecodedImage> image = decodeImage(*bytes);
         if (name[0] == 'x') {
             ++corrupt;
             EXPECT_FALSE(image.ok());
-            EXPECT_TRUE(image.rgba.empty());
+            EXPECT_FALSE(image.detail().empty());
             continue;
         }
         ++valid;
-        ASSERT_TRUE(image.ok()) << image.error;
-        EXPECT_EQ(image.rgba.size(), static_cast<std::size_t>(image.width * image.height * 4));
+        ASSERT_TRUE(image.ok()) << image.detail();
+        EXPECT_EQ(image->rgba.size(), static_cast<std::size_t>(image->width * image->height * 4));
         if (name.rfind("cd", 0) == 0) continue;  // chunk-dimension cases: 8 or 32 a side
         const int side = name[0] == 's' ? std::stoi(name.substr(1, 2)) : 32;
-        EXPECT_EQ(image.width, side);
-        EXPECT_EQ(image.height, side);
+        EXPECT_EQ(image->width, side);
+        EXPECT_EQ(image->height, side);
     }
     EXPECT_GT(valid, 100);
     EXPECT_GT(corrupt, 5);
@@ -53,20 +53,20 @@ TEST(ImageDecode, JpegDecodesAndOtherFormatsAreRefused) {
     std::vector<std::uint8_t> jpeg, bmp;
     ASSERT_TRUE(stbi_write_jpg_to_func(appendBytes, &jpeg, 24, 16, 3, rgb.data(), 90));
     ASSERT_TRUE(stbi_write_bmp_to_func(appendBytes, &bmp, 24, 16, 3, rgb.data()));
-    const DecodedImage decoded = decodeImage(jpeg);
-    ASSERT_TRUE(decoded.ok()) << decoded.error;
-    EXPECT_EQ(decoded.width, 24);
-    EXPECT_EQ(decoded.height, 16);
-    EXPECT_EQ(decoded.rgba.size(), 24u * 16 * 4);
+    const Result<DecodedImage> decoded = decodeImage(jpeg);
+    ASSERT_TRUE(decoded.ok()) << decoded.detail();
+    EXPECT_EQ(decoded->width, 24);
+    EXPECT_EQ(decoded->height, 16);
+    EXPECT_EQ(decoded->rgba.size(), 24u * 16 * 4);
 
     // A whole BMP, and 30 bytes that pass for a 2 x 2 TGA: pictures to stb_image, not to the game.
     std::vector<std::uint8_t> tga(18 + 12, 0x40);
     const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
     std::copy(header, header + 18, tga.begin());
     for (const auto& bytes : {bmp, tga}) {
-        const DecodedImage refused = decodeImage(bytes);
+        const Result<DecodedImage> refused = decodeImage(bytes);
         EXPECT_FALSE(refused.ok());
-        EXPECT_NE(refused.error.find("neither PNG nor JPEG"), std::string::npos) << refused.error;
+        EXPECT_NE(refused.detail().find("neither PNG nor JPEG"), std::string::npos) << refused.detail();
     }
 }
 
@@ -78,15 +78,24 @@ TEST(ImageDecode, RefusesWhatIsNotAPictureOrClaimsAHugeOne) {
     // A PNG header that claims 5000 x 5000 pixels: refused before any pixel is decoded.
     auto bytes = readFileBytes(std::string(RIDEOUT_SHARED_TESTDATA) + "/png-suite/basn0g08.png");
     ASSERT_TRUE(bytes.ok());
-    std::vector<std::uint8_t> png = *bytes.value;
+    std::vector<std::uint8_t> png = *bytes;
     const std::uint8_t huge[4] = {0x00, 0x00, 0x13, 0x88};
     std::copy(huge, huge + 4, png.begin() + 16);
     std::copy(huge, huge + 4, png.begin() + 20);
     const auto crc = static_cast<std::uint32_t>(crc32(0L, &png[12], 17));  // IHDR's type and data
     for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
-    const DecodedImage image = decodeImage(png);
+    const Result<DecodedImage> image = decodeImage(png);
     EXPECT_FALSE(image.ok());
-    EXPECT_NE(image.error.find("too large"), std::string::npos) << image.error;
+    EXPECT_NE(image.detail().find("too large"), std::string::npos) << image.detail();
+
+    // A caller's own limits: the same 32 x 32 picture passes at 32 and is refused at 31 a side.
+    auto small = readFileBytes(std::string(RIDEOUT_SHARED_TESTDATA) + "/png-suite/basn0g08.png");
+    ASSERT_TRUE(small.ok());
+    EXPECT_TRUE(decodeImage(*small, ImageLimits{32, 32}).ok());
+    for (const ImageLimits limits : {ImageLimits{31, 32}, ImageLimits{32, 31}, ImageLimits{32, 32, 1000}}) {
+        const Result<DecodedImage> refused = decodeImage(*small, limits);
+        EXPECT_NE(refused.detail().find("image too large: 32x32"), std::string::npos) << refused.detail();
+    }
 }
 
 }  // namespace

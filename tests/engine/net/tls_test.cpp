@@ -1,7 +1,13 @@
 // https checks the server's certificate: a loopback server with a certificate nobody vouches for is
-// refused, while the same body over plain http arrives.
+// refused, one whose certificate the fetch is told to trust answers, and an https answer never
+// redirects the fetch to plain http.
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cctype>
+#include <cstdio>
 
 #include <memory>
 #include <thread>
@@ -11,6 +17,8 @@
 
 #include "engine/core/scene.h"
 #include "engine/net/net_system.h"
+#include "tests/engine/files/temp_folder.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/run_until.h"
 
 namespace engine {
@@ -21,6 +29,7 @@ struct SelfSigned {
     SelfSigned() {
         key = EVP_EC_gen("P-256");
         cert = X509_new();
+        X509_set_version(cert, 2);
         ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
         X509_gmtime_adj(X509_getm_notBefore(cert), 0);
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
@@ -29,7 +38,17 @@ struct SelfSigned {
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
+        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, "IP:127.0.0.1");
+        X509_add_ext(cert, san, -1);
+        X509_EXTENSION_free(san);
         X509_sign(cert, key, EVP_sha256());
+    }
+    // The certificate as a PEM file, for FetchOptions::trustedCertificates.
+    bool writePem(const std::filesystem::path& path) const {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        if (!file) return false;
+        const bool written = PEM_write_X509(file, cert) == 1;
+        return std::fclose(file) == 0 && written;
     }
     ~SelfSigned() {
         X509_free(cert);
@@ -62,6 +81,111 @@ TEST(Tls, ACertificateNobodyVouchesForIsRefused) {
     EXPECT_FALSE(fetch->ok());
     EXPECT_TRUE(fetch->bytes().empty());
     EXPECT_NE(fetch->error().find("certificate"), std::string::npos) << fetch->error();
+}
+
+// A URL as a query value ("/to?url=" + escaped(url), so a redirect to a redirect keeps its own query.
+std::string escaped(const std::string& url) {
+    std::string out;
+    for (const char c : url) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') {
+            out += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// An https server on loopback whose certificate the fetches below trust, with a redirect of our choice.
+class TrustedTls : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(identity.key && identity.cert);
+        ASSERT_TRUE(identity.writePem(folder / "trusted.pem"));
+        options.trustedCertificates = (folder / "trusted.pem").string();
+        tls.set_keep_alive_max_count(1);
+        tls.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("over tls", "text/plain");
+        });
+        tls.Get("/to", [this](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("url"));
+        });
+        tlsPort = tls.bind_to_any_port("127.0.0.1");
+        tlsThread = std::thread([this] { tls.listen_after_bind(); });
+        while (!tls.is_running()) std::this_thread::yield();
+
+        plain.set_keep_alive_max_count(1);
+        plain.Get("/to", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.get_param_value("url"));
+        });
+        plainPort = plain.bind_to_any_port("127.0.0.1");
+        plainThread = std::thread([this] { plain.listen_after_bind(); });
+        while (!plain.is_running()) std::this_thread::yield();
+        server.serve("/feed", "in the clear", 200, "text/plain");
+    }
+    void TearDown() override {
+        tls.stop();
+        tlsThread.join();
+        plain.stop();
+        plainThread.join();
+    }
+    std::string httpsUrl(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(tlsPort) + path;
+    }
+    std::string plainUrl(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(plainPort) + path;
+    }
+    FetchHandle fetchAndWait(const std::string& url) {
+        FetchHandle fetch = NetSystem::of(scene).fetch(url, options);
+        EXPECT_TRUE(testing::runUntil(scene, [&] { return fetch->done(); })) << url;
+        return fetch;
+    }
+
+    SelfSigned identity;
+    testing::TempFolder folder;
+    FetchOptions options;
+    httplib::SSLServer tls{identity.cert, identity.key};
+    httplib::Server plain;  // redirects only
+    testing::LoopbackServer server;
+    int tlsPort = 0, plainPort = 0;
+    std::thread tlsThread, plainThread;
+    Scene scene;
+};
+
+TEST_F(TrustedTls, RedirectsNeverLeadFromHttpsToHttp) {
+    const std::string clear = server.url("/feed");
+    struct Row {
+        const char* name;
+        std::string url;
+        const char* body;  // nullptr: refused
+    };
+    const Row rows[] = {
+        {"https, trusted", httpsUrl("/feed"), "over tls"},
+        {"https to https", httpsUrl("/to?url=" + escaped(httpsUrl("/feed"))), "over tls"},
+        {"http to http", plainUrl("/to?url=" + escaped(clear)), "in the clear"},
+        {"http to https", plainUrl("/to?url=" + escaped(httpsUrl("/feed"))), "over tls"},
+        {"https to http", httpsUrl("/to?url=" + escaped(clear)), nullptr},
+        {"http to https to http", plainUrl("/to?url=" + escaped(httpsUrl("/to?url=" + escaped(clear)))),
+         nullptr},
+        {"https to HTTP in capitals", httpsUrl("/to?url=HTTP" + clear.substr(4)), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int before = server.hits("/feed");
+        FetchHandle fetch = fetchAndWait(row.url);
+        if (row.body) {
+            ASSERT_TRUE(fetch->ok()) << fetch->error();
+            EXPECT_EQ(fetch->text(), row.body);
+        } else {
+            EXPECT_FALSE(fetch->ok());
+            EXPECT_NE(fetch->error().find("refused a redirect from https to http"), std::string::npos)
+                << fetch->error();
+            EXPECT_TRUE(fetch->bytes().empty());
+            EXPECT_EQ(server.hits("/feed"), before);  // the plain URL was never asked
+        }
+    }
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ namespace engine::testing {
 class OffscreenDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        context = OffscreenContext::create(error);
-        ASSERT_TRUE(context) << error;
+        auto created = OffscreenContext::create();
+        ASSERT_TRUE(created) << created.detail();
+        context = std::move(*created);
         textures = std::make_unique<GpuTextureCache>();
         renderer = std::make_unique<SceneRenderer>(*textures);
         ASSERT_EQ(renderer->error(), "");

@@ -54,9 +54,9 @@ class HeadlessScreenshot : public ::testing::Test {
         CommandLine flags;
         addDisplayFlags(flags);
         ASSERT_TRUE(flags.parse(std::vector<std::string>{"--headless"}));
-        std::string error;
-        display = startDisplay(runtime, flags, error);
-        ASSERT_TRUE(display) << error;
+        auto started = startDisplay(runtime, flags);
+        ASSERT_TRUE(started) << started.detail();
+        display = std::move(*started);
 
         Scene& s = runtime.scene();
         SceneObject& eye = s.createObject("Eye");
@@ -157,9 +157,8 @@ TEST(HeadlessScreenshotReload, AReloadedSceneDrawsAsItsFirstLoad) {
     CommandLine flags;
     addDisplayFlags(flags);
     ASSERT_TRUE(flags.parse(std::vector<std::string>{"--headless"}));
-    std::string error;
-    const auto display = startDisplay(runtime, flags, error);
-    ASSERT_TRUE(display) << error;
+    const auto display = startDisplay(runtime, flags);
+    ASSERT_TRUE(display) << display.detail();
     runtime.scene().setLoader([](Scene& s) {
         s.createObject("Eye").add<Camera>().isMain = true;
         auto look = std::make_shared<Material>("Crate", Color{1, 1, 1, 1});

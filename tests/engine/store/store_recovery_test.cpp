@@ -43,11 +43,11 @@ void fillStore(const std::filesystem::path& path) {
 
 void overwrite(const std::filesystem::path& path, std::size_t offset,
                const std::vector<std::uint8_t>& bytes) {
-    FileResult<std::vector<std::uint8_t>> file = readFileBytes(path);
+    Result<std::vector<std::uint8_t>> file = readFileBytes(path);
     ASSERT_TRUE(file.ok());
-    ASSERT_LE(offset + bytes.size(), file.value->size());
-    std::copy(bytes.begin(), bytes.end(), file.value->begin() + static_cast<std::ptrdiff_t>(offset));
-    ASSERT_TRUE(writeFileBytes(path, *file.value).ok());
+    ASSERT_LE(offset + bytes.size(), file->size());
+    std::copy(bytes.begin(), bytes.end(), file->begin() + static_cast<std::ptrdiff_t>(offset));
+    ASSERT_TRUE(writeFileBytes(path, *file).ok());
 }
 
 constexpr std::size_t kPage = 4096;  // SQLite's default page size, bytes
@@ -85,7 +85,7 @@ class CorruptStoreTest : public StoreTest, public ::testing::WithParamInterface<
 
 TEST_P(CorruptStoreTest, IsMovedAsideAndAFreshStoreWorks) {
     GetParam().make(path);
-    FileResult<std::vector<std::uint8_t>> original = readFileBytes(path);
+    Result<std::vector<std::uint8_t>> original = readFileBytes(path);
     ASSERT_TRUE(original.ok());
     log.clear();
 
@@ -96,9 +96,9 @@ TEST_P(CorruptStoreTest, IsMovedAsideAndAFreshStoreWorks) {
     EXPECT_TRUE(log.contains(LogLevel::Error, GetParam().reason));
     EXPECT_TRUE(log.contains(
         LogLevel::Error, "moved aside to " + withSuffix(".corrupt-1").string() + "; starting a fresh store"));
-    FileResult<std::vector<std::uint8_t>> aside = readFileBytes(withSuffix(".corrupt-1"));
+    Result<std::vector<std::uint8_t>> aside = readFileBytes(withSuffix(".corrupt-1"));
     ASSERT_TRUE(aside.ok());
-    EXPECT_EQ(*aside.value, *original.value);  // kept for a person to look at, byte for byte
+    EXPECT_EQ(*aside, *original);  // kept for a person to look at, byte for byte
 
     EXPECT_FALSE(store.hasKey("key.5"));
     store.setInt("fresh", 11);
@@ -133,15 +133,15 @@ TEST_F(StoreTest, MoveAsideTakesTheJournalsAlong) {
     ASSERT_TRUE(writeFileText(withSuffix(".corrupt-1"), "an earlier copy").ok());
     for (const char* suffix : suffixes) ASSERT_TRUE(writeFileText(withSuffix(suffix), suffix).ok());
 
-    FileResult<std::filesystem::path> aside = StoreFile::moveAside(path);
-    ASSERT_TRUE(aside.ok()) << aside.error;
-    EXPECT_EQ(*aside.value, withSuffix(".corrupt-2"));
+    Result<std::filesystem::path> aside = StoreFile::moveAside(path);
+    ASSERT_TRUE(aside.ok()) << aside.detail();
+    EXPECT_EQ(*aside, withSuffix(".corrupt-2"));
     for (const char* suffix : suffixes) {
         SCOPED_TRACE(suffix);
         EXPECT_FALSE(fileExists(withSuffix(suffix)));
-        EXPECT_EQ(readFileText(withSuffix(std::string(".corrupt-2") + suffix)).value, suffix);
+        EXPECT_EQ(readFileText(withSuffix(std::string(".corrupt-2") + suffix)).valueOr(""), suffix);
     }
-    EXPECT_EQ(readFileText(withSuffix(".corrupt-1")).value, "an earlier copy");
+    EXPECT_EQ(readFileText(withSuffix(".corrupt-1")).valueOr(""), "an earlier copy");
 }
 
 TEST_F(StoreTest, EmptyFileIsAFreshStoreNotACorruptOne) {

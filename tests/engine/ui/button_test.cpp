@@ -25,7 +25,7 @@ class ButtonsByName : public ::testing::Test, public PauseMenu {};
 
 TEST_F(ButtonsByName, ClickRunsTheWholeTapOnce) {
     const UiResult result = ui.click("Resume");
-    EXPECT_TRUE(result.ok()) << result.error;
+    EXPECT_TRUE(result.ok()) << result.detail();
     EXPECT_EQ(journal, (Journal{"Resume.press", "Resume.release", "Resume.click"}));
     EXPECT_FALSE(resume.pressed());
 }
@@ -55,10 +55,10 @@ TEST(ButtonFailures, ButtonsThatCannotBeClickedGiveAReason) {
         for (const UiResult& result : {t.ui.click(row.query), t.ui.press(row.query)}) {
             EXPECT_FALSE(result.ok());
             EXPECT_NE(
-                result.error.find("ui: no shown, enabled button named '" + std::string(row.query) + "'"),
+                result.detail().find("ui: no shown, enabled button named '" + std::string(row.query) + "'"),
                 std::string::npos)
-                << result.error;
-            EXPECT_NE(result.error.find(row.reason), std::string::npos) << result.error;
+                << result.detail();
+            EXPECT_NE(result.detail().find(row.reason), std::string::npos) << result.detail();
         }
         EXPECT_EQ(t.ui.findButton(row.query), nullptr);
         EXPECT_TRUE(t.journal.empty()) << "no handler runs";
@@ -77,7 +77,7 @@ TEST_F(ButtonsByName, PressThenReleaseIsAClickAndReleaseWithoutPressIsAnError) {
     LogCapture log;
     const UiResult again = ui.release("Resume");
     EXPECT_FALSE(again.ok());
-    EXPECT_NE(again.error.find("is not pressed"), std::string::npos) << again.error;
+    EXPECT_NE(again.detail().find("is not pressed"), std::string::npos) << again.detail();
     EXPECT_EQ(journal.size(), 3u);
 }
 
