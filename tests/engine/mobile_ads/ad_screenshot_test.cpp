@@ -35,9 +35,9 @@ class AdScreenshot : public ::testing::Test {
         CommandLine flags;
         addDisplayFlags(flags);
         ASSERT_TRUE(flags.parse(std::vector<std::string>{"--headless"}));
-        std::string error;
-        display = startDisplay(runtime, flags, error);
-        ASSERT_TRUE(display) << error;
+        auto started = startDisplay(runtime, flags);
+        ASSERT_TRUE(started) << started.detail();
+        display = std::move(*started);
         Scene& s = runtime.scene();
         s.createObject("Eye").add<Camera>().isMain = true;
         s.createObject("Sun").add<SkyLight>().lighting.skyColor = kSky;
