@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/texture_box.h"
 #include "kits/minimap_icon.h"
@@ -152,6 +153,11 @@ void Minimap::collectRoadsFromLayer() {
 }
 
 void Minimap::onFrame() {
+    // Nothing to draw for while the HUD has its canvas switched off.
+    if (const engine::UiElement* shown = display.get()) {
+        const engine::Canvas* canvas = engine::canvasOf(shown->object());
+        if (!shown->isLive() || (canvas && !canvas->isLive())) return;
+    }
     const double now = time().gameTime();
     if (now - lastDraw_ < std::max(0.0f, redrawSeconds) && lastDraw_ > -1e8) return;
     redraw();

@@ -3,7 +3,7 @@
 // headless pictures alike): roads as grey strips, MinimapIcon objects as coloured dots, the target as
 // an arrow in the middle pointing along its heading, north up. The texture goes to the first
 // TextureBox (or Image) under child 1 of the minimap's parent (the MiniMap object), or to `display`
-// when set; switching that canvas off hides it.
+// when set; switching that canvas off hides it, and the map is not redrawn while it is off.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -54,12 +54,14 @@ class MotorbikeController : public engine::Component {
     BikeTuning tuning;
 
     // Rider inputs, read every physics step.
-    float throttle = 0;          // 0..1
-    float brake = 0;             // 0..1: brakes, and reverses slowly once stopped
-    float steering = 0;          // -1 (left) .. 1 (right)
-    bool handbrake = false;      // locks the rear wheel
-    bool boost = false;          // extra pull and top speed while the reserve lasts
-    bool tiltSteering = false;   // steering comes from the device tilt instead of `steering`
+    float throttle = 0;      // 0..1
+    float brake = 0;         // 0..1: brakes, and reverses slowly once stopped
+    float steering = 0;      // -1 (left) .. 1 (right)
+    bool handbrake = false;  // locks the rear wheel
+    bool boost = false;      // extra pull and top speed while the reserve lasts
+    // Steering comes from the device tilt instead of `steering`: its x reading (g, right positive),
+    // full lock at 0.4 g.
+    bool tiltSteering = false;
     bool controlEnabled = true;  // false: inputs ignored, the bike coasts and brakes gently
 
     // Sounds; null clips are silent. The engine note loops with its pitch following engine speed,

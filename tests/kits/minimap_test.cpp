@@ -85,6 +85,22 @@ TEST_F(MinimapTest, TurnsTheArrowAndKeepsFarIconsOnTheEdge) {
     EXPECT_TRUE(same(map->texture()->pixel(side / 2, 4), {0.2f, 1.0f, 0.3f, 1})) << "pinned to the top edge";
 }
 
+TEST_F(MinimapTest, RedrawsOnlyWhileItsCanvasIsOn) {
+    scene.runFrame(0.2);
+    const auto drawn = map->texture()->version();
+    scene.runFrame(0.2);
+    EXPECT_GT(map->texture()->version(), drawn);
+    auto* canvas = scene.find("MapCanvas")->get<engine::Canvas>();
+    canvas->setEnabled(false);
+    scene.runFrame(0.2);
+    const auto hidden = map->texture()->version();
+    scene.runFrame(0.2);
+    EXPECT_EQ(map->texture()->version(), hidden);
+    canvas->setEnabled(true);
+    scene.runFrame(0.2);
+    EXPECT_GT(map->texture()->version(), hidden);
+}
+
 TEST_F(MinimapTest, ReadsTheRoadLayerWhenGivenNoRoads) {
     engine::SceneObject& road = scene.createObject("Road");
     road.setLayer(engine::Layers::kRoad);

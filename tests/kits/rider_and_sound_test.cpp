@@ -58,6 +58,21 @@ TEST_F(RiderTest, KeysRideTheBikeResetItAndCycleTheCamera) {
     EXPECT_EQ(camera.view(), 1);
 }
 
+TEST_F(RiderTest, TiltSteeringTakesTheDeviceTiltInsteadOfTheSteeringInput) {
+    auto& bike = addBike();
+    run(0.5);
+    bike.tiltSteering = true;
+    bike.steering = -1;  // ignored while tilt steering
+    bike.throttle = 1;
+    input.queueTilt({0.3f, 0, -0.95f});  // tipped to the right
+    run(3);
+    EXPECT_GT(headingDeg(bike.transform()), 20) << "it turns right";
+    input.queueTilt({0, 0, -1});
+    const float heading = headingDeg(bike.transform());
+    run(1);
+    EXPECT_NEAR(headingDeg(bike.transform()), heading, 4) << "level: straight on";
+}
+
 std::shared_ptr<engine::SoundClip> clip(const char* name) {
     return engine::SoundClip::fromSamples(name, std::vector<std::int16_t>(1000), 1, 1000);
 }
