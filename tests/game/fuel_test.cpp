@@ -174,7 +174,9 @@ std::vector<RespawnPoint> eightPoints() {
 
 INSTANTIATE_TEST_SUITE_P(
     Fuel, WaterRespawn,
-    ::testing::Values(RespawnRow{"TieGoesToTheEarlier", {{{30, 0.5f, 0}, 0}, {{0, 0.5f, 10}, 90}, {{0, 0.5f, -10}, 180}}, 1},
+    ::testing::Values(RespawnRow{"TieGoesToTheEarlier",
+                                 {{{30, 0.5f, 0}, 0}, {{0, 0.5f, 10}, 90}, {{0, 0.5f, -10}, 180}},
+                                 1},
                       RespawnRow{"NearestFirst", {{{10, 0.5f, 0}, 45}, {{0, 0.5f, 20}, 90}}, 0},
                       RespawnRow{"MoreThanSixPoints", eightPoints(), 7}),
     [](const ::testing::TestParamInfo<RespawnRow>& info) { return std::string(info.param.name); });
@@ -212,7 +214,8 @@ TEST_F(Traffic, PlayFillsTheCityToOneHundredFiftyAroundTheBikeAndMissionsClearIt
     EXPECT_TRUE(ch().DestroyTraffic);
     EXPECT_EQ(ch().TransformForTraffic->transform().parent(), &ch().Player->transform());
     const auto& watched = manager().TrafficMonitoredTransforms;
-    EXPECT_EQ(std::count(watched.begin(), watched.end(), Ref<engine::Transform>(ch().TransformForTraffic->transform())),
+    EXPECT_EQ(std::count(watched.begin(), watched.end(),
+                         Ref<engine::Transform>(ch().TransformForTraffic->transform())),
               1)
         << "the watch point is registered once however often it is registered";
     startMission(0);

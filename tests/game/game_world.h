@@ -229,10 +229,12 @@ class GameWorld : public ::testing::Test {
         o.setActive(active);
         return o;
     }
-    static Ref<engine::TextLabel> label(engine::Scene& s, const std::string& name, SceneObject* parent = nullptr) {
+    static Ref<engine::TextLabel> label(engine::Scene& s, const std::string& name,
+                                        SceneObject* parent = nullptr) {
         return object(s, name, parent).add<engine::TextLabel>();
     }
-    static Ref<engine::Image> image(engine::Scene& s, const std::string& name, SceneObject* parent = nullptr) {
+    static Ref<engine::Image> image(engine::Scene& s, const std::string& name,
+                                    SceneObject* parent = nullptr) {
         return object(s, name, parent).add<engine::Image>();
     }
 

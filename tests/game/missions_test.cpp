@@ -20,9 +20,7 @@ class Missions : public GameWorld {
         startPlay();
     }
     SceneObject& target() { return *child(ch().CurrentMission, 0); }
-    std::string instruction() {
-        return child(ch().InstructionText, 0)->get<engine::TextLabel>()->text();
-    }
+    std::string instruction() { return child(ch().InstructionText, 0)->get<engine::TextLabel>()->text(); }
 };
 
 TEST_F(Missions, AMarkerOpensTheAssignmentPanelOnceWithItsButtonsLate) {
@@ -38,7 +36,8 @@ TEST_F(Missions, AMarkerOpensTheAssignmentPanelOnceWithItsButtonsLate) {
     EXPECT_TRUE(shown(ch().MissionAssignPanel));
     EXPECT_EQ(ch().CurrentMissionNo, 3);
     EXPECT_EQ(text(ch().MissionNoText), "MISSION NO 4");
-    EXPECT_EQ(ch().MissionsDescriptionText->object().get<kits::AnimatedText>()->text(), "Description of mission 4");
+    EXPECT_EQ(ch().MissionsDescriptionText->object().get<kits::AnimatedText>()->text(),
+              "Description of mission 4");
     EXPECT_TRUE(ch().MissionsDescriptionText->object().get<kits::AnimatedText>()->playing());
     EXPECT_FALSE(shown(named("Go")));
     EXPECT_FALSE(shown(named("Continue")));
@@ -120,23 +119,24 @@ TEST_P(MissionSetup, GoSetsUpTheMissionsRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MissionSetup,
-    ::testing::Values(SetupRow{0, "Look in minimap to find the locations", 120, false, false, false, false},
-                      SetupRow{1, "You can see checkpoints location in minimap", 100, false, true, false, false},
-                      SetupRow{2, "Look in minimap to find the locations", 120, false, false, false, false},
-                      SetupRow{3, "Stay in range of 100m of boss's car", 0, false, false, true, true},
-                      SetupRow{4, "You can see checkpoints location in minimap", 100, false, true, false, false},
-                      SetupRow{5, "You can see the car in minimap", 150, true, false, false, false},
-                      SetupRow{6, "Look in minimap to find the locations", 180, false, false, false, false},
-                      SetupRow{7, "Stay in range of 100m of Helicopter", 0, false, false, true, true},
-                      SetupRow{8, "You can see the destination in minimap but find the car first", 0, false, false,
-                               false, true},
-                      SetupRow{9, "", 180, true, false, true, true},
-                      SetupRow{10, "Look in minimap to find the locations", 180, false, false, false, false},
-                      SetupRow{11, "You can see the car location in minimap", 240, true, false, false, false},
-                      SetupRow{12, "You can see the car in minimap", 180, true, false, false, false},
-                      SetupRow{13, "Look in minimap to find the locations", 180, false, false, false, false},
-                      SetupRow{14, "When helicopter in range, leave the vehicle shoot it down.", 0, true, false,
-                               false, false}),
+    ::testing::Values(
+        SetupRow{0, "Look in minimap to find the locations", 120, false, false, false, false},
+        SetupRow{1, "You can see checkpoints location in minimap", 100, false, true, false, false},
+        SetupRow{2, "Look in minimap to find the locations", 120, false, false, false, false},
+        SetupRow{3, "Stay in range of 100m of boss's car", 0, false, false, true, true},
+        SetupRow{4, "You can see checkpoints location in minimap", 100, false, true, false, false},
+        SetupRow{5, "You can see the car in minimap", 150, true, false, false, false},
+        SetupRow{6, "Look in minimap to find the locations", 180, false, false, false, false},
+        SetupRow{7, "Stay in range of 100m of Helicopter", 0, false, false, true, true},
+        SetupRow{8, "You can see the destination in minimap but find the car first", 0, false, false, false,
+                 true},
+        SetupRow{9, "", 180, true, false, true, true},
+        SetupRow{10, "Look in minimap to find the locations", 180, false, false, false, false},
+        SetupRow{11, "You can see the car location in minimap", 240, true, false, false, false},
+        SetupRow{12, "You can see the car in minimap", 180, true, false, false, false},
+        SetupRow{13, "Look in minimap to find the locations", 180, false, false, false, false},
+        SetupRow{14, "When helicopter in range, leave the vehicle shoot it down.", 0, true, false, false,
+                 false}),
     [](const ::testing::TestParamInfo<SetupRow>& info) { return "Mission" + std::to_string(info.param.no); });
 
 // Every way a mission ends, one row per way.
@@ -149,14 +149,22 @@ struct EndRow {
 
 const char* wayName(Way way) {
     switch (way) {
-        case Way::EndPoint: return "EndPoint";
-        case Way::Checkpoints: return "Checkpoints";
-        case Way::TimerRunsOut: return "TimerRunsOut";
-        case Way::TargetAway: return "TargetAway";
-        case Way::Hits: return "Hits";
-        case Way::CarAtEndPoint: return "CarAtEndPoint";
-        case Way::BarEmpty: return "BarEmpty";
-        case Way::Water: return "Water";
+        case Way::EndPoint:
+            return "EndPoint";
+        case Way::Checkpoints:
+            return "Checkpoints";
+        case Way::TimerRunsOut:
+            return "TimerRunsOut";
+        case Way::TargetAway:
+            return "TargetAway";
+        case Way::Hits:
+            return "Hits";
+        case Way::CarAtEndPoint:
+            return "CarAtEndPoint";
+        case Way::BarEmpty:
+            return "BarEmpty";
+        case Way::Water:
+            return "Water";
     }
     return "?";
 }
@@ -339,8 +347,8 @@ TEST_F(Missions, TheDistanceWatchShowsABareTwoDigitNumberAndFailsPastOneHundred)
     startMission(3);
     EXPECT_EQ(text(ch().DistcounterText), "0 / 100");
     const Vec3 bikeAt = ch().Player->transform().position();
-    for (const auto& [away, shownText] : std::vector<std::pair<float, std::string>>{
-             {4.6f, "05"}, {42.2f, "42"}, {99.6f, "100"}}) {
+    for (const auto& [away, shownText] :
+         std::vector<std::pair<float, std::string>>{{4.6f, "05"}, {42.2f, "42"}, {99.6f, "100"}}) {
         target().transform().setPosition(bikeAt + Vec3(away, 0, 0));
         frames(1);
         EXPECT_EQ(text(ch().DistcounterText), shownText);
@@ -413,7 +421,8 @@ TEST_P(TargetHooks, CarsTakeTheirSpeedAndRouteFromTheMission) {
     ASSERT_NE(car, nullptr);
     EXPECT_FLOAT_EQ(car->topSpeedKmh(), row.topSpeedAtStart);
     auto* tracker = target().get<kits::WaypointProgressTracker>();
-    EXPECT_EQ(tracker->circuit, row.route >= 0 ? ch().waypointCircuit[row.route] : Ref<kits::WaypointCircuit>());
+    EXPECT_EQ(tracker->circuit,
+              row.route >= 0 ? ch().waypointCircuit[row.route] : Ref<kits::WaypointCircuit>());
     if (SceneObject* start = missionPart("StartPoint")) {
         enter(*start);
         EXPECT_FLOAT_EQ(car->topSpeedKmh(), row.topSpeedFromStartPoint);
@@ -470,6 +479,28 @@ TEST_F(Missions, ACompletedMissionShowsAReadyInterstitialASecondAfterItsPanel) {
     EXPECT_TRUE(shown(ch().loading_advert_panel)) << "show_admob one second after the check";
     seconds(2);
     EXPECT_TRUE(interstitialShowing());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class MissionPay : public GameWorld {};
+
+TEST_F(MissionPay, ThePaidCashIsOnDiskTheMomentItIsPaid) {
+    build();
+    startPlay();
+    startMission(0);
+    enter(*missionPart("EndPoint"));
+    seconds(2.6);
+    ASSERT_TRUE(shown(ch().MC_Panel));
+    // The next launch, with nothing written on the way out: a second store on the same file.
+    engine::KeyValueStore next;
+    next.open(engine::KeyValueStore::main().path());
+    EXPECT_TRUE(next.isPersistent());
+    EXPECT_EQ(next.getInt("Cash", 0), 400);
 }
 
 }  // namespace
