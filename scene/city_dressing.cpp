@@ -21,6 +21,8 @@
 #include "scene/mesh_builder.h"
 #include "scene/surface_textures.h"
 #include "scene/traffic_layers.h"
+#include "world/unfreeze_manager.h"
+#include "world/unfreeze_on_collision.h"
 
 namespace scene {
 
@@ -442,37 +444,34 @@ struct Dresser {
         out.ramps.emplace_back(ramp);
     }
 
-    // Freeze-until-hit props: each its own body, collider and look, below "Props".
-    SceneObject& prop(const char* name, const Vec3& at, float yaw, float mass) {
+    // Freeze-until-hit props: each its own body, collider and look, below "Props"; the freezing
+    // component comes last, as it takes the other three from its object when created.
+    void prop(const char* name, const Vec3& at, float yaw, float mass, const std::shared_ptr<Mesh>& mesh,
+              std::vector<std::shared_ptr<Material>> materials, const Vec3& size) {
         SceneObject& o = scene.createObject(name, &out.props->transform());
         o.setLayer(DressingLayers::kProps);
         o.transform().setPosition(at);
         o.transform().setEulerDegrees({0, yaw, 0});
         o.add<engine::PhysicsBody>().setMass(mass);
+        o.add<engine::MeshVisual>(mesh).setMaterials(std::move(materials));
+        o.add<engine::BoxCollider>(size, Vec3(0, size.y / 2, 0));
+        o.add<world::UnfreezeOnCollision>();
         ++out.freezeProps;
-        return o;
     }
     void cone(const Vec3& at) {
-        SceneObject& o = prop("Cone", at, uniform(random, 0, 90), 3);
-        o.add<engine::MeshVisual>(looks.cone).setMaterials({looks.coneOrange, looks.coneBase});
-        o.add<engine::BoxCollider>(Vec3(0.36f, 0.7f, 0.36f), Vec3(0, 0.35f, 0));
+        prop("Cone", at, uniform(random, 0, 90), 3, looks.cone, {looks.coneOrange, looks.coneBase}, {0.36f, 0.7f, 0.36f});
     }
     void barrier(const Vec3& at, float yaw) {
-        SceneObject& o = prop("Barrier", at, yaw, 12);
-        o.add<engine::MeshVisual>(looks.barrier).setMaterials({looks.barrierRed, looks.barrierWhite});
-        o.add<engine::BoxCollider>(Vec3(1.6f, 0.95f, 0.5f), Vec3(0, 0.475f, 0));
+        prop("Barrier", at, yaw, 12, looks.barrier, {looks.barrierRed, looks.barrierWhite}, {1.6f, 0.95f, 0.5f});
     }
-    void crate(const Vec3& at, float yaw) {
-        SceneObject& o = prop("Crate", at, yaw, 20);
-        o.add<engine::MeshVisual>(looks.crateBox, looks.crate);
-        o.add<engine::BoxCollider>(Vec3(1), Vec3(0, 0.5f, 0));
-    }
+    void crate(const Vec3& at, float yaw) { prop("Crate", at, yaw, 20, looks.crateBox, {looks.crate}, Vec3(1)); }
 
     // Road works on pavements (cones along the kerb, barriers behind), crate stacks on the promenades
     // and in the parks, ramps on the promenades facing the water.
     void buildProps() {
         SceneObject& props = scene.createObject("Props", &root().transform());
         out.props = props;
+        auto& manager = props.add<world::UnfreezeManager>();
         int works = 0;
         for (int j = 0; j < layout.junctionCount() && works < 16; ++j) {
             if (!chance(random, 0.45f)) continue;
@@ -513,6 +512,7 @@ struct Dresser {
             const Vec3 f = r->transform().forward(), side = rightOf(f);
             for (float s : {-1.0f, 1.0f}) cone(at - f * 1.5f + side * (s * 2.8f));
         }
+        manager.PopulateList();
     }
 
     void build() {
