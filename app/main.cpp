@@ -10,6 +10,7 @@
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
+#include "scene/demo_scene.h"
 #include "scene/ride_commands.h"
 #include "scene/ride_scene.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     engine::CommandLine flags;
     engine::addDisplayFlags(flags);
     promo::addPromoFlags(flags);
+    flags.addFlag({"--showroom", "", "open the engine's showroom instead of the ride"});
     if (!flags.parse(argc, argv)) {
         std::cerr << "rideout: " << flags.error() << "\n";
         return 2;
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     promo::addPromoCommands(runtime.console());
 
     scene::addRideCommands(runtime.console(), runtime.scene());
-    runtime.scene().setLoader(scene::buildRideScene);
+    runtime.scene().setLoader(flags.has("--showroom") ? scene::buildDemoScene : scene::buildRideScene);
     runtime.scene().load();
 
     if (flags.console()) {
