@@ -19,6 +19,7 @@
 #include "scene/city_layout.h"
 #include "scene/facade_textures.h"
 #include "scene/mesh_builder.h"
+#include "scene/palette.h"
 #include "scene/surface_textures.h"
 #include "scene/traffic_layers.h"
 #include "world/unfreeze_manager.h"
@@ -80,16 +81,10 @@ Vec3 centroid(const std::vector<Vec3>& polygon) {
 
 // The looks the dressing shares between all its copies.
 struct Looks {
-    std::shared_ptr<Mesh> box = engine::boxMesh(Vec3(1));
+    std::shared_ptr<Mesh> box = unitBoxMesh();
     std::shared_ptr<Mesh> lamp, tree, cone, barrier, ramp, crateBox;
-    std::shared_ptr<Material> metal = std::make_shared<Material>("LampPost", Color{0.28f, 0.3f, 0.32f, 1});
-    std::shared_ptr<Material> bulb = std::make_shared<Material>("LampLight", Color{1, 0.95f, 0.78f, 1});
-    std::shared_ptr<Material> bark = std::make_shared<Material>("Bark", Color{0.36f, 0.26f, 0.18f, 1});
-    std::shared_ptr<Material> leaves = std::make_shared<Material>("Leaves", Color{0.22f, 0.45f, 0.2f, 1});
-    std::shared_ptr<Material> coneOrange = std::make_shared<Material>("Cone", Color{1, 0.42f, 0.08f, 1});
-    std::shared_ptr<Material> coneBase = std::make_shared<Material>("ConeBase", Color{0.12f, 0.12f, 0.12f, 1});
-    std::shared_ptr<Material> barrierRed = std::make_shared<Material>("Barrier", Color{0.85f, 0.12f, 0.1f, 1});
-    std::shared_ptr<Material> barrierWhite = std::make_shared<Material>("BarrierLegs", Color{0.92f, 0.92f, 0.9f, 1});
+    // Lamps, trees, cones and barriers take their colours from the palette: one call each.
+    std::shared_ptr<Material> painted = std::make_shared<Material>("Painted", Color{1, 1, 1, 1});
     std::shared_ptr<Material> crate = std::make_shared<Material>("Crate", Color{1, 1, 1, 1});
     std::shared_ptr<Material> rampPaint = std::make_shared<Material>("Ramp", Color{0.95f, 0.75f, 0.1f, 1});
     std::shared_ptr<Material> roof = std::make_shared<Material>("Roof", Color{0.3f, 0.3f, 0.32f, 1});
@@ -100,16 +95,19 @@ struct Looks {
         MeshBuilder crateMesh;  // standing on its object's origin, as every prop does
         crateMesh.addBox({0, 0.5f, 0}, Vec3(1));
         crateBox = crateMesh.build("crate");
+        painted->texture = Palette::texture();
         MeshBuilder lampMesh;  // a pole with an arm reaching forward (+Z) over the road, then the light
+        lampMesh.paintWith({0.28f, 0.3f, 0.32f, 1});
         lampMesh.addBox({0, 3.2f, 0}, {0.16f, 6.4f, 0.16f});
         lampMesh.addBox({0, 6.35f, 0.8f}, {0.1f, 0.1f, 1.7f});
-        lampMesh.nextPart();
+        lampMesh.paintWith({1, 0.95f, 0.78f, 1});
         lampMesh.addBox({0, 6.22f, 1.55f}, {0.35f, 0.16f, 0.6f});
         lamp = lampMesh.build("street lamp");
 
         MeshBuilder treeMesh;  // a trunk and a crown of two spheres
+        treeMesh.paintWith({0.36f, 0.26f, 0.18f, 1});
         treeMesh.addMesh(*engine::cylinderMesh(0.18f, 2.6f, 8), glm::translate(engine::Mat4(1), Vec3(0, 1.3f, 0)));
-        treeMesh.nextPart();
+        treeMesh.paintWith({0.22f, 0.45f, 0.2f, 1});
         const auto crown = engine::sphereMesh(1.6f, 10, 7);
         treeMesh.addMesh(*crown, glm::translate(engine::Mat4(1), Vec3(0, 3.6f, 0)));
         treeMesh.addMesh(*crown, glm::scale(glm::translate(engine::Mat4(1), Vec3(0.5f, 4.6f, 0.2f)), Vec3(0.7f)));
@@ -125,14 +123,16 @@ struct Looks {
             }
         }
         body.setGeometry(vertices, body.indices());
+        coneMesh.paintWith({1, 0.42f, 0.08f, 1});
         coneMesh.addMesh(body, glm::translate(engine::Mat4(1), Vec3(0, 0.36f, 0)));
-        coneMesh.nextPart();
+        coneMesh.paintWith({0.12f, 0.12f, 0.12f, 1});
         coneMesh.addBox({0, 0.025f, 0}, {0.42f, 0.05f, 0.42f});
         cone = coneMesh.build("cone");
 
         MeshBuilder barrierMesh;  // a striped plank on two legs
+        barrierMesh.paintWith({0.85f, 0.12f, 0.1f, 1});
         barrierMesh.addBox({0, 0.8f, 0}, {1.6f, 0.25f, 0.08f});
-        barrierMesh.nextPart();
+        barrierMesh.paintWith({0.92f, 0.92f, 0.9f, 1});
         for (float x : {-0.7f, 0.7f}) barrierMesh.addBox({x, 0.45f, 0}, {0.08f, 0.9f, 0.5f});
         barrier = barrierMesh.build("barrier");
 
@@ -285,7 +285,7 @@ struct Dresser {
         lamp.setLayer(DressingLayers::kProps);
         lamp.transform().setPosition(lifted(at, kKerb));
         lamp.transform().setEulerDegrees({0, yawOf(towardsRoad), 0});
-        lamp.add<engine::MeshVisual>(looks.lamp).setMaterials({looks.metal, looks.bulb});
+        lamp.add<engine::MeshVisual>(looks.lamp, looks.painted);
         SceneObject& pole = scene.createObject("Pole", &lamp.transform());
         pole.setLayer(TrafficLayers::kObstacle);
         pole.transform().setLocalPosition({0, 3.2f, 0});
@@ -300,11 +300,10 @@ struct Dresser {
         tree.transform().setEulerDegrees({0, uniform(random, 0, 360), 0});
         const float size = uniform(random, 0.8f, 1.3f);
         tree.transform().setLocalScale(Vec3(size));
-        auto& visual = tree.add<engine::MeshVisual>(looks.tree);
-        auto leaves = looks.leaves->copy();  // each crown a shade of its own, drawn in the same call
-        const float k = uniform(random, 0.8f, 1.2f);
-        leaves->color = {leaves->color.r * k, leaves->color.g * uniform(random, 0.9f, 1.15f), leaves->color.b * k, 1};
-        visual.setMaterials({looks.bark, leaves});
+        auto shade = looks.painted->copy();  // each tree a shade of its own, drawn in the same call
+        const float k = uniform(random, 0.8f, 1.1f);
+        shade->color = {k, std::min(1.0f, k * uniform(random, 0.95f, 1.15f)), k, 1};
+        tree.add<engine::MeshVisual>(looks.tree, shade);
         SceneObject& trunk = scene.createObject("Trunk", &tree.transform());
         trunk.setLayer(TrafficLayers::kObstacle);
         trunk.transform().setLocalPosition({0, 1.3f, 0});
@@ -459,10 +458,10 @@ struct Dresser {
         ++out.freezeProps;
     }
     void cone(const Vec3& at) {
-        prop("Cone", at, uniform(random, 0, 90), 3, looks.cone, {looks.coneOrange, looks.coneBase}, {0.36f, 0.7f, 0.36f});
+        prop("Cone", at, uniform(random, 0, 90), 3, looks.cone, {looks.painted}, {0.36f, 0.7f, 0.36f});
     }
     void barrier(const Vec3& at, float yaw) {
-        prop("Barrier", at, yaw, 12, looks.barrier, {looks.barrierRed, looks.barrierWhite}, {1.6f, 0.95f, 0.5f});
+        prop("Barrier", at, yaw, 12, looks.barrier, {looks.painted}, {1.6f, 0.95f, 0.5f});
     }
     void crate(const Vec3& at, float yaw) { prop("Crate", at, yaw, 20, looks.crateBox, {looks.crate}, Vec3(1)); }
 

@@ -12,6 +12,7 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
 #include "scene/city_layout.h"
+#include "scene/mesh_builder.h"
 #include "scene/surface_textures.h"
 #include "scene/traffic_layers.h"
 
@@ -36,7 +37,7 @@ float yawOf(const Vec3& direction) {
 // A scaled unit box, drawn and solid.
 SceneObject& block(engine::Scene& scene, const char* name, engine::Transform* parent, const Vec3& centre,
                    const Vec3& size, float yaw, const std::shared_ptr<Material>& look, bool solid, int layer = 0) {
-    static const auto unit = engine::boxMesh(Vec3(1));
+    const auto& unit = unitBoxMesh();
     SceneObject& o = scene.createObject(name, parent);
     o.setLayer(layer);
     o.transform().setPosition(centre);
@@ -73,14 +74,10 @@ void buildBridge(engine::Scene& scene, const CityLayout& layout, int column, Riv
         block(scene, "Parapet", &bridge.transform(), at + Vec3(0, kParapetHeight / 2, 0),
               {kParapetWidth, kParapetHeight, span}, yaw, rail, true, TrafficLayers::kObstacle);
     }
-    static const auto pier = engine::cylinderMesh(kPierRadius, 1, 16);
     for (float s : {-0.25f, 0.25f}) {
         const float height = -kDeckThickness - RiverLevels::kBed;
-        SceneObject& p = scene.createObject("Pier", &bridge.transform());
-        p.transform().setPosition(mid + along * (s * span) + Vec3(0, RiverLevels::kBed + height / 2, 0));
-        p.transform().setLocalScale({1, height, 1});
-        p.add<engine::MeshVisual>(pier, stone);
-        p.add<engine::BoxCollider>(Vec3(2 * kPierRadius, 1, 2 * kPierRadius));  // sized by the object's scale
+        block(scene, "Pier", &bridge.transform(), mid + along * (s * span) + Vec3(0, RiverLevels::kBed + height / 2, 0),
+              {deckWidth - 2, height, 2 * kPierRadius}, yaw, stone, true);
     }
 }
 
