@@ -103,9 +103,11 @@ RiverWorld buildRiver(engine::Scene& scene, const CityLayout& layout) {
 
     block(scene, "RiverBed", &root.transform(), {cx, RiverLevels::kBed - 0.5f, middle}, {length, 1, width + 2},
           0, mud, true);
-    const float wallHeight = -RiverLevels::kBed;
+    // The walls stop just under the ground and the roads, so their tops never show through the road
+    // where a bridge leaves the bank.
+    const float wallTop = -0.1f, wallHeight = wallTop - RiverLevels::kBed;
     for (float z : {south - kBankWallThickness / 2, north + kBankWallThickness / 2}) {
-        block(scene, "BankWall", &root.transform(), {cx, RiverLevels::kBed / 2, z},
+        block(scene, "BankWall", &root.transform(), {cx, RiverLevels::kBed + wallHeight / 2, z},
               {length, wallHeight, kBankWallThickness}, 0, stone, true);
     }
 
