@@ -42,18 +42,66 @@ struct Style {
 
 const std::array<Style, kBikeCount>& styles() {
     static const std::array<Style, kBikeCount> table{{
-        {"Scooter", {{0.85f, 0.85f, 0.82f, 1}, {0.3f, 0.7f, 0.85f, 1}, {0.35f, 0.22f, 0.15f, 1},
-                     {0.75f, 0.75f, 0.78f, 1}, {0.35f, 0.45f, 0.3f, 1}, {0.95f, 0.95f, 0.95f, 1}}, 0.38f, false, 0.11f},
-        {"Roadster", {{0.15f, 0.15f, 0.16f, 1}, {0.75f, 0.1f, 0.1f, 1}, {0.1f, 0.1f, 0.1f, 1},
-                      {0.8f, 0.8f, 0.82f, 1}, {0.2f, 0.25f, 0.4f, 1}, {0.8f, 0.1f, 0.1f, 1}}, 0.5f, false, 0.12f},
-        {"Cafe Racer", {{0.2f, 0.35f, 0.25f, 1}, {0.9f, 0.85f, 0.7f, 1}, {0.45f, 0.28f, 0.15f, 1},
-                        {0.85f, 0.7f, 0.3f, 1}, {0.4f, 0.28f, 0.18f, 1}, {0.2f, 0.35f, 0.25f, 1}}, 0.55f, true, 0.12f},
-        {"Streetfighter", {{0.95f, 0.45f, 0.05f, 1}, {0.1f, 0.1f, 0.1f, 1}, {0.9f, 0.45f, 0.05f, 1},
-                           {0.95f, 0.45f, 0.05f, 1}, {0.12f, 0.12f, 0.12f, 1}, {0.95f, 0.75f, 0.1f, 1}}, 0.52f, false, 0.14f},
-        {"Sport", {{0.1f, 0.2f, 0.7f, 1}, {0.95f, 0.95f, 0.97f, 1}, {0.1f, 0.2f, 0.7f, 1},
-                   {0.9f, 0.9f, 0.9f, 1}, {0.1f, 0.2f, 0.7f, 1}, {0.95f, 0.95f, 0.97f, 1}}, 0.56f, true, 0.15f},
-        {"Superbike", {{0.6f, 0.05f, 0.55f, 1}, {0.1f, 0.85f, 0.45f, 1}, {0.08f, 0.08f, 0.08f, 1},
-                       {0.1f, 0.85f, 0.45f, 1}, {0.6f, 0.05f, 0.55f, 1}, {0.1f, 0.1f, 0.1f, 1}}, 0.6f, true, 0.17f},
+        {"Scooter",
+         {{0.85f, 0.85f, 0.82f, 1},
+          {0.3f, 0.7f, 0.85f, 1},
+          {0.35f, 0.22f, 0.15f, 1},
+          {0.75f, 0.75f, 0.78f, 1},
+          {0.35f, 0.45f, 0.3f, 1},
+          {0.95f, 0.95f, 0.95f, 1}},
+         0.38f,
+         false,
+         0.11f},
+        {"Roadster",
+         {{0.15f, 0.15f, 0.16f, 1},
+          {0.75f, 0.1f, 0.1f, 1},
+          {0.1f, 0.1f, 0.1f, 1},
+          {0.8f, 0.8f, 0.82f, 1},
+          {0.2f, 0.25f, 0.4f, 1},
+          {0.8f, 0.1f, 0.1f, 1}},
+         0.5f,
+         false,
+         0.12f},
+        {"Cafe Racer",
+         {{0.2f, 0.35f, 0.25f, 1},
+          {0.9f, 0.85f, 0.7f, 1},
+          {0.45f, 0.28f, 0.15f, 1},
+          {0.85f, 0.7f, 0.3f, 1},
+          {0.4f, 0.28f, 0.18f, 1},
+          {0.2f, 0.35f, 0.25f, 1}},
+         0.55f,
+         true,
+         0.12f},
+        {"Streetfighter",
+         {{0.95f, 0.45f, 0.05f, 1},
+          {0.1f, 0.1f, 0.1f, 1},
+          {0.9f, 0.45f, 0.05f, 1},
+          {0.95f, 0.45f, 0.05f, 1},
+          {0.12f, 0.12f, 0.12f, 1},
+          {0.95f, 0.75f, 0.1f, 1}},
+         0.52f,
+         false,
+         0.14f},
+        {"Sport",
+         {{0.1f, 0.2f, 0.7f, 1},
+          {0.95f, 0.95f, 0.97f, 1},
+          {0.1f, 0.2f, 0.7f, 1},
+          {0.9f, 0.9f, 0.9f, 1},
+          {0.1f, 0.2f, 0.7f, 1},
+          {0.95f, 0.95f, 0.97f, 1}},
+         0.56f,
+         true,
+         0.15f},
+        {"Superbike",
+         {{0.6f, 0.05f, 0.55f, 1},
+          {0.1f, 0.85f, 0.45f, 1},
+          {0.08f, 0.08f, 0.08f, 1},
+          {0.1f, 0.85f, 0.45f, 1},
+          {0.6f, 0.05f, 0.55f, 1},
+          {0.1f, 0.1f, 0.1f, 1}},
+         0.6f,
+         true,
+         0.17f},
     }};
     return table;
 }
@@ -67,14 +115,21 @@ Mat4 at(const Vec3& position, float pitchDeg = 0) {
 Color paintOf(const Style& style, Paint p) {
     const Paints& c = style.paints;
     switch (p) {
-        case kFrame: return c.frame;
-        case kTank: return c.tank;
-        case kSeat: return c.seat;
-        case kRim: return c.rim;
-        case kSuit: return c.suit;
-        case kHelmet: return c.helmet;
+        case kFrame:
+            return c.frame;
+        case kTank:
+            return c.tank;
+        case kSeat:
+            return c.seat;
+        case kRim:
+            return c.rim;
+        case kSuit:
+            return c.suit;
+        case kHelmet:
+            return c.helmet;
         case kDark:
-        default: return {0.07f, 0.07f, 0.08f, 1};
+        default:
+            return {0.07f, 0.07f, 0.08f, 1};
     }
 }
 
@@ -122,7 +177,8 @@ std::shared_ptr<engine::Mesh> bikeMesh(const Style& style) {
 const std::shared_ptr<engine::Mesh>& meshOf(int index) {
     static const std::array<std::shared_ptr<engine::Mesh>, kBikeCount> meshes = [] {
         std::array<std::shared_ptr<engine::Mesh>, kBikeCount> made;
-        for (int i = 0; i < kBikeCount; ++i) made[static_cast<std::size_t>(i)] = bikeMesh(styles()[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < kBikeCount; ++i)
+            made[static_cast<std::size_t>(i)] = bikeMesh(styles()[static_cast<std::size_t>(i)]);
         return made;
     }();
     return meshes[static_cast<std::size_t>(std::clamp(index, 0, kBikeCount - 1))];
@@ -134,12 +190,12 @@ BikeModel bikeModel(int index) {
     const int i = std::clamp(index, 0, kBikeCount - 1);
     const float k = static_cast<float>(i);
     kits::BikeTuning t;
-    t.topSpeedKmh = 110 + 20 * k;         // 110 .. 210
-    t.accelerationMps2 = 5 + 0.9f * k;    // 5 .. 9.5
-    t.brakingMps2 = 8.5f + 0.5f * k;      // 8.5 .. 11
-    t.steeringLockDeg = 28 + 2.5f * k;    // 28 .. 40.5
-    t.grip = 1 + 0.05f * k;               // 1 .. 1.25
-    t.massKg = 190 + 12 * k;              // 190 .. 250
+    t.topSpeedKmh = 110 + 20 * k;       // 110 .. 210
+    t.accelerationMps2 = 5 + 0.9f * k;  // 5 .. 9.5
+    t.brakingMps2 = 8.5f + 0.5f * k;    // 8.5 .. 11
+    t.steeringLockDeg = 28 + 2.5f * k;  // 28 .. 40.5
+    t.grip = 1 + 0.05f * k;             // 1 .. 1.25
+    t.massKg = 190 + 12 * k;            // 190 .. 250
     return {styles()[static_cast<std::size_t>(i)].name, t};
 }
 
@@ -169,7 +225,8 @@ std::vector<engine::ObjectTemplate> makeBikeTemplates(std::shared_ptr<engine::So
             root.setName("Player");
             root.setTag("Player");
             // The parts the controller would make, made here so they sit on the bike's layer too.
-            for (const char* part : {"Collider", "FrontWheel", "RearWheel"}) scene.createObject(part, &root.transform());
+            for (const char* part : {"Collider", "FrontWheel", "RearWheel"})
+                scene.createObject(part, &root.transform());
             SceneObject& visual = scene.createObject("Visual", &root.transform());
             buildBikeLook(scene, visual, i);
             auto& bike = root.add<kits::MotorbikeController>();

@@ -63,7 +63,8 @@ void MeshBuilder::addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     for (const Vec3& p : {a, b, c, d}) {
         const Vec3 r = p - a;
-        vertices_.push_back({p, n, paint_ ? *paint_ : Vec2(glm::dot(r, along), glm::dot(r, across)) / uvMetres});
+        vertices_.push_back(
+            {p, n, paint_ ? *paint_ : Vec2(glm::dot(r, along), glm::dot(r, across)) / uvMetres});
     }
     triangle(base, base + 1, base + 2, n);
     triangle(base, base + 2, base + 3, n);
@@ -71,7 +72,8 @@ void MeshBuilder::addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec
 
 void MeshBuilder::addPolygonUp(const std::vector<Vec3>& polygon, float uvMetres) {
     const auto base = static_cast<std::uint32_t>(vertices_.size());
-    for (const Vec3& p : polygon) vertices_.push_back({p, {0, 1, 0}, paint_ ? *paint_ : Vec2(p.x, p.z) / uvMetres});
+    for (const Vec3& p : polygon)
+        vertices_.push_back({p, {0, 1, 0}, paint_ ? *paint_ : Vec2(p.x, p.z) / uvMetres});
     for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) triangle(base, base + i, base + i + 1, {0, 1, 0});
 }
 

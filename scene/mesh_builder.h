@@ -46,7 +46,7 @@ class MeshBuilder {
     std::vector<engine::MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<std::uint32_t> partStarts_{0};  // index of each part's first index
-    std::optional<engine::Vec2> paint_;          // the palette uv every new vertex takes
+    std::optional<engine::Vec2> paint_;         // the palette uv every new vertex takes
 };
 
 }  // namespace scene

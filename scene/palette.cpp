@@ -41,7 +41,8 @@ engine::Vec2 Palette::uvOf(engine::Color color) {
                 for (int x = x0; x < x0 + kBlock; ++x) e.texture->setPixel(x, y, color);
         }
     }
-    const float u = (static_cast<float>(index % 8) + 0.5f) / 8, v = (static_cast<float>(index / 8) + 0.5f) / 8;
+    const float u = (static_cast<float>(index % 8) + 0.5f) / 8,
+                v = (static_cast<float>(index / 8) + 0.5f) / 8;
     return {u, v};
 }
 

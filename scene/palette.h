@@ -13,8 +13,8 @@ class Texture;
 namespace scene {
 
 struct Palette {
-    static constexpr int kEntries = 64;   // colours at most; further ones share the last entry
-    static constexpr int kBlock = 8;      // texels a side of one entry, so mip levels keep it pure
+    static constexpr int kEntries = 64;  // colours at most; further ones share the last entry
+    static constexpr int kBlock = 8;     // texels a side of one entry, so mip levels keep it pure
     static constexpr int kSide = 8 * kBlock;
 
     // The uv of the middle of the entry holding that colour (added when new).

@@ -48,7 +48,8 @@ std::vector<Vec3> blockRoute(const CityLayout& layout, int x, int z) {
     std::vector<Vec3> route;
     for (int i = 0; i < 4; ++i) {
         const Vec3 a = layout.junction(layout.junctionIndex(corners[i][0], corners[i][1]));
-        const Vec3 b = layout.junction(layout.junctionIndex(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1]));
+        const Vec3 b =
+            layout.junction(layout.junctionIndex(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1]));
         const Vec3 right = rightOf(glm::normalize(b - a)) * CityLayout::kOuterLaneOffset;
         for (float t : {0.15f, 0.5f, 0.85f}) route.push_back(a + (b - a) * t + right);
     }

@@ -166,7 +166,8 @@ void InputSystem::queuePadAxis(PadAxis axis, float value) {
     if (!std::isfinite(value)) {
         if (!loggedBadAxis_) {
             loggedBadAxis_ = true;
-            Log::error("input: a pad axis value is not a finite number; the event is dropped (check the backend)");
+            Log::error(
+                "input: a pad axis value is not a finite number; the event is dropped (check the backend)");
         }
         return;
     }

@@ -62,26 +62,34 @@ class InputSystem : public FrameSystem {
     bool pointerMoved() const { return pointerMoved_; }        // the position changed this frame
     Vec2 pointerPosition() const { return pointerPosition_; }  // screen pixels; last known position
     Vec3 tilt() const { return tilt_; }                        // g, see queueTilt
-    bool padDown(PadButton button) const;  // went down this frame
-    bool padHeld(PadButton button) const;  // down now
-    float padAxis(PadAxis axis) const;     // as last queued
+    bool padDown(PadButton button) const;                      // went down this frame
+    bool padHeld(PadButton button) const;                      // down now
+    float padAxis(PadAxis axis) const;                         // as last queued
 
   private:
     enum class EventKind : unsigned char {
-        KeyDown, KeyUp, PointerPress, PointerRelease, PointerMove, Tilt, PadDown, PadUp, PadMove
+        KeyDown,
+        KeyUp,
+        PointerPress,
+        PointerRelease,
+        PointerMove,
+        Tilt,
+        PadDown,
+        PadUp,
+        PadMove
     };
     struct Event {
         EventKind kind;
         Key key = Key::Count;
-        Vec3 value{0};     // pointer position in x, y; the tilt; a pad axis value in x
+        Vec3 value{0};          // pointer position in x, y; the tilt; a pad axis value in x
         unsigned char pad = 0;  // the pad button or axis
     };
 
     void push(const Event& event);
     bool validPosition(Vec2 position);
     // Applies the event when its key or the pointer has not changed yet this frame; false to defer it.
-    bool apply(const Event& event, std::bitset<kKeyCount>& keysChanged, std::bitset<kPadButtonCount>& padChanged,
-               bool& pointerChanged);
+    bool apply(const Event& event, std::bitset<kKeyCount>& keysChanged,
+               std::bitset<kPadButtonCount>& padChanged, bool& pointerChanged);
 
     std::deque<Event> queue_;
     std::bitset<kKeyCount> held_, down_, up_;

@@ -30,11 +30,11 @@ enum class Control : unsigned char {
 
 struct ControlBinding {
     Control control;
-    std::string_view name;    // as shown in help texts, e.g. "Throttle"
-    std::array<Key, 2> keys;  // Key::Count marks an unused slot
+    std::string_view name;             // as shown in help texts, e.g. "Throttle"
+    std::array<Key, 2> keys;           // Key::Count marks an unused slot
     std::array<PadButton, 2> buttons;  // PadButton::Count marks an unused slot
-    PadAxis axis;      // PadAxis::Count: none
-    float axisSign;    // +1: the axis's positive half works the control, -1 its negative half
+    PadAxis axis;                      // PadAxis::Count: none
+    float axisSign;                    // +1: the axis's positive half works the control, -1 its negative half
 };
 
 class KeyBindings {

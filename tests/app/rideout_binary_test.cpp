@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/engine/files/temp_folder.h"
 #include "tests/support/program_run.h"
@@ -142,9 +142,9 @@ TEST(Rideout, ShowroomRunsInAWindowUnderXvfb) {
 TEST(Rideout, AWindowWithoutASoundDeviceRunsOnWithOneInfoLine) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempFolder data;
-    const ProgramRun run =
-        rideout("--console --showroom --data-dir " + data.path().string(), "frames 2\nclick Horn\nplayed\nlog\nquit\n",
-                false, "ALSOFT_DRIVERS=no-such-driver xvfb-run -a ");
+    const ProgramRun run = rideout("--console --showroom --data-dir " + data.path().string(),
+                                   "frames 2\nclick Horn\nplayed\nlog\nquit\n", false,
+                                   "ALSOFT_DRIVERS=no-such-driver xvfb-run -a ");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("ok\nok\nhorn:1\n", 0), 0u) << run.out;
     std::size_t audioLines = 0;

@@ -49,7 +49,8 @@ TEST(BikeTemplates, EachCopyIsARideableBikeOfItsOwnLook) {
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->object().tag(), "Player_collider");
         bike->visit(true, [&](engine::SceneObject& o) {
-            if (o.getAll<engine::Component>().size() > 0 && o.name() != "EngineSound" && o.name() != "SkidSound") {
+            if (o.getAll<engine::Component>().size() > 0 && o.name() != "EngineSound" &&
+                o.name() != "SkidSound") {
                 EXPECT_EQ(o.layer(), TrafficLayers::kPlayer) << o.name();
             }
             return true;

@@ -84,7 +84,8 @@ TEST_F(CityInvariants, RespawnPointsStandOnARoadByTheRiverFacingAlongALane) {
         EXPECT_EQ(hit.collider->object().layer(), engine::Layers::kRoad) << "on the road, not on a pavement";
         engine::NavHit onMesh;
         EXPECT_TRUE(nav.samplePosition(at, 1.5f, onMesh)) << "reachable over the roads";
-        const float bank = std::min(std::abs(at.z - layout.riverSouthBankZ()), std::abs(at.z - layout.riverNorthBankZ()));
+        const float bank =
+            std::min(std::abs(at.z - layout.riverSouthBankZ()), std::abs(at.z - layout.riverNorthBankZ()));
         EXPECT_LT(bank, 40) << "by the river";
         // The nearest lane point is under it, and that lane runs the way the point faces.
         const LanePoint* nearest = nullptr;
@@ -111,7 +112,8 @@ TEST_F(CityInvariants, TheWaterVolumeCoversTheRiverAndStaysBelowTheBridges) {
         return std::abs(p.x - centre.x) <= half.x && std::abs(p.y - centre.y) <= half.y &&
                std::abs(p.z - centre.z) <= half.z;
     };
-    const float x0 = -layout.spacing() + 1, x1 = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + layout.spacing() - 1;
+    const float x0 = -layout.spacing() + 1,
+                x1 = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + layout.spacing() - 1;
     for (float x = x0; x <= x1; x += 10) {
         for (float z = layout.riverSouthBankZ() + 0.2f; z < layout.riverNorthBankZ(); z += 4) {
             for (float y : {RiverLevels::kBed + 0.2f, RiverLevels::kWater}) {
@@ -132,7 +134,8 @@ TEST_F(CityInvariants, BridgesCarryTheLanesAndTheNavigationMesh) {
         const Vec3 mid = bridge->transform().position();
         int northbound = 0, southbound = 0;
         for (const LanePoint& p : lanes) {
-            if (std::abs(p.at.z - mid.z) > 1.5f || std::abs(p.at.x - mid.x) > CityLayout::kRoadHalfWidth) continue;
+            if (std::abs(p.at.z - mid.z) > 1.5f || std::abs(p.at.x - mid.x) > CityLayout::kRoadHalfWidth)
+                continue;
             (p.heading.z > 0 ? northbound : southbound)++;
         }
         EXPECT_GE(northbound, 2) << "both lanes each way cross";

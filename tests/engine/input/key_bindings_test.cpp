@@ -105,7 +105,7 @@ TEST(KeyBindings, GamepadAxesGiveAmountsPastTheDeadZone) {
     EXPECT_NEAR(KeyBindings::axis(Control::SteerLeft, Control::SteerRight), -0.5f, 1e-5f);
 
     input.queuePadAxis(PadAxis::RightTrigger, 1.5f);  // clamped to the trigger's travel
-    input.queueKeyDown(Key::D);                        // keys win over the stick
+    input.queueKeyDown(Key::D);                       // keys win over the stick
     input.pollInput();
     EXPECT_EQ(KeyBindings::amount(Control::Throttle), 1);
     EXPECT_TRUE(KeyBindings::held(Control::Throttle));
