@@ -24,8 +24,13 @@ class TextLabel;
 class Transform;
 }  // namespace engine
 
+namespace ads {
+class AdmobManager;
+}  // namespace ads
+
 namespace kits {
 class AnimatedText;
+class ChaseCamera;
 class MotorbikeController;
 class SplinePath;
 class WaypointCircuit;
@@ -233,13 +238,19 @@ class canvas_handler : public engine::Component {
     engine::Routine wait_advert();
 
   private:
+    static ads::AdmobManager* adManager();  // the live ad manager, or nullptr
+    kits::ChaseCamera* chaseCamera() const;  // the chase camera on MainCamera, or nullptr
     void playOneShot(const std::shared_ptr<engine::SoundClip>& clip, float volume);
     void setBikeControl(bool enabled);
     void setChaseCameraEnabled(bool enabled);
+    void setMiniMapDrawing(bool on);
+    void endMission(bool completed);                    // MissionComplete and MissionFail
+    engine::Routine missionEndSteps(bool completed);  // Mc_Steps and MF_Steps
     // Sets the hooks of the mission copy's target vehicles (raised at their scene start).
     void wireMissionVehicles(engine::SceneObject& mission);
     void startFuelTimer();
-    void showText(const engine::Ref<engine::TextLabel>& label, std::string text);
+    void resetPromoBanners();
+    void registerTrafficWatch();  // TransformForTraffic on the bike's origin, watched once by the traffic
 };
 
 }  // namespace game
