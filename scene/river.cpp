@@ -12,8 +12,8 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
 #include "scene/city_layout.h"
-#include "scene/mesh_builder.h"
 #include "scene/demo_assets.h"
+#include "scene/mesh_builder.h"
 #include "scene/traffic_layers.h"
 
 namespace scene {

@@ -207,7 +207,8 @@ TEST(Rideout, AScriptedRideThroughTheCity) {
     EXPECT_EQ(out[1], "150");
     const auto start = xyz(out[2]);
     const auto ridden = xyz(out[6]);
-    EXPECT_GT(ridden[2] - start[2], 20) << "riding north up the road to the bridge: " << out[2] << " -> " << out[6];
+    EXPECT_GT(ridden[2] - start[2], 20)
+        << "riding north up the road to the bridge: " << out[2] << " -> " << out[6];
     EXPECT_NEAR(ridden[0], start[0], 2) << "and staying on it";
     const auto teleported = xyz(out[10]);
     EXPECT_NEAR(teleported[0], 250, 0.5f);
