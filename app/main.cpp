@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
 #include "scene/demo_scene.h"
+#include "scene/ride_commands.h"
+#include "scene/ride_scene.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     engine::CommandLine flags;
     engine::addDisplayFlags(flags);
     promo::addPromoFlags(flags);
+    flags.addFlag({"--showroom", "", "open the engine's showroom instead of the ride"});
     if (!flags.parse(argc, argv)) {
         std::cerr << "rideout: " << flags.error() << "\n";
         return 2;
@@ -65,8 +68,13 @@ int main(int argc, char** argv) {
     }
     promo::addPromoCommands(runtime.console());
 
+    scene::addRideCommands(runtime.console(), runtime.scene());
     const scene::SceneSettings settings{promo::readPromoFlags(flags)};
-    runtime.scene().setLoader([settings](engine::Scene& s) { scene::buildDemoScene(s, settings); });
+    if (flags.has("--showroom")) {
+        runtime.scene().setLoader([settings](engine::Scene& s) { scene::buildDemoScene(s, settings); });
+    } else {
+        runtime.scene().setLoader([settings](engine::Scene& s) { scene::buildRideScene(s, settings); });
+    }
     runtime.scene().load();
 
     if (flags.console()) {

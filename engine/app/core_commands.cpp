@@ -84,6 +84,20 @@ void Runtime::addCoreCommands() {
         return "ok";
     });
 
+    // A scripted rider: the key stays down from the next frame until released.
+    c.add("hold", "hold KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
+        const Result<Key> parsed = parseKey(a[0]);
+        if (!parsed) return "error: " + parsed.detail();
+        input_->queueKeyDown(*parsed);
+        return "ok";
+    });
+    c.add("unhold", "unhold KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
+        const Result<Key> parsed = parseKey(a[0]);
+        if (!parsed) return "error: " + parsed.detail();
+        input_->queueKeyUp(*parsed);
+        return "ok";
+    });
+
     c.add("shown", "shown NAME", 1, 1, [this](const Console::Arguments& a) -> std::string {
         const SceneObject* object = scene_->find(a[0], true);
         if (!object) return "error: no object named '" + a[0] + "'";

@@ -1,11 +1,15 @@
-// The rideout program as a player's script sees it: flags, exit codes and a console session on the
-// demo scene.
+// The rideout program as a player's script sees it: flags, exit codes, a console session on the
+// showroom (--showroom) and a scripted ride through the city.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/engine/files/temp_folder.h"
 #include "tests/support/program_run.h"
@@ -43,7 +47,7 @@ TEST(Rideout, WithoutADisplayAWindowedRunExitsOneAndNamesHeadless) {
 
 TEST(Rideout, ConsoleSessionOnTheDemoScene) {
     engine::testing::TempFolder data;
-    const std::string flags = "--headless --console --seed 5 --data-dir " + data.path().string();
+    const std::string flags = "--headless --console --showroom --seed 5 --data-dir " + data.path().string();
     const ProgramRun run = rideout(flags,
                                    "frames 61\n"
                                    "text Status\n"
@@ -84,7 +88,7 @@ TEST(Rideout, ConsoleSessionOnTheDemoScene) {
 
 TEST(Rideout, TheHornButtonPlaysItsSoundAndPlayedListsEachOneShotOnce) {
     engine::testing::TempFolder data;
-    const ProgramRun run = rideout("--headless --console --data-dir " + data.path().string(),
+    const ProgramRun run = rideout("--headless --console --showroom --data-dir " + data.path().string(),
                                    "frames 2\nplayed\nclick Horn\nclick Horn\nplayed\nplayed\nquit\n");
     EXPECT_EQ(run.out, "ok\n\nok\nok\nhorn:1 horn:1\n\nok\n");
 }
@@ -125,7 +129,7 @@ TEST(Rideout, ShowroomRunsInAWindowUnderXvfb) {
     engine::testing::TempFolder data;
     const auto shot = data / "window.png";
     const ProgramRun run =
-        rideout("--console --mute --data-dir " + data.path().string(),
+        rideout("--console --mute --showroom --data-dir " + data.path().string(),
                 "frames 30\nclick Horn\nframes 2\nscreenshot " + shot.string() + "\nquit\n", false,
                 "xvfb-run -a -s '-screen 0 1600x900x24' ");
     EXPECT_EQ(run.exitCode, 0);
@@ -138,9 +142,9 @@ TEST(Rideout, ShowroomRunsInAWindowUnderXvfb) {
 TEST(Rideout, AWindowWithoutASoundDeviceRunsOnWithOneInfoLine) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempFolder data;
-    const ProgramRun run =
-        rideout("--console --data-dir " + data.path().string(), "frames 2\nclick Horn\nplayed\nlog\nquit\n",
-                false, "ALSOFT_DRIVERS=no-such-driver xvfb-run -a ");
+    const ProgramRun run = rideout("--console --showroom --data-dir " + data.path().string(),
+                                   "frames 2\nclick Horn\nplayed\nlog\nquit\n", false,
+                                   "ALSOFT_DRIVERS=no-such-driver xvfb-run -a ");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("ok\nok\nhorn:1\n", 0), 0u) << run.out;
     std::size_t audioLines = 0;
@@ -150,6 +154,78 @@ TEST(Rideout, AWindowWithoutASoundDeviceRunsOnWithOneInfoLine) {
     }
     EXPECT_EQ(audioLines, 1u) << run.out;
     EXPECT_NE(run.out.find("info: audio: no sound device"), std::string::npos) << run.out;
+}
+
+// Three numbers from a position answer ("x y z").
+std::array<float, 3> xyz(const std::string& line) {
+    std::array<float, 3> p{NAN, NAN, NAN};
+    std::sscanf(line.c_str(), "%f %f %f", &p[0], &p[1], &p[2]);
+    return p;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+// A player's script: the ride starts with 150 vehicles round the bike; holding W rides it along its
+// road; a teleport puts it where asked; entering the water brings it back to the nearest respawn
+// point; bad arguments are errors; Escape quits.
+TEST(Rideout, AScriptedRideThroughTheCity) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--headless --console --seed 3 --data-dir " + data.path().string(),
+                                   "frames 2\n"
+                                   "traffic\n"
+                                   "bike\n"
+                                   "hold W\n"
+                                   "wait 4\n"
+                                   "unhold W\n"
+                                   "bike\n"
+                                   "where Respawn_2\n"
+                                   "teleport 250 0.5 100\n"
+                                   "frames 1\n"
+                                   "bike\n"
+                                   "enter Water\n"
+                                   "wait 2\n"
+                                   "bike\n"
+                                   "leave Water\n"
+                                   "enter NoSuchVolume\n"
+                                   "where NoSuchObject\n"
+                                   "teleport 1 2\n"
+                                   "teleport 1 2 nan\n"
+                                   "hold NoSuchKey\n"
+                                   "key Escape\n"
+                                   "frames 2\n"
+                                   "bike\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), 22u) << run.out;
+    EXPECT_EQ(out[0], "ok");
+    EXPECT_EQ(out[1], "150");
+    const auto start = xyz(out[2]);
+    const auto ridden = xyz(out[6]);
+    EXPECT_GT(ridden[2] - start[2], 20)
+        << "riding north up the road to the bridge: " << out[2] << " -> " << out[6];
+    EXPECT_NEAR(ridden[0], start[0], 2) << "and staying on it";
+    const auto teleported = xyz(out[10]);
+    EXPECT_NEAR(teleported[0], 250, 0.5f);
+    EXPECT_NEAR(teleported[2], 100, 0.5f);
+    EXPECT_EQ(out[11], "ok");
+    const auto respawned = xyz(out[13]);
+    EXPECT_EQ(xyz(out[7])[1], 0.4f) << "respawn points stand just above the road";
+    EXPECT_LT(std::abs(respawned[1] - 0.4f), 0.6f) << "on the road again: " << out[13];
+    EXPECT_GT(respawned[2], 250) << "on the river's bank: " << out[13];
+    EXPECT_EQ(out[14], "ok");
+    EXPECT_EQ(out[15].rfind("error: ", 0), 0u) << out[15];
+    EXPECT_EQ(out[16].rfind("error: ", 0), 0u) << out[16];
+    EXPECT_EQ(out[17].rfind("error: ", 0), 0u) << out[17];
+    EXPECT_EQ(out[18].rfind("error: ", 0), 0u) << out[18];
+    EXPECT_EQ(out[19].rfind("error: ", 0), 0u) << out[19];
+    EXPECT_EQ(out[20], "ok");
+    EXPECT_EQ(out[21], "ok") << "Escape quits in the next frame; nothing is answered after it";
 }
 
 }  // namespace
