@@ -1,6 +1,8 @@
 #pragma once
 // A line (or lines) of text drawn inside its rect. Labels let the pointer through by default, so a
 // score or a speed readout over the screen does not swallow taps meant for the controls below.
+#include <cstddef>
+#include <limits>
 #include <string>
 
 #include "engine/core/types.h"
@@ -31,12 +33,18 @@ class TextLabel : public UiElement {
     // Where the text block sits in the rect.
     TextAlign align() const { return align_; }
     void setAlign(TextAlign align) { align_ = align; }
+    // How many characters (UTF-8 code points, line breaks counted) are drawn, for reveal effects: the
+    // text keeps its whole layout and place, only the characters past the count are left undrawn.
+    static constexpr std::size_t kAllCharacters = std::numeric_limits<std::size_t>::max();
+    std::size_t visibleCharacters() const { return visibleCharacters_; }
+    void setVisibleCharacters(std::size_t count) { visibleCharacters_ = count; }
 
   private:
     std::string text_;
     float fontSize_ = 32;
     Color color_;
     TextAlign align_ = TextAlign::Center;
+    std::size_t visibleCharacters_ = kAllCharacters;
 };
 
 }  // namespace engine

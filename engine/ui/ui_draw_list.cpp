@@ -39,8 +39,20 @@ void addTriangles(ImDrawList& list, const std::vector<FillVertex>& triangles, Im
     }
 }
 
+// Byte offset just past the first `count` UTF-8 code points of text (its size when it has fewer).
+std::size_t visibleEnd(const std::string& text, std::size_t count) {
+    if (count == TextLabel::kAllCharacters) return text.size();
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && seen++ == count) return i;
+    }
+    return text.size();
+}
+
 void drawText(ImDrawList& list, const ImFont& font, const TextLabel& label, const Box2& rect, float scale) {
     if (label.text().empty()) return;
+    const std::size_t drawnEnd = visibleEnd(label.text(), label.visibleCharacters());
     const float size = label.fontSize() * scale;
     const ImU32 color = packed(label.color());
     const int align = static_cast<int>(label.align());
@@ -57,7 +69,9 @@ void drawText(ImDrawList& list, const ImFont& font, const TextLabel& label, cons
         const std::string_view line = rest.substr(0, end);
         const ImVec2 extent = f.CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size());
         const float x = rect.min.x + (rect.width() - extent.x) * column;
-        list.AddText(&font, size, ImVec2(x, y), color, line.data(), line.data() + line.size());
+        const auto lineStart = static_cast<std::size_t>(line.data() - text.data());
+        const std::size_t drawn = drawnEnd > lineStart ? std::min(line.size(), drawnEnd - lineStart) : 0;
+        if (drawn > 0) list.AddText(&font, size, ImVec2(x, y), color, line.data(), line.data() + drawn);
         y += size;
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);

@@ -1,0 +1,223 @@
+// The controller's running services of play: the fuel tank and its refill screen, the extra tank a
+// rewarded video grants, the respawn after a fall into water, filling and clearing the traffic, and
+// when interstitials and the banner are loaded and shown.
+#include <string>
+
+#include "ads/admob_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/mobile_ads/ad_types.h"
+#include "engine/physics/physics_body.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/image.h"
+#include "game/canvas_handler.h"
+#include "game/scene_parts.h"
+#include "kits/chase_camera.h"
+#include "kits/motorbike_controller.h"
+#include "traffic/traffic_lane_manager.h"
+
+namespace game {
+
+namespace {
+
+engine::KeyValueStore& store() { return engine::KeyValueStore::main(); }
+
+void setFill(const engine::Ref<engine::Image>& image, float level) {
+    if (image) image->setFillLevel(level);
+}
+
+void lowerFill(const engine::Ref<engine::Image>& image, float by) {
+    if (image) image->setFillLevel(image->fillLevel() - by);
+}
+
+constexpr float kWaterDrag = 15;  // per second: the bike sinks slowly while the screen is black
+
+}  // namespace
+
+void canvas_handler::startFuelTimer() {
+    cancelCalls("Timer_Start");  // one fuel timer, however often it is started
+    callRepeating("Timer_Start", 1, 1, [this] { Timer_Start(); });
+}
+
+void canvas_handler::StartTimer() {
+    setFill(fill_Image, 1);
+    CountForFuel = kFuelTicksPerTank;
+    startFuelTimer();
+}
+
+void canvas_handler::Timer_Start() {
+    if (!shown(GamePlay) || MissionContinue) return;
+    if (ExtraFueling) {
+        if (CountForFuel >= 1) {
+            CountForFuel -= 1;
+            lowerFill(extraFuelFillImg, kFuelPerTick);
+        } else {
+            ExtraFueling = false;
+            setFill(extraFuelFillImg, 0);
+            show(VideoIconFor2xFuel, true);
+            CountForFuel = kFuelTicksPerTank;
+        }
+        return;
+    }
+    if (CountForFuel >= 1) {
+        CountForFuel -= 1;
+        lowerFill(fill_Image, kFuelPerTick);
+        return;
+    }
+    setChaseCameraEnabled(false);
+    cancelCalls("Timer_Start");
+    setBikeControl(false);
+    setFill(fill_Image, 0);
+    reset_all_inputs();
+    setFill(fill_img_on_panel, 0);
+    callLater("LaterOff", 1, [this] { LaterOff(); });
+    hideMiniMap();
+}
+
+void canvas_handler::LaterOff() {
+    show(GamePlay, false);
+    show(childOf(fuelEndPanel, 1), false);
+    show(fuelEndPanel, true);
+    Fill_fuel_start = true;
+    hideMiniMap();
+    if (ads::AdmobManager* ads = adManager()) ads->ShowBannerAd();
+}
+
+void canvas_handler::fillfuelComplete() {
+    show(childOf(fuelEndPanel, 1), true);
+    Fill_fuel_start = false;
+    Beep_sound();
+}
+
+void canvas_handler::OnClickFuelFill() {
+    playOneShot(btn_click, 1);
+    setChaseCameraEnabled(true);
+    show(GamePlay, true);
+    show(fuelEndPanel, false);
+    CountForFuel = kFuelTicksPerTank;
+    startFuelTimer();
+    ShowMiniMap();
+    setBikeControl(true);
+    resetPromoBanners();
+    if (ads::AdmobManager* ads = adManager()) ads->HideBannerAd();
+    show_admob();
+}
+
+void canvas_handler::WatchVideoAdForFreeFuel() {
+    playOneShot(btn_click, 1);
+    if (ExtraFueling) return;
+    store().setInt("AdForFuel", 1);
+    store().setInt("AdForCar", 0);
+    if (ads::AdmobManager* ads = adManager()) ads->ShowRewardBasedVideo();
+}
+
+void canvas_handler::RewardedFuel() {
+    setFill(extraFuelFillImg, 1);
+    ExtraFueling = true;
+    setFill(fill_Image, 1);
+    CountForFuel = kFuelTicksPerTank;
+    show(VideoIconFor2xFuel, false);
+    store().setInt("TotalWatchedVideos", store().getInt("TotalWatchedVideos", 0) + 1);
+    if (ads::AdmobManager* ads = adManager()) ads->RequestRewardedVideo("Fuel");
+}
+
+void canvas_handler::DroppedIntoWater() { startRoutine(RespawningStep(), "RespawningStep"); }
+
+engine::Routine canvas_handler::RespawningStep() {
+    setChaseCameraEnabled(false);
+    if (bikeControl && bikeControl->body()) bikeControl->body()->setDrag(kWaterDrag);
+    setBikeControl(false);
+    show(blackScreen, true);
+    reset_all_inputs();
+    co_await engine::WaitSeconds{1};
+    ReSpawn();
+    co_await engine::WaitSeconds{1};
+    show(blackScreen, false);
+    if (MissionContinue) callLater("MissionFail", 1, [this] { MissionFail(); });
+}
+
+void canvas_handler::ReSpawn() {
+    // The search area follows the points, however many the scene gives.
+    if (Dist.size() < Respawn_Objects.size()) Dist.resize(Respawn_Objects.size());
+    int nearest = -1;
+    if (Player) {
+        const engine::Vec3 bike = Player->transform().position();
+        for (temp2 = 0; temp2 < static_cast<int>(Respawn_Objects.size()); ++temp2) {
+            const auto& point = Respawn_Objects[temp2];
+            if (!point) continue;
+            Dist[temp2] = glm::distance(bike, point->transform().position());
+            if (nearest < 0 || Dist[temp2] < Dist[nearest]) nearest = temp2;  // ties keep the earlier
+        }
+    }
+    if (bikeControl && bikeControl->body()) bikeControl->body()->setDrag(0);
+    if (nearest >= 0 && bikeControl) {
+        // The bike faces the way the point faces: each point is set along a road.
+        const engine::Transform& point = Respawn_Objects[nearest]->transform();
+        bikeControl->teleport(point.position(), point.rotation());
+    } else if (nearest < 0) {
+        engine::Log::error("canvas_handler: no respawn point to return the bike to; give Respawn_Objects one");
+    }
+    setChaseCameraEnabled(true);
+    if (kits::ChaseCamera* camera = chaseCamera()) camera->snap();
+    setBikeControl(true);
+}
+
+void canvas_handler::RespawnTraffic() {
+    auto* traffic = traffic::TrafficLaneManager::Instance.get();
+    if (!traffic) {
+        engine::Log::error("canvas_handler: no traffic manager in the scene; riding without traffic");
+        return;
+    }
+    traffic->SetActiveMap(0);
+    registerTrafficWatch();
+    // A city without enough free lane starts would keep the loop going for ever: stop after a run of
+    // attempts that add nothing and ride on with the traffic there is.
+    int fruitless = 0;
+    while (traffic->TotalAIVehicles < kTrafficTarget) {
+        const int before = traffic->TotalAIVehicles;
+        traffic->SpawnRandomTrafficVehicle(-1, -1);
+        if (traffic->TotalAIVehicles > before) {
+            fruitless = 0;
+        } else if (++fruitless >= kMaxFruitlessSpawns) {
+            engine::Log::info("canvas_handler: traffic fill stopped at " + std::to_string(traffic->TotalAIVehicles) +
+                              " of " + std::to_string(kTrafficTarget) + " vehicles; " +
+                              std::to_string(kMaxFruitlessSpawns) + " spawn attempts in a row found no room");
+            break;
+        }
+    }
+    DestroyTraffic = true;
+}
+
+void canvas_handler::DeSpawnAllTrafic() {
+    if (auto* traffic = traffic::TrafficLaneManager::Instance.get()) traffic->DespawnAllTraffic();
+    if (TransformForTraffic) TransformForTraffic->transform().setParent(nullptr, true);
+    DestroyTraffic = false;
+}
+
+void canvas_handler::LoadInterstitial() {
+    ads::AdmobManager* ads = adManager();
+    if (!ads) return;
+    ads->RequestInterstitial(false);
+    ads->RequestBanner(engine::AdSize::mediumRectangle(), engine::AdPosition::TopLeft, true);
+}
+
+void canvas_handler::show_admob() {
+    ads::AdmobManager* ads = adManager();
+    if (ads && ads->IsInterstitialReady()) {
+        startRoutine(wait_advert(), "wait_advert");
+    } else {
+        LoadInterstitial();
+    }
+}
+
+engine::Routine canvas_handler::wait_advert() {
+    show(loading_advert_panel, true);
+    co_await engine::WaitSeconds{2};
+    if (ads::AdmobManager* ads = adManager()) ads->ShowInterstitial();
+    co_await engine::WaitSeconds{1};
+    show(loading_advert_panel, false);
+    co_await engine::WaitSeconds{3};
+    LoadInterstitial();
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#include "game/keyboard_rider.h"
+
+#include "engine/core/scene.h"
+#include "engine/input/key_bindings.h"
+#include "game/canvas_handler.h"
+#include "game/scene_parts.h"
+
+namespace game {
+
+using engine::Control;
+using engine::KeyBindings;
+
+void KeyboardRider::release() {
+    canvas_handler* controller = canvas_handler::instance.get();
+    if (controller) {
+        if (throttle_) controller->Accelration(0);
+        if (brake_) controller->Brake(0);
+        if (steering_ != 0) controller->Steering(0);
+        if (handbrake_) controller->HandBrake(false);
+        if (boost_) controller->Nitro(false);
+    }
+    throttle_ = brake_ = handbrake_ = boost_ = false;
+    steering_ = 0;
+    riding_ = false;
+}
+
+void KeyboardRider::onFrame() {
+    canvas_handler* controller = canvas_handler::instance.get();
+    const bool canRide = controller && shown(controller->GamePlay) && controller->GamePlay->activeInTree() &&
+                         !shown(controller->Quit_Panel) && scene().clock().speed() > 0;
+    if (!canRide) {
+        if (riding_) release();
+        return;
+    }
+    riding_ = true;  // keys held as play (re)starts are forwarded now, from a released state
+    const bool throttle = KeyBindings::held(Control::Throttle);
+    if (throttle != throttle_) controller->Accelration(throttle ? 1.0f : 0.0f);
+    throttle_ = throttle;
+    const bool brake = KeyBindings::held(Control::Brake);
+    if (brake != brake_) controller->Brake(brake ? 1.0f : 0.0f);
+    brake_ = brake;
+    const float steering = KeyBindings::axis(Control::SteerLeft, Control::SteerRight);
+    if (steering != steering_) controller->Steering(steering);
+    steering_ = steering;
+    const bool handbrake = KeyBindings::held(Control::Handbrake);
+    if (handbrake != handbrake_) controller->HandBrake(handbrake);
+    handbrake_ = handbrake;
+    const bool boost = KeyBindings::held(Control::Boost);
+    if (boost != boost_) controller->Nitro(boost);
+    boost_ = boost;
+    if (KeyBindings::pressed(Control::NextCamera)) controller->ChangeCamera();
+    if (KeyBindings::pressed(Control::ResetBike)) controller->ResetCar();
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// Riding from the keyboard or a gamepad through the same operations as the on-screen controls: each
+// control's change (press or release) calls canvas_handler's Accelration, Brake, Steering, HandBrake,
+// Nitro, ChangeCamera or ResetCar, so keys and buttons can be used side by side. Works while the HUD is
+// shown and the game runs; a hidden HUD or a pause releases what the keys held, and keys still held when
+// play goes on are forwarded again.
+#include "engine/core/component.h"
+
+namespace game {
+
+class KeyboardRider : public engine::Component {
+  public:
+    void onFrame() override;
+
+  private:
+    void release();
+
+    // What the keys last asked for, so only changes are forwarded.
+    bool throttle_ = false;
+    bool brake_ = false;
+    float steering_ = 0;  // -1..1
+    bool handbrake_ = false;
+    bool boost_ = false;
+    bool riding_ = false;  // the keys drive the bike now
+};
+
+}  // namespace game

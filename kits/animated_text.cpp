@@ -1,0 +1,62 @@
+#include "kits/animated_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/text_label.h"
+
+namespace kits {
+namespace {
+
+std::size_t codePoints(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+}  // namespace
+
+engine::TextLabel* AnimatedText::label() const {
+    return object().get<engine::TextLabel>();
+}
+
+void AnimatedText::setText(std::string text) {
+    text_ = std::move(text);
+    if (engine::TextLabel* l = label()) l->setText(text_);
+}
+
+const std::string& AnimatedText::text() const {
+    // The label is the truth: someone may have written it directly.
+    if (const engine::TextLabel* l = label()) return l->text();
+    return text_;
+}
+
+void AnimatedText::play() {
+    engine::TextLabel* l = label();
+    if (!l) return;
+    shown_ = 0;
+    playing_ = true;
+    l->setVisibleCharacters(0);
+}
+
+void AnimatedText::onFrame() {
+    if (!playing_) return;
+    engine::TextLabel* l = label();
+    if (!l) {
+        playing_ = false;
+        return;
+    }
+    const float rate = std::isfinite(charactersPerSecond) && charactersPerSecond > 0 ? charactersPerSecond : 40;
+    shown_ += rate * time().delta();
+    const std::size_t total = codePoints(l->text());
+    if (shown_ >= static_cast<float>(total)) {
+        playing_ = false;
+        l->setVisibleCharacters(engine::TextLabel::kAllCharacters);
+        return;
+    }
+    l->setVisibleCharacters(static_cast<std::size_t>(shown_));
+}
+
+}  // namespace kits

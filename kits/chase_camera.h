@@ -1,0 +1,56 @@
+#pragma once
+// The camera behind the bike. It sits at the current view's offset behind and above its target,
+// eases towards it (position and aim smoothed over a fraction of a second), and a sphere cast from the
+// target to that spot pulls it in front of any building in between. Disabled, it stays where it is.
+#include <array>
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/types.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace kits {
+
+class ChaseCamera : public engine::Component {
+  public:
+    struct View {
+        float distance;  // metres behind the target, along its heading
+        float height;    // metres above the target
+        float lookAhead; // metres ahead of the target the camera aims at
+    };
+    static constexpr int kViewCount = 3;
+    // 0 near behind, 1 far behind, 2 high.
+    std::array<View, kViewCount> views{{{4.5f, 1.8f, 3}, {8, 3, 4}, {6, 9, 2}}};
+    float positionSmoothingSeconds = 0.15f;  // time constant of the position easing, >= 0 (0: none)
+    float aimSmoothingSeconds = 0.08f;       // time constant of the aim easing, >= 0
+    float collisionRadius = 0.3f;            // metres of the sphere kept clear of walls, > 0
+    // Layers that block the view; the default skips nothing, the scene leaves out the bike and traffic.
+    std::uint32_t obstacleLayers = ~std::uint32_t{0};
+
+    void follow(engine::Ref<engine::SceneObject> target);
+    engine::Ref<engine::SceneObject> target() const { return target_; }
+    void nextView();
+    int view() const { return view_; }
+    void setView(int view);  // wraps into 0..kViewCount-1
+
+    // Moves straight to the current view's spot, no easing (after a teleport of the target).
+    void snap();
+
+    void onFrame() override;
+
+  private:
+    engine::Vec3 desiredPosition(engine::Vec3& aim) const;
+    void place(float dt, bool immediate);
+
+    engine::Ref<engine::SceneObject> target_;
+    int view_ = 0;
+    engine::Vec3 smoothedOffset_{0};  // camera position relative to the target
+    engine::Vec3 smoothedAim_{0};     // aim point relative to the target
+    bool placed_ = false;
+};
+
+}  // namespace kits

@@ -1,0 +1,16 @@
+#pragma once
+// Marks an object the minimap draws as an icon while the object is active.
+#include "engine/core/component.h"
+
+namespace kits {
+
+class MinimapIcon : public engine::Component {
+  public:
+    enum class Kind { MissionMarker, Checkpoint, Destination, Target };
+    Kind kind = Kind::MissionMarker;
+
+    MinimapIcon() = default;
+    explicit MinimapIcon(Kind k) : kind(k) {}
+};
+
+}  // namespace kits

@@ -1,0 +1,115 @@
+#pragma once
+// The player's bike: an arcade two-wheeler on one physics body and two wheel colliders. It stands
+// upright by itself (a stabilising torque holds the body's roll at the lean the turn asks for and
+// damps its pitch), so it never falls over on its own; the lean and a small wheelie under hard
+// throttle are what the rider sees. Inputs are public fields the game (or RiderInput) writes every
+// frame; the bike reads them in its physics step.
+//
+// Expected object tree (built by the scene's bike templates): the root carries this component and is
+// tagged "Player"; the controller adds what is missing on its creation: a PhysicsBody on the root, a
+// child "Collider" with a capsule tagged "Player_collider", two child wheel objects with
+// VehicleWheel components, and a child "Visual" the lean and wheelie turn (put the bike's look under
+// it). Objects already there under those names are used as they are.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/types.h"
+
+namespace engine {
+class Collider;
+class PhysicsBody;
+class SceneObject;
+class SoundClip;
+class SoundEmitter;
+class VehicleWheel;
+}  // namespace engine
+
+namespace kits {
+
+// What makes one bike differ from another.
+struct BikeTuning {
+    float topSpeedKmh = 140;       // km/h on a flat road at full throttle without boost, 10..400
+    float accelerationMps2 = 6;    // m/s^2 from standstill at full throttle, > 0
+    float brakingMps2 = 9;         // m/s^2 at full brake on dry road, > 0
+    float steeringLockDeg = 32;    // degrees of front wheel at full steering and walking pace, 1..60
+    float grip = 1;                // 0..1+ : scales sideways tyre grip (1 = road tyre)
+    float massKg = 220;            // bike and rider, kilograms, > 0
+};
+
+class MotorbikeController : public engine::Component {
+  public:
+    static constexpr float kBoostMax = 100;            // reserve units
+    static constexpr float kBoostDrainPerSecond = 25;  // reserve units a second while boosting
+    static constexpr float kBoostRefillPerSecond = 5;  // reserve units a second while not boosting
+    static constexpr float kBoostSpeedFactor = 1.3f;   // top speed and pull while boosting
+    static constexpr float kResetLift = 1.5f;          // metres above the current position
+    static constexpr float kMaxLeanDeg = 40;           // degrees of visible lean at most
+    static constexpr float kMaxWheelieDeg = 8;         // degrees the front lifts at most
+
+    BikeTuning tuning;
+
+    // Rider inputs, read every physics step.
+    float throttle = 0;        // 0..1
+    float brake = 0;           // 0..1: brakes, and reverses slowly once stopped
+    float steering = 0;        // -1 (left) .. 1 (right)
+    bool handbrake = false;    // locks the rear wheel
+    bool boost = false;        // extra pull and top speed while the reserve lasts
+    bool tiltSteering = false; // steering comes from the device tilt instead of `steering`
+    bool controlEnabled = true;  // false: inputs ignored, the bike coasts and brakes gently
+
+    // Sounds; null clips are silent. The engine note loops with its pitch following engine speed,
+    // the skid plays while a tyre slides.
+    std::shared_ptr<engine::SoundClip> engineClip;
+    std::shared_ptr<engine::SoundClip> skidClip;
+
+    // Raised once each time the bike's collider enters a trigger volume.
+    std::function<void(engine::SceneObject& volume)> onVolumeEntered;
+
+    float boostReserve() const { return boostReserve_; }  // 0..100
+    // Upright in the world's default orientation, kResetLift metres above where it is, still.
+    void resetUpright();
+    void teleport(const engine::Vec3& position, const engine::Quat& rotation);
+
+    float speedKmh() const;          // along the bike's heading; negative when reversing
+    engine::PhysicsBody* body() const;
+    float leanDeg() const { return leanDeg_; }        // visible lean, positive to the right
+    float wheelieDeg() const { return wheelieDeg_; }  // visible front lift
+    float engineRpm() const { return engineRpm_; }    // revolutions a minute of the engine note
+    bool skidding() const { return skidding_; }
+
+    void onCreate() override;
+    void onSceneStart() override;
+    void onPhysicsStep() override;
+    void onFrame() override;
+    void onVolumeEnter(const engine::TriggerEvent& event) override;
+    void onVolumeExit(const engine::TriggerEvent& event) override;
+
+  private:
+    void build();
+    void drive(float dt);
+    void stabilise(float dt);
+    void updateSounds();
+
+    engine::Ref<engine::PhysicsBody> body_;
+    engine::Ref<engine::VehicleWheel> front_;
+    engine::Ref<engine::VehicleWheel> rear_;
+    engine::Ref<engine::SceneObject> visual_;
+    engine::Ref<engine::SoundEmitter> engineSound_;
+    engine::Ref<engine::SoundEmitter> skidSound_;
+    float boostReserve_ = kBoostMax;
+    float leanDeg_ = 0;
+    float wheelieDeg_ = 0;
+    float engineRpm_ = 0;
+    float steerDeg_ = 0;
+    bool skidding_ = false;
+    struct Inside {
+        engine::Ref<engine::SceneObject> volume;
+        int colliders = 0;  // of the bike's colliders in it now
+    };
+    std::vector<Inside> volumesInside_;
+};
+
+}  // namespace kits
