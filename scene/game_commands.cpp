@@ -8,6 +8,7 @@
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_body.h"
 #include "game/canvas_handler.h"
 #include "kits/waypoint_car_ai.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/texture_box.h"
 #include "engine/ui/ui_rect.h"
-#include "promo/rpx_handler.h"
+#include "promo/promo_setup.h"
 #include "scene/ui_sprites.h"
 
 namespace scene {
@@ -141,15 +141,11 @@ class Builder {
     // A promo banner view of the main set: shows its banner and opens its store page when tapped.
     void promoBanner(const std::string& name, SceneObject& parent, int bannerID, Vec2 anchor, Vec2 position,
                      Vec2 size) {
-        SceneObject& banner = at(name, parent, anchor, position, size);
-        banner.add<TextureBox>();
-        Button& tap = banner.add<Button>();
-        auto& handler = banner.add<promo::RPX_Handler>();
-        handler.bannerID = bannerID;
-        handler.backscreen_ad = false;
-        tap.addClickHandler([ref = Ref<promo::RPX_Handler>(handler)] {
-            if (promo::RPX_Handler* h = ref.get()) h->FncBtnPress();
-        });
+        UiRect& rect = *promo::addBannerView(s_, parent, name, bannerID, false).get<UiRect>();
+        rect.setAnchor(anchor);
+        rect.setPivot(anchor);
+        rect.setPosition(position);
+        rect.setSize(size);
     }
 
   private:
@@ -158,6 +154,12 @@ class Builder {
 };
 
 constexpr Vec2 kBannerSize{240, 120};  // reference pixels: the feed's images at 0.75 scale
+
+// Two promo banners side by side along the bottom of a dialog screen, below its card.
+void promoRow(Builder& b, SceneObject& screen, const std::string& name) {
+    b.promoBanner(name + "_1", screen, 1, kBottom, {-130, 16}, kBannerSize);
+    b.promoBanner(name + "_2", screen, 2, kBottom, {130, 16}, kBannerSize);
+}
 
 void buildMainMenu(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& menu = b.screen("MainMenuPanel", root, Color{kNight.r, kNight.g, kNight.b, 0.55f});
@@ -191,28 +193,28 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     ui.GamePlay = hud;
 
     // Top left: the fuel gauges, the second with the extra tank and its video offer.
-    SceneObject& fuel1 = b.card("FuelPanel1", hud, kTopLeft, {20, -20}, {300, 52}, kHudPlate, 18);
+    SceneObject& fuel1 = b.card("FuelPanel1", hud, kTopLeft, {20, -20}, {260, 56}, kHudPlate, 18);
     ui.FuelPanel1 = fuel1;
     b.text("FuelLabel", fuel1, kLeft, {12, 0}, {80, 40}, "FUEL", 24, kYellow, TextAlign::Left);
-    ui.fill_Image = b.gauge("FuelGauge", fuel1, kRight, {-12, 0}, {196, 24}, "fill_Image", kYellow);
+    ui.fill_Image = b.gauge("FuelGauge", fuel1, kRight, {-12, 0}, {160, 24}, "fill_Image", kYellow);
 
-    SceneObject& fuel2 = b.card("FuelPanel2", hud, kTopLeft, {20, -80}, {300, 52}, kHudPlate, 18);
+    SceneObject& fuel2 = b.card("FuelPanel2", hud, kTopLeft, {20, -84}, {260, 56}, kHudPlate, 18);
     ui.FuelPanel2 = fuel2;
     b.text("ExtraFuelLabel", fuel2, kLeft, {12, 0}, {80, 40}, "EXTRA", 22, kCyan, TextAlign::Left);
-    ui.extraFuelFillImg = b.gauge("ExtraFuelGauge", fuel2, kLeft, {92, 0}, {120, 24}, "extraFuelFillImg", kCyan);
+    ui.extraFuelFillImg = b.gauge("ExtraFuelGauge", fuel2, kLeft, {88, 0}, {72, 24}, "extraFuelFillImg", kCyan);
     ui.extraFuelFillImg->setFillLevel(0);
-    SceneObject& offer = b.at("VideoIconFor2xFuel", fuel2, kRight, {-8, 0}, {76, 40});
+    SceneObject& offer = b.at("VideoIconFor2xFuel", fuel2, kRight, {-4, 0}, {88, 50});
     ui.VideoIconFor2xFuel = offer;
-    SceneObject& offerButton = b.button("WatchVideoAdForFreeFuel", offer, kCentre, {0, 0}, {76, 40}, kOrange, "");
+    SceneObject& offerButton = b.button("WatchVideoAdForFreeFuel", offer, kCentre, {0, 0}, {88, 50}, kOrange, "");
     b.caption("FuelVideoLabel", offerButton, "+ TANK", 18);
 
     // The minimap under the gauges: child 0 carries the minimap kit, child 1 the canvas that shows it.
-    SceneObject& miniMap = b.at("MiniMap", hud, kTopLeft, {20, -144}, {210, 210});
+    SceneObject& miniMap = b.at("MiniMap", hud, kTopLeft, {20, -152}, {210, 210});
     ui.MiniMap = miniMap;
     b.cover("MiniMapCamera", miniMap);
     SceneObject& mapCanvas = b.cover("MiniMapCanvas", miniMap);
     mapCanvas.add<Canvas>().setSortOrder(1);
-    SceneObject& frame = b.card("MiniMapFrame", mapCanvas, kTopLeft, {20, -144}, {210, 210}, kHudPlate, 24);
+    SceneObject& frame = b.card("MiniMapFrame", mapCanvas, kTopLeft, {20, -152}, {210, 210}, kHudPlate, 24);
     SceneObject& picture = b.cover("MiniMapImage", frame);
     picture.get<UiRect>()->setSize({-12, -12});
     ui.miniMapImage = picture.add<TextureBox>();
@@ -224,22 +226,22 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     b.caption("TimerText", timer, "0:00", 40, kWhite);
     timer.setActive(false);
 
-    SceneObject& checkpoints = b.card("CPCounter", hud, kTop, {-110, -84}, {200, 48}, kHudPlate, 18);
+    SceneObject& checkpoints = b.card("CPCounter", hud, kTop, {-100, -122}, {180, 48}, kHudPlate, 18);
     ui.CPCounter = checkpoints;
-    b.text("CPcounterText", checkpoints, kRight, {-12, 0}, {100, 40}, "0 / 7", 28, kYellow, TextAlign::Right);
-    b.text("CPCounterLabel", checkpoints, kLeft, {12, 0}, {90, 40}, "CHECK", 22, kMuted, TextAlign::Left);
+    b.text("CPcounterText", checkpoints, kRight, {-12, 0}, {90, 40}, "0 / 7", 28, kYellow, TextAlign::Right);
+    b.text("CPCounterLabel", checkpoints, kLeft, {12, 0}, {70, 40}, "CP", 22, kMuted, TextAlign::Left);
     checkpoints.setActive(false);
 
-    SceneObject& distance = b.card("DistCounter", hud, kTop, {110, -84}, {200, 48}, kHudPlate, 18);
+    SceneObject& distance = b.card("DistCounter", hud, kTop, {100, -122}, {180, 48}, kHudPlate, 18);
     ui.DistCounter = distance;
-    b.text("DistcounterText", distance, kRight, {-12, 0}, {110, 40}, "0 / 100", 28, kCyan, TextAlign::Right);
-    b.text("DistCounterLabel", distance, kLeft, {12, 0}, {80, 40}, "DIST", 22, kMuted, TextAlign::Left);
+    b.text("DistcounterText", distance, kRight, {-12, 0}, {100, 40}, "0 / 100", 28, kCyan, TextAlign::Right);
+    b.text("DistCounterLabel", distance, kLeft, {12, 0}, {60, 40}, "M", 22, kMuted, TextAlign::Left);
     distance.setActive(false);
 
-    SceneObject& health = b.at("HealthBar", hud, kTop, {0, -142}, {320, 28});
+    SceneObject& health = b.at("HealthBar", hud, kTop, {0, -84}, {300, 28});
     ui.HealthBar = health;
-    b.gauge(health, "HealthFillImg", {320, 28}, kRed);
-    b.text("HealthLabel", health, kCentre, {0, 0}, {320, 28}, "HEALTH", 18, kWhite);
+    b.gauge(health, "HealthFillImg", {300, 28}, kRed);
+    b.text("HealthLabel", health, kCentre, {0, 0}, {300, 28}, "HEALTH", 18, kWhite);
     health.setActive(false);
 
     // Top right: cash, then a column of pause, camera and reset.
@@ -249,10 +251,12 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     b.button("ChangeCamera", hud, kTopRight, {-20, -108}, {76, 76}, kSlate, "CAM", 22);
     b.button("ResetCar", hud, kTopRight, {-20, -196}, {76, 76}, kSlate, "RESET", 18);
 
-    // Bottom centre: the speed readout and the choice of steering.
-    ui.SpeedText = b.text("SpeedText", hud, kBottom, {0, 84}, {240, 50}, "", 36, kWhite);
-    b.button("ControlTypeButtons", hud, kBottom, {-75, 20}, {140, 52}, kBlue, "BUTTONS", 22);
-    b.button("ControlTypeTilt", hud, kBottom, {75, 20}, {140, 52}, kSlate, "TILT", 22);
+    // Beside them: the choice of steering, buttons or tilt.
+    b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "KEYS", 18);
+    b.button("ControlTypeTilt", hud, kTopRight, {-108, -196}, {76, 76}, kSlate, "TILT", 18);
+
+    // Bottom centre: the speed readout.
+    ui.SpeedText = b.text("SpeedText", hud, kBottom, {0, 84}, {200, 50}, "", 36, kWhite);
 
     // Bottom left: the steering buttons (both bound to Steering).
     SceneObject& steer = b.at("LRBtn", hud, kBottomLeft, {24, 24}, {340, 160});
@@ -282,12 +286,11 @@ void buildLoadingCover(Builder& b, GameUi& ui, SceneObject& root) {
 void buildPause(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& pause = b.screen("Pause_Panel", root, kDim);
     ui.Pause_Panel = pause;
-    SceneObject& box = b.card("PauseCard", pause, kCentre, {0, 0}, {520, 420});
+    SceneObject& box = b.card("PauseCard", pause, kCentre, {0, 60}, {520, 360});
     b.text("PauseTitle", box, kTop, {0, -26}, {480, 70}, "PAUSED", 60, kOrange);
-    b.button("Pause_Resume", box, kCentre, {0, 20}, {340, 90}, kGreen, "RESUME", 40);
-    b.button("Home", box, kCentre, {0, -100}, {340, 80}, kSlate, "MAIN MENU", 34);
-    b.promoBanner("PromoPause_1", pause, 1, kLeft, {40, 0}, kBannerSize);
-    b.promoBanner("PromoPause_2", pause, 2, kRight, {-40, 0}, kBannerSize);
+    b.button("Pause_Resume", box, kCentre, {0, 0}, {340, 90}, kGreen, "RESUME", 40);
+    b.button("Home", box, kBottom, {0, 30}, {340, 80}, kSlate, "MAIN MENU", 34);
+    promoRow(b, pause, "PromoPause");
     pause.setActive(false);
 }
 
@@ -306,7 +309,7 @@ void statRow(Builder& b, SceneObject& parent, const std::string& name, const std
              GameUi::Text& value, GameUi::Gauge& bar, Color color) {
     b.text(name + "Caption", parent, kTopLeft, {24, y}, {200, 36}, caption, 26, kMuted, TextAlign::Left);
     value = b.text(name, parent, kTopRight, {-24, y}, {120, 36}, "0", 30, kWhite, TextAlign::Right);
-    bar = b.gauge(name + "Bar", parent, kTopLeft, {24, y - 40}, {312, 20}, name + "Img", color);
+    bar = b.gauge(name + "Bar", parent, kTopLeft, {24, y - 40}, {292, 20}, name + "Img", color);
 }
 
 void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
@@ -317,16 +320,13 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
     b.button("CloseGarage", garage, kTopRight, {-20, -20}, {76, 76}, kRed, "X", 40);
 
     // Left: the bike's number and figures.
-    SceneObject& stats = b.card("StatsCard", garage, kLeft, {24, 10}, {360, 360});
+    SceneObject& stats = b.card("StatsCard", garage, kLeft, {24, 10}, {340, 360});
     b.text("CarNoCaption", stats, kTopLeft, {24, -20}, {150, 50}, "BIKE", 34, kMuted, TextAlign::Left);
     ui.CarNoText = b.text("CarNoText", stats, kTopLeft, {110, -20}, {120, 50}, "1", 44, kYellow, TextAlign::Left);
     statRow(b, stats, "SpeedStat", "SPEED", -96, ui.SpeedStat, ui.SpeedStatImg, kGreen);
     statRow(b, stats, "EngineStat", "ENGINE", -176, ui.EngineStat, ui.EngineStatImg, kOrange);
     statRow(b, stats, "SteerStat", "STEERING", -256, ui.SteerStat, ui.SteerStatImg, kCyan);
 
-    // Browse the bikes either side of the stage.
-    b.arrowButton("Previous", garage, kCentre, {-250, 10}, {96, 96}, kSlate, true);
-    b.arrowButton("Next", garage, kCentre, {250, 10}, {96, 96}, kSlate, false);
 
     // Right: the lock with the video offer, shown only for a locked bike.
     SceneObject& lock = b.card("LockObj", garage, kRight, {-24, 10}, {340, 360}, Color{0.18f, 0.06f, 0.08f, 0.92f});
@@ -351,6 +351,9 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& select = b.at("SelectPlayerBtn", garage, kBottom, {0, 24}, {320, 84});
     ui.SelectPlayerBtn = select;
     b.button("SelectPlayer", select, kCentre, {0, 0}, {320, 84}, kGreen, "SELECT", 40);
+    // Browse the bikes either side of the select button.
+    b.arrowButton("Previous", garage, kBottom, {-240, 24}, {96, 84}, kSlate, true);
+    b.arrowButton("Next", garage, kBottom, {240, 24}, {96, 84}, kSlate, false);
     garage.setActive(false);
 }
 
@@ -382,25 +385,23 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& assign = b.screen("MissionAssignPanel", root, kDim);
     ui.MissionAssignPanel = assign;
     // Child 0 is the card; its children 0 and 1 are the two buttons (Go, Continue).
-    SceneObject& box = b.card("MissionCard", assign, kCentre, {0, 20}, {680, 440});
+    SceneObject& box = b.card("MissionCard", assign, kCentre, {0, 60}, {680, 420});
     b.button("Go", box, kBottom, {-140, 28}, {240, 84}, kGreen, "GO", 44);
     b.button("Continue", box, kBottom, {140, 28}, {240, 84}, kSlate, "LATER", 34);
     b.rounded(b.at("MissionHeader", box, kTop, {0, 0}, {680, 96}), {680, 96}, kCardLight, kCardRadius)
         .setCatchesPointer(false);
     ui.MissionNoText = b.text("MissionNoText", box, kTop, {0, -14}, {640, 70}, "MISSION NO 1", 52, kYellow);
     ui.MissionsDescriptionText = b.text("MissionsDescriptionText", box, kCentre, {0, 10}, {620, 180}, "", 30, kWhite);
-    b.promoBanner("PromoMission_1", assign, 1, kLeft, {24, 0}, kBannerSize);
-    b.promoBanner("PromoMission_2", assign, 2, kRight, {-24, 0}, kBannerSize);
+    promoRow(b, assign, "PromoMission");
     assign.setActive(false);
 
     auto endPanel = [&](const std::string& name, const std::string& title, Color color, const std::string& line) {
         SceneObject& panel = b.screen(name, root, kDim);
-        SceneObject& card = b.card(name + "Card", panel, kCentre, {0, 20}, {600, 360});
+        SceneObject& card = b.card(name + "Card", panel, kCentre, {0, 60}, {600, 360});
         b.text(name + "Title", card, kTop, {0, -30}, {560, 70}, title, 54, color);
         b.text(name + "Line", card, kCentre, {0, 10}, {560, 50}, line, 32, kWhite);
         b.button("Continue", card, kBottom, {0, 30}, {300, 84}, kGreen, "CONTINUE", 38);
-        b.promoBanner("Promo" + name + "_1", panel, 1, kLeft, {24, 0}, kBannerSize);
-        b.promoBanner("Promo" + name + "_2", panel, 2, kRight, {-24, 0}, kBannerSize);
+        promoRow(b, panel, "Promo" + name);
         panel.setActive(false);
         return Ref<SceneObject>(panel);
     };
@@ -408,13 +409,15 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     ui.Mf_Panel = endPanel("Mf_Panel", "MISSION FAILED", kRed, "Ride to a marker to try again");
 
     // The instruction banner: child 0 the animated text, child 1 holds the decoration (its child 0).
-    SceneObject& banner = b.card("InstructionText", root, kTop, {0, -186}, {820, 76}, Color{0.05f, 0.07f, 0.14f, 0.85f}, 24);
+    // An overlay over the HUD that never takes a tap meant for the controls under it.
+    SceneObject& banner = b.card("InstructionText", root, kTop, {0, -186}, {760, 76}, Color{0.05f, 0.07f, 0.14f, 0.85f}, 24);
+    banner.get<Image>()->setCatchesPointer(false);
     ui.InstructionText = banner;
     ui.instructionLabel = b.text("InstructionLabel", banner, kCentre, {0, 0}, {780, 70}, "", 28, kWhite);
     SceneObject& decoration = b.cover("InstructionDecoration", banner);
     SceneObject& glow = b.cover("InstructionGlow", decoration);
-    b.rounded(b.at("InstructionStripeLeft", glow, kLeft, {0, 0}, {14, 76}), {14, 76}, kYellow, 6);
-    b.rounded(b.at("InstructionStripeRight", glow, kRight, {0, 0}, {14, 76}), {14, 76}, kYellow, 6);
+    b.rounded(b.at("InstructionStripeLeft", glow, kLeft, {0, 0}, {14, 76}), {14, 76}, kYellow, 6).setCatchesPointer(false);
+    b.rounded(b.at("InstructionStripeRight", glow, kRight, {0, 0}, {14, 76}), {14, 76}, kYellow, 6).setCatchesPointer(false);
     glow.setActive(false);
     banner.setActive(false);
 }
