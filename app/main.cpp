@@ -10,7 +10,8 @@
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
-#include "scene/demo_scene.h"
+#include "scene/ride_commands.h"
+#include "scene/ride_scene.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     promo::applyPromoFlags(flags);
     promo::addPromoCommands(runtime.console());
 
-    runtime.scene().setLoader(scene::buildDemoScene);
+    scene::addRideCommands(runtime.console(), runtime.scene());
+    runtime.scene().setLoader(scene::buildRideScene);
     runtime.scene().load();
 
     if (flags.console()) {

@@ -29,7 +29,7 @@ constexpr float kStaticSag = 0.08f;         // suspension compression standing s
 constexpr float kSuspensionDamping = 0.45f; // share of critical damping
 constexpr float kLateralGripG = 0.85f;      // sideways acceleration (g) a turn may ask for at grip 1
 constexpr float kReverseKmh = 12;           // top speed backwards
-constexpr float kCoastBrake = 0.12f;        // share of full braking while control is off
+constexpr float kCoastBrake = 0.22f;        // share of full braking while control is off
 constexpr float kRollResponse = 12;         // per second: how fast roll errors are taken out
 constexpr float kAirPitchResponse = 2.5f;   // per second: how fast the bike levels in the air
 

@@ -3,7 +3,12 @@
 // by straight two-way roads of two lanes each way (right-hand traffic). Every junction has up to four
 // arms; each arm's mouth lies kJunctionReach from the junction's centre, where the road lanes end and
 // the junction's own lanes begin. Junctions are shifted a little off the grid, by the seed.
+//
+// A river may run east to west between two rows of junctions: the roads across it stay only where a
+// bridge carries them, so the junctions on its banks lose that arm (as a junction on the grid's edge
+// does) and the lane network, the road surfaces and the navigation mesh follow by themselves.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/types.h"
@@ -30,6 +35,12 @@ class CityLayout {
     static constexpr int kArms = 4;
     static int opposite(int arm) { return (arm + 2) % kArms; }
 
+    struct River {
+        int southRow = 0;                 // junction row on the south bank; the row above is the north bank
+        std::vector<int> bridgeColumns;   // junction columns whose road crosses the river
+        float width = 40;                 // metres of water from bank to bank, centred between the rows
+    };
+
     // Sizes are checked by the caller (CityOptions); seed picks the offsets off the grid.
     CityLayout(int junctionsX, int junctionsZ, float spacing, std::uint64_t seed);
 
@@ -44,7 +55,22 @@ class CityLayout {
         return junctions_[static_cast<std::size_t>(junction)];
     }
 
-    // The junction at the far end of an arm, or -1 when the arm leads off the grid.
+    // Puts a river between rows southRow and southRow + 1. The caller checks it (riverError): the rows
+    // inside the grid, the bridges on columns of the grid, the water narrower than the gap between the
+    // two rows' roads.
+    void setRiver(River river) { river_ = std::move(river); }
+    const std::optional<River>& river() const { return river_; }
+    // Why the river cannot be put in this layout, or nothing when it can.
+    std::optional<const char*> riverError(const River& river) const;
+    // Whether the road between junction column x's rows z and z + 1 crosses the river on a bridge.
+    bool isBridge(int x, int z) const;
+    // Nominal z of the river's middle and its banks (metres); only with a river.
+    float riverMiddleZ() const;
+    float riverSouthBankZ() const { return riverMiddleZ() - river_->width / 2; }
+    float riverNorthBankZ() const { return riverMiddleZ() + river_->width / 2; }
+
+    // The junction at the far end of an arm, or -1 when the arm leads off the grid or across the river
+    // where no bridge is.
     int neighbour(int junction, int arm) const;
     // Unit horizontal direction from the junction's centre along the arm (towards its neighbour; the
     // grid axis for an arm off the grid).
@@ -60,6 +86,7 @@ class CityLayout {
     int junctionsZ_;
     float spacing_;
     std::vector<engine::Vec3> junctions_;
+    std::optional<River> river_;
 };
 
 }  // namespace scene

@@ -1,5 +1,7 @@
 #include "scene/city_scenery.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -32,32 +34,52 @@ engine::Ref<engine::SceneObject> buildRoadSurfaces(engine::Scene& scene, const C
     return roads;
 }
 
-void buildGround(engine::Scene& scene, const CityLayout& layout) {
-    const float margin = layout.spacing();
-    const float width = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + 2 * margin;
-    const float depth = static_cast<float>(layout.junctionsZ() - 1) * layout.spacing() + 2 * margin;
-    engine::SceneObject& ground = scene.createObject("Ground");
-    ground.transform().setPosition({width / 2 - margin, -kGroundBelowRoad, depth / 2 - margin});
-    ground.add<engine::MeshVisual>(
-        engine::planeMesh(width, depth),
-        std::make_shared<engine::Material>("Grass", engine::Color{0.33f, 0.5f, 0.28f, 1}));
-    // Triangles, one square per block: rays against one huge box shape miss it here and there.
-    const int cellsX = layout.junctionsX() + 1, cellsZ = layout.junctionsZ() + 1;
-    std::vector<Vec3> vertices;
-    std::vector<std::uint32_t> indices;
+namespace {
+
+// Appends a flat rectangle at y = 0 split into squares of at most `cell` metres, facing up: rays against
+// one huge triangle pair miss it here and there.
+void addGroundRectangle(std::vector<Vec3>& vertices, std::vector<std::uint32_t>& indices, float x0, float x1,
+                        float z0, float z1, float cell) {
+    const int cellsX = std::max(1, static_cast<int>(std::ceil((x1 - x0) / cell)));
+    const int cellsZ = std::max(1, static_cast<int>(std::ceil((z1 - z0) / cell)));
+    const auto base = static_cast<std::uint32_t>(vertices.size());
     for (int z = 0; z <= cellsZ; ++z) {
         for (int x = 0; x <= cellsX; ++x) {
-            vertices.push_back({width * (static_cast<float>(x) / cellsX - 0.5f), 0,
-                                depth * (static_cast<float>(z) / cellsZ - 0.5f)});
+            vertices.push_back({x0 + (x1 - x0) * static_cast<float>(x) / static_cast<float>(cellsX), 0,
+                                z0 + (z1 - z0) * static_cast<float>(z) / static_cast<float>(cellsZ)});
         }
     }
     const auto row = static_cast<std::uint32_t>(cellsX + 1);
     for (std::uint32_t z = 0; z < static_cast<std::uint32_t>(cellsZ); ++z) {
         for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(cellsX); ++x) {
-            const std::uint32_t a = z * row + x;
+            const std::uint32_t a = base + z * row + x;
             indices.insert(indices.end(), {a, a + row, a + row + 1, a, a + row + 1, a + 1});
         }
     }
+}
+
+}  // namespace
+
+void buildGround(engine::Scene& scene, const CityLayout& layout) {
+    const float margin = layout.spacing();
+    const float x0 = -margin, x1 = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + margin;
+    const float z0 = -margin, z1 = static_cast<float>(layout.junctionsZ() - 1) * layout.spacing() + margin;
+    const float cell = (x1 - x0) / static_cast<float>(layout.junctionsX() + 1);
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    if (layout.river()) {  // the river's bed and banks are the river's own (scene/river.h)
+        addGroundRectangle(vertices, indices, x0, x1, z0, layout.riverSouthBankZ(), cell);
+        addGroundRectangle(vertices, indices, x0, x1, layout.riverNorthBankZ(), z1, cell);
+    } else {
+        addGroundRectangle(vertices, indices, x0, x1, z0, z1, cell);
+    }
+    engine::SceneObject& ground = scene.createObject("Ground");
+    ground.transform().setPosition({0, -kGroundBelowRoad, 0});
+    std::vector<engine::Vec2> uvs;  // the grass texture repeats every 8 m
+    for (const Vec3& v : vertices) uvs.push_back({v.x / 8, v.z / 8});
+    ground.add<engine::MeshVisual>(
+        engine::Mesh::fromTriangles("ground", vertices, indices, std::move(uvs)),
+        std::make_shared<engine::Material>("Grass", engine::Color{0.33f, 0.5f, 0.28f, 1}));
     ground.add<engine::MeshCollider>(std::move(vertices), std::move(indices));
 }
 
@@ -70,6 +92,7 @@ void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_
     const float footprint = layout.spacing() - 2 * (CityLayout::kRoadHalfWidth + 5) -
                             2 * layout.spacing() * CityLayout::kJitterShareOfSpacing;
     for (int z = 0; z + 1 < layout.junctionsZ(); ++z) {
+        if (layout.river() && z == layout.river()->southRow) continue;  // the river's blocks
         for (int x = 0; x + 1 < layout.junctionsX(); ++x) {
             const Vec3 centre = (layout.junction(layout.junctionIndex(x, z)) +
                                  layout.junction(layout.junctionIndex(x + 1, z)) +

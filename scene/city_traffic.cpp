@@ -63,6 +63,10 @@ std::optional<std::string> cityOptionsError(const CityOptions& o) {
     if (!(o.spacing >= CityLayout::kMinSpacing && o.spacing <= CityLayout::kMaxSpacing)) {
         return outOfRange("junction spacing", o.spacing, CityLayout::kMinSpacing, CityLayout::kMaxSpacing);
     }
+    if (o.river) {
+        const CityLayout probe(o.junctionsX, o.junctionsZ, o.spacing, o.seed);
+        if (const auto error = probe.riverError(*o.river)) return std::string(*error);
+    }
     if (o.navigationJunctions < 1 || o.navigationJunctions > CityLayout::kMaxJunctions) {
         return outOfRange("navigation junctions", o.navigationJunctions, 1, CityLayout::kMaxJunctions);
     }
@@ -77,6 +81,7 @@ CityTraffic buildCityTraffic(engine::Scene& scene, const CityOptions& options) {
     TrafficLayers::applyTo(scene);
     CityTraffic city;
     city.layout.emplace(options.junctionsX, options.junctionsZ, options.spacing, options.seed);
+    if (options.river) city.layout->setRiver(*options.river);
     const CityLayout& layout = *city.layout;
     city.loop = MonitorLoop::aroundCentre(layout);
 

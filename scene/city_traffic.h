@@ -33,6 +33,9 @@ struct CityOptions {
     // takes more memory and time than it is worth. 1 .. 64.
     int navigationJunctions = 16;
     bool buildings = true;
+    // A river between two junction rows with its bridges (CityLayout::River); none by default. The
+    // water, bridges and respawn points themselves are the river's own (scene/river.h).
+    std::optional<CityLayout::River> river;
 };
 
 // Why the options cannot make a city, or nothing when they can.

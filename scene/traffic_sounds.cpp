@@ -80,4 +80,32 @@ std::shared_ptr<engine::SoundClip> burningClip() {
     return clip("burning", wave);
 }
 
+std::shared_ptr<engine::SoundClip> bikeEngineClip() {
+    const int frames = kRate;
+    std::vector<float> wave(static_cast<std::size_t>(frames));
+    Noise noise(19);
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        // Whole periods in the second (40 Hz firing and its harmonics) keep the loop seamless.
+        const float firing = std::sin(2 * kPi * 40 * t);
+        const float pulse = std::pow(std::max(0.0f, firing), 4.0f);
+        wave[static_cast<std::size_t>(i)] = 0.45f * pulse + 0.2f * std::sin(2 * kPi * 80 * t) +
+                                            0.1f * std::sin(2 * kPi * 120 * t) + 0.05f * noise.next();
+    }
+    return clip("bike engine", wave);
+}
+
+std::shared_ptr<engine::SoundClip> skidClip() {
+    const int frames = kRate;
+    std::vector<float> wave(static_cast<std::size_t>(frames));
+    Noise noise(23);
+    float band = 0;
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        band += (noise.next() - band) * 0.3f;
+        wave[static_cast<std::size_t>(i)] = 0.25f * band + 0.2f * std::sin(2 * kPi * 900 * t) * (0.6f + 0.4f * band);
+    }
+    return clip("skid", wave);
+}
+
 }  // namespace scene

@@ -84,6 +84,20 @@ void Runtime::addCoreCommands() {
         return "ok";
     });
 
+    // A scripted rider: the key stays down from the next frame until released.
+    c.add("hold", "hold KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
+        const ParsedKey parsed = parseKey(a[0]);
+        if (!parsed.key) return "error: " + parsed.error;
+        input_->queueKeyDown(*parsed.key);
+        return "ok";
+    });
+    c.add("unhold", "unhold KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
+        const ParsedKey parsed = parseKey(a[0]);
+        if (!parsed.key) return "error: " + parsed.error;
+        input_->queueKeyUp(*parsed.key);
+        return "ok";
+    });
+
     c.add("shown", "shown NAME", 1, 1, [this](const Console::Arguments& a) -> std::string {
         const SceneObject* object = scene_->find(a[0], true);
         if (!object) return "error: no object named '" + a[0] + "'";

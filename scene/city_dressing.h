@@ -1,0 +1,55 @@
+#pragma once
+// What makes the traffic's city look like one, all from the seed: a raised pavement with kerbs round
+// every block, lawns, buildings of varied footprints, heights, colours and window fronts (a few blocks
+// are parks instead), lane markings, street lamps and trees along the roads, ramps, and the
+// freeze-until-hit props (cones, barriers, crates) under one "Props" object. A city with a river gets
+// promenades on both banks, with ramps that launch into the water.
+//
+// Shared meshes and one texture per kind of surface keep the draw calls few: the renderer draws every
+// copy of a mesh with one texture in one instanced call, and the pavements, lawns and markings are one
+// merged mesh each.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/types.h"
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace scene {
+
+class CityLayout;
+
+struct DressingLayers {
+    // Small things drawn only near the camera (lamps, trees, props); buildings stay on "Obstacle".
+    static constexpr int kProps = 11;
+    static constexpr const char* kPropsName = "Props";
+    static bool name();  // names the layer (again is harmless); false when the name is taken elsewhere
+};
+
+struct CityDressingLevels {
+    static constexpr float kKerb = 0.14f;         // metres: pavement top above the road
+    static constexpr float kPavementWidth = 4.5f;  // metres from the kerb to a block's lawn or buildings
+};
+
+struct CityDressing {
+    engine::Ref<engine::SceneObject> root;   // "CityDressing"
+    engine::Ref<engine::SceneObject> props;  // "Props": every freeze-until-hit prop below it
+    std::vector<engine::Ref<engine::SceneObject>> ramps;
+    int buildings = 0;
+    int lamps = 0;
+    int trees = 0;
+    int freezeProps = 0;
+};
+
+// Dresses the city built on this layout (after scene::buildCityTraffic with buildings off).
+CityDressing dressCity(engine::Scene& scene, const CityLayout& layout, std::uint64_t seed);
+
+// The corners of a block's pavement (its kerb line) between junction columns x, x + 1 and rows z, z + 1,
+// in order round it; `inset` metres further in gives the edge of its lawn.
+std::vector<engine::Vec3> blockOutline(const CityLayout& layout, int x, int z, float inset = 0);
+
+}  // namespace scene
