@@ -11,9 +11,8 @@ namespace kits {
 namespace {
 
 std::size_t codePoints(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -24,7 +23,11 @@ engine::TextLabel* AnimatedText::label() const {
 
 void AnimatedText::setText(std::string text) {
     text_ = std::move(text);
-    if (engine::TextLabel* l = label()) l->setText(text_);
+    playing_ = false;  // shown whole until played
+    if (engine::TextLabel* l = label()) {
+        l->setText(text_);
+        l->setVisibleCharacters(engine::TextLabel::kAllCharacters);
+    }
 }
 
 const std::string& AnimatedText::text() const {
@@ -48,15 +51,18 @@ void AnimatedText::onFrame() {
         playing_ = false;
         return;
     }
-    const float rate = std::isfinite(charactersPerSecond) && charactersPerSecond > 0 ? charactersPerSecond : 40;
-    shown_ += rate * time().delta();
+    const float rate =
+        std::isfinite(charactersPerSecond) && charactersPerSecond > 0 ? charactersPerSecond : 40;
+    shown_ += static_cast<double>(rate) * time().delta();
     const std::size_t total = codePoints(l->text());
-    if (shown_ >= static_cast<float>(total)) {
+    // A hair of slack, so 50 frames of 0.02 s at 10 a second show exactly 10.
+    const auto revealed = static_cast<std::size_t>(shown_ + 1e-4);
+    if (revealed >= total) {
         playing_ = false;
         l->setVisibleCharacters(engine::TextLabel::kAllCharacters);
         return;
     }
-    l->setVisibleCharacters(static_cast<std::size_t>(shown_));
+    l->setVisibleCharacters(revealed);
 }
 
 }  // namespace kits

@@ -28,7 +28,7 @@ class AnimatedText : public engine::Component {
 
     std::string text_;
     bool playing_ = false;
-    float shown_ = 0;  // characters revealed, fractional
+    double shown_ = 0;  // characters revealed, fractional
 };
 
 }  // namespace kits

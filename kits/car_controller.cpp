@@ -21,7 +21,8 @@ float clampInput(float v, float lo, float hi) {
 
 void CarController::setTopSpeed(float kmh) {
     if (!std::isfinite(kmh) || kmh < 0) {
-        engine::Log::error("CarController on " + object().name() + ": refused top speed " + std::to_string(kmh));
+        engine::Log::error("CarController on " + object().name() + ": refused top speed " +
+                           std::to_string(kmh));
         return;
     }
     topSpeedKmh_ = kmh;

@@ -21,10 +21,10 @@ namespace kits {
 class CarController : public engine::Component {
   public:
     // Tuning.
-    float maxSteerDeg = 30;          // degrees of front wheel at full steering, 1..60
-    float motorTorqueNm = 1800;      // newton metres over the driven wheels at full throttle, >= 0
-    float brakeTorqueNm = 4000;      // newton metres per wheel at full brake, >= 0
-    float downforcePerMps = 8;       // newtons per m/s of speed pressing it to the road, >= 0
+    float maxSteerDeg = 30;      // degrees of front wheel at full steering, 1..60
+    float motorTorqueNm = 1800;  // newton metres over the driven wheels at full throttle, >= 0
+    float brakeTorqueNm = 4000;  // newton metres per wheel at full brake, >= 0
+    float downforcePerMps = 8;   // newtons per m/s of speed pressing it to the road, >= 0
 
     // Driver inputs, read every physics step.
     float throttle = 0;  // 0..1

@@ -6,6 +6,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 
 namespace kits {
@@ -18,11 +19,22 @@ float easing(float dt, float seconds) {
 }
 
 // The target's heading on the ground plane; a target pointing straight up or down keeps world forward.
-engine::Vec3 flatHeading(const engine::Transform& t) {
-    engine::Vec3 f = t.forward();
+engine::Vec3 flatHeading(const engine::Quat& rotation) {
+    engine::Vec3 f = rotation * engine::kForward;
     f.y = 0;
     const float n = glm::length(f);
     return n > 1e-3f ? f / n : engine::kForward;
+}
+
+// Where the target is drawn: a body smoothed between physics steps is drawn between its last two
+// poses, and the camera must sit on that drawn pose or the bike shakes on screen.
+engine::BodyPose drawnPose(engine::SceneObject& target) {
+    const engine::PhysicsBody* body = target.get<engine::PhysicsBody>();
+    if (body && body->interpolate() && !body->isKinematic() && body->isLive() &&
+        body->currentPose().position == target.transform().position()) {
+        return body->interpolatedPose(engine::PhysicsWorld::of(target.scene()).stepFraction());
+    }
+    return {target.transform().position(), target.transform().rotation()};
 }
 
 }  // namespace
@@ -48,11 +60,10 @@ void ChaseCamera::onFrame() {
     place(time().frameDelta(), !placed_);
 }
 
-engine::Vec3 ChaseCamera::desiredPosition(engine::Vec3& aim) const {
-    const engine::Transform& t = target_->transform();
+engine::Vec3 ChaseCamera::desiredPosition(const engine::BodyPose& pose, engine::Vec3& aim) const {
     const View& v = views[static_cast<std::size_t>(view_)];
-    const engine::Vec3 heading = flatHeading(t);
-    const engine::Vec3 base = t.position();
+    const engine::Vec3 heading = flatHeading(pose.rotation);
+    const engine::Vec3 base = pose.position;
     aim = base + heading * v.lookAhead + engine::Vec3(0, 1, 0);
     return base - heading * v.distance + engine::Vec3(0, v.height, 0);
 }
@@ -60,15 +71,17 @@ engine::Vec3 ChaseCamera::desiredPosition(engine::Vec3& aim) const {
 void ChaseCamera::place(float dt, bool immediate) {
     engine::SceneObject* target = target_.get();
     if (!target) return;
+    const engine::BodyPose pose = drawnPose(*target);
     engine::Vec3 aim;
-    engine::Vec3 wanted = desiredPosition(aim);
+    const engine::Vec3 wanted = desiredPosition(pose, aim);
 
     // Eased relative to the target, so a fast target does not leave the camera behind: only turns and
     // view changes are smoothed.
     engine::Transform& t = transform();
-    const engine::Vec3 base = target->transform().position();
-    const engine::Vec3 offset = immediate ? wanted - base
-                                          : glm::mix(smoothedOffset_, wanted - base, easing(dt, positionSmoothingSeconds));
+    const engine::Vec3 base = pose.position;
+    const engine::Vec3 offset =
+        immediate ? wanted - base
+                  : glm::mix(smoothedOffset_, wanted - base, easing(dt, positionSmoothingSeconds));
     const engine::Vec3 aimOffset =
         immediate ? aim - base : glm::mix(smoothedAim_, aim - base, easing(dt, aimSmoothingSeconds));
     smoothedOffset_ = offset;
@@ -76,13 +89,14 @@ void ChaseCamera::place(float dt, bool immediate) {
     engine::Vec3 position = base + offset;
 
     // Keep a clear line from just above the target to the camera: a wall in between pulls it in.
-    const engine::Vec3 from = target->transform().position() + engine::Vec3(0, 1, 0);
+    const engine::Vec3 from = base + engine::Vec3(0, 1, 0);
     const engine::Vec3 toCamera = position - from;
     const float reach = glm::length(toCamera);
     const float radius = collisionRadius > 0 ? collisionRadius : 0.3f;
     engine::RayHit hit;
     if (reach > 1e-3f &&
-        engine::PhysicsWorld::of(scene()).sphereCast(from, radius, toCamera / reach, reach, obstacleLayers, hit) &&
+        engine::PhysicsWorld::of(scene()).sphereCast(from, radius, toCamera / reach, reach, obstacleLayers,
+                                                     hit) &&
         !(hit.collider && hit.collider->transform().isUnder(target->transform()))) {
         position = from + toCamera / reach * std::max(0.0f, hit.distance);
     }

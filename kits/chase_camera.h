@@ -11,16 +11,17 @@
 
 namespace engine {
 class SceneObject;
-}
+struct BodyPose;
+}  // namespace engine
 
 namespace kits {
 
 class ChaseCamera : public engine::Component {
   public:
     struct View {
-        float distance;  // metres behind the target, along its heading
-        float height;    // metres above the target
-        float lookAhead; // metres ahead of the target the camera aims at
+        float distance;   // metres behind the target, along its heading
+        float height;     // metres above the target
+        float lookAhead;  // metres ahead of the target the camera aims at
     };
     static constexpr int kViewCount = 3;
     // 0 near behind, 1 far behind, 2 high.
@@ -43,7 +44,7 @@ class ChaseCamera : public engine::Component {
     void onFrame() override;
 
   private:
-    engine::Vec3 desiredPosition(engine::Vec3& aim) const;
+    engine::Vec3 desiredPosition(const engine::BodyPose& pose, engine::Vec3& aim) const;
     void place(float dt, bool immediate);
 
     engine::Ref<engine::SceneObject> target_;

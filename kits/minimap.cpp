@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/texture_box.h"
 #include "kits/minimap_icon.h"
@@ -23,10 +24,14 @@ constexpr engine::Color kArrowEdge{0.1f, 0.1f, 0.1f, 1};
 
 engine::Color iconColour(MinimapIcon::Kind kind) {
     switch (kind) {
-        case MinimapIcon::Kind::MissionMarker: return {1.0f, 0.85f, 0.1f, 1};
-        case MinimapIcon::Kind::Checkpoint: return {0.2f, 0.6f, 1.0f, 1};
-        case MinimapIcon::Kind::Destination: return {0.2f, 1.0f, 0.3f, 1};
-        case MinimapIcon::Kind::Target: return {1.0f, 0.2f, 0.2f, 1};
+        case MinimapIcon::Kind::MissionMarker:
+            return {1.0f, 0.85f, 0.1f, 1};
+        case MinimapIcon::Kind::Checkpoint:
+            return {0.2f, 0.6f, 1.0f, 1};
+        case MinimapIcon::Kind::Destination:
+            return {0.2f, 1.0f, 0.3f, 1};
+        case MinimapIcon::Kind::Target:
+            return {1.0f, 0.2f, 0.2f, 1};
     }
     return kArrow;
 }
@@ -39,7 +44,8 @@ struct Canvas {
     float metresPerPixel;
 
     engine::Vec2 toPixel(engine::Vec2 world) const {
-        return {(world.x - centre.x) / metresPerPixel + side * 0.5f, (centre.y - world.y) / metresPerPixel + side * 0.5f};
+        return {(world.x - centre.x) / metresPerPixel + side * 0.5f,
+                (centre.y - world.y) / metresPerPixel + side * 0.5f};
     }
     void put(int x, int y, engine::Color c) {
         if (x >= 0 && y >= 0 && x < side && y < side) pixels[static_cast<std::size_t>(y * side + x)] = c;
@@ -147,6 +153,11 @@ void Minimap::collectRoadsFromLayer() {
 }
 
 void Minimap::onFrame() {
+    // Nothing to draw for while the HUD has its canvas switched off.
+    if (const engine::UiElement* shown = display.get()) {
+        const engine::Canvas* canvas = engine::canvasOf(shown->object());
+        if (!shown->isLive() || (canvas && !canvas->isLive())) return;
+    }
     const double now = time().gameTime();
     if (now - lastDraw_ < std::max(0.0f, redrawSeconds) && lastDraw_ > -1e8) return;
     redraw();
@@ -162,11 +173,15 @@ void Minimap::redraw() {
     const float across = metresAcross > 0 && std::isfinite(metresAcross) ? metresAcross : 240;
     engine::SceneObject* target = target_.get();
     const engine::Vec3 centre = target ? target->transform().position() : transform().position();
-    Canvas c{std::vector<engine::Color>(static_cast<std::size_t>(side * side), kBackground), side,
-             {centre.x, centre.z}, across / static_cast<float>(side)};
+    Canvas c{std::vector<engine::Color>(static_cast<std::size_t>(side * side), kBackground),
+             side,
+             {centre.x, centre.z},
+             across / static_cast<float>(side)};
 
     const float reach = across * 0.75f;
-    auto near = [&](engine::Vec2 p) { return std::abs(p.x - c.centre.x) < reach && std::abs(p.y - c.centre.y) < reach; };
+    auto near = [&](engine::Vec2 p) {
+        return std::abs(p.x - c.centre.x) < reach && std::abs(p.y - c.centre.y) < reach;
+    };
     for (const auto& tri : roadTriangles_) {
         if (!near(tri[0]) && !near(tri[1]) && !near(tri[2])) continue;
         c.triangle(c.toPixel(tri[0]), c.toPixel(tri[1]), c.toPixel(tri[2]), kRoad);
@@ -206,7 +221,8 @@ void Minimap::redraw() {
     }
 
     for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) texture_->setPixel(x, y, c.pixels[static_cast<std::size_t>(y * side + x)]);
+        for (int x = 0; x < side; ++x)
+            texture_->setPixel(x, y, c.pixels[static_cast<std::size_t>(y * side + x)]);
     }
 }
 

@@ -3,7 +3,7 @@
 // headless pictures alike): roads as grey strips, MinimapIcon objects as coloured dots, the target as
 // an arrow in the middle pointing along its heading, north up. The texture goes to the first
 // TextureBox (or Image) under child 1 of the minimap's parent (the MiniMap object), or to `display`
-// when set; switching that canvas off hides it.
+// when set; switching that canvas off hides it, and the map is not redrawn while it is off.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -24,10 +24,10 @@ namespace kits {
 
 class Minimap : public engine::Component {
   public:
-    int sizePixels = 128;              // side of the square texture, 16..1024
-    float metresAcross = 240;          // world metres shown across the map, > 0
-    float roadWidthMetres = 10;        // drawn width of a road, > 0
-    float redrawSeconds = 0.1f;        // at most this often, >= 0
+    int sizePixels = 128;                    // side of the square texture, 16..1024
+    float metresAcross = 240;                // world metres shown across the map, > 0
+    float roadWidthMetres = 10;              // drawn width of a road, > 0
+    float redrawSeconds = 0.1f;              // at most this often, >= 0
     engine::Ref<engine::UiElement> display;  // empty: found under child 1 of the parent
 
     void setTarget(engine::Ref<engine::SceneObject> target);

@@ -23,15 +23,16 @@ constexpr float kGravity = 9.81f;
 // Frame layout, metres in the bike's own space (origin on the ground under the middle of the bike).
 constexpr float kWheelRadius = 0.33f;
 constexpr float kSuspensionTravel = 0.25f;
-constexpr float kWheelMountHeight = 0.55f;  // top of the suspension
-constexpr float kAxleOffset = 0.72f;        // front and rear axles from the middle
-constexpr float kStaticSag = 0.08f;         // suspension compression standing still
-constexpr float kSuspensionDamping = 0.45f; // share of critical damping
-constexpr float kLateralGripG = 0.85f;      // sideways acceleration (g) a turn may ask for at grip 1
-constexpr float kReverseKmh = 12;           // top speed backwards
-constexpr float kCoastBrake = 0.22f;        // share of full braking while control is off
-constexpr float kRollResponse = 12;         // per second: how fast roll errors are taken out
-constexpr float kAirPitchResponse = 2.5f;   // per second: how fast the bike levels in the air
+constexpr float kWheelMountHeight = 0.55f;   // top of the suspension
+constexpr float kAxleOffset = 0.72f;         // front and rear axles from the middle
+constexpr float kStaticSag = 0.08f;          // suspension compression standing still
+constexpr float kSuspensionDamping = 0.45f;  // share of critical damping
+constexpr float kLateralGripG = 1.2f;        // sideways acceleration (g) a turn may ask for at grip 1
+constexpr float kReverseKmh = 12;            // top speed backwards
+constexpr float kCoastBrake = 0.22f;         // share of full braking while control is off
+constexpr float kRollResponse = 12;          // per second: how fast roll errors are taken out
+constexpr float kAirPitchResponse = 2.5f;    // per second: how fast the bike levels in the air
+constexpr float kFullTiltG = 0.4f;           // device tilt (g) that gives full steering
 
 float finiteClamp(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
@@ -52,7 +53,9 @@ float angleAbout(const engine::Vec3& axis, const engine::Vec3& from, const engin
 
 engine::SceneObject& childNamed(engine::SceneObject& parent, const char* name) {
     if (engine::Transform* t = parent.transform().childNamed(name)) return t->object();
-    return parent.scene().createObject(name, &parent.transform());
+    engine::SceneObject& made = parent.scene().createObject(name, &parent.transform());
+    made.setLayer(parent.layer());
+    return made;
 }
 
 }  // namespace
@@ -72,24 +75,21 @@ void MotorbikeController::onCreate() {
 
 void MotorbikeController::build() {
     engine::SceneObject& root = object();
-    if (root.tag() == "Untagged") root.setTag("Player");
-    const float mass = finiteClamp(tuning.massKg, 20, 5000, 220);
-
+    root.setTag("Player");
     engine::PhysicsBody* b = root.get<engine::PhysicsBody>();
     if (!b) b = &root.add<engine::PhysicsBody>();
-    b->setMass(mass);
     b->setAngularDrag(0.5f);
+    b->setInterpolate(true);
 
     engine::SceneObject& colliderObject = childNamed(root, "Collider");
     colliderObject.setTag("Player_collider");
     if (!colliderObject.get<engine::Collider>()) {
         // A capsule along the bike from axle to axle, clear of the road on its wheels.
-        colliderObject.add<engine::CapsuleCollider>(0.3f, 2 * kAxleOffset + 0.6f, 2, engine::Vec3(0, 0.78f, 0));
+        colliderObject.add<engine::CapsuleCollider>(0.3f, 2 * kAxleOffset + 0.6f, 2,
+                                                    engine::Vec3(0, 0.78f, 0));
     }
     b->setCenterOfMass({0, 0.45f, 0});
 
-    const float spring = mass * kGravity * 0.5f / kStaticSag;
-    const float damper = kSuspensionDamping * 2 * std::sqrt(spring * mass * 0.5f);
     auto wheel = [&](const char* name, float z) {
         engine::SceneObject& w = childNamed(root, name);
         if (engine::VehicleWheel* existing = w.get<engine::VehicleWheel>()) return existing;
@@ -97,14 +97,13 @@ void MotorbikeController::build() {
         auto& made = w.add<engine::VehicleWheel>();
         made.radius = kWheelRadius;
         made.suspensionDistance = kSuspensionTravel;
-        made.spring = spring;
-        made.damper = damper;
         return &made;
     };
     front_ = wheel("FrontWheel", kAxleOffset);
     rear_ = wheel("RearWheel", -kAxleOffset);
     visual_ = &childNamed(root, "Visual");
     body_ = b;
+    applyMass();
 
     auto emitter = [&](const char* name) {
         engine::SceneObject& o = childNamed(root, name);
@@ -115,6 +114,20 @@ void MotorbikeController::build() {
     skidSound_ = emitter("SkidSound");
     engineSound_->setLoop(true);
     skidSound_->setLoop(true);
+}
+
+void MotorbikeController::applyMass() {
+    const float mass = finiteClamp(tuning.massKg, 20, 5000, 220);
+    appliedMassKg_ = tuning.massKg;
+    if (engine::PhysicsBody* b = body_.get()) b->setMass(mass);
+    // Springs sized for the weight, so every bike sits at the same sag and rides alike.
+    const float spring = mass * kGravity * 0.5f / kStaticSag;
+    const float damper = kSuspensionDamping * 2 * std::sqrt(spring * mass * 0.5f);
+    for (engine::VehicleWheel* w : {front_.get(), rear_.get()}) {
+        if (!w) continue;
+        w->spring = spring;
+        w->damper = damper;
+    }
 }
 
 void MotorbikeController::onSceneStart() {
@@ -141,6 +154,7 @@ void MotorbikeController::teleport(const engine::Vec3& position, const engine::Q
 
 void MotorbikeController::onPhysicsStep() {
     const float dt = time().physicsStep();
+    if (tuning.massKg != appliedMassKg_) applyMass();  // the tuning changed after the bike was built
     drive(dt);
     stabilise(dt);
     // Boost: drains while used and the bike is actually driven, refills otherwise.
@@ -168,8 +182,10 @@ void MotorbikeController::drive(float dt) {
     if (controlEnabled) {
         gas = finiteClamp(throttle, 0, 1, 0);
         stop = finiteClamp(brake, 0, 1, 0);
-        steer = tiltSteering ? finiteClamp(engine::Input::current() ? engine::Input::tilt().x * 2.5f : 0, -1, 1, 0)
-                             : finiteClamp(steering, -1, 1, 0);
+        steer =
+            tiltSteering
+                ? finiteClamp(engine::Input::current() ? engine::Input::tilt().x / kFullTiltG : 0, -1, 1, 0)
+                : finiteClamp(steering, -1, 1, 0);
         locked = handbrake;
         boosting = boost && boostReserve_ > 0 && gas > 0.05f;
     } else {
@@ -201,15 +217,17 @@ void MotorbikeController::drive(float dt) {
     // Traction: the rear wheel must carry the whole pull, both together the whole braking.
     rear->forwardStiffness = 2.2f;
     front->forwardStiffness = 1.6f;
-    rear->sidewaysStiffness = grip * (locked ? 0.35f : 1.4f);
-    front->sidewaysStiffness = grip * 1.4f;
+    // Sideways the tyres hold a little more than the steering ever asks (kLateralGripG).
+    rear->sidewaysStiffness = grip * (locked ? 0.35f : 1.6f);
+    front->sidewaysStiffness = grip * 1.6f;
 
     // Steering: the full lock at walking pace, less with speed so a turn never asks more sideways
     // grip than the tyres have.
     const float speed = std::abs(v);
     const float wheelbase = 2 * kAxleOffset;
     const float grippy = kLateralGripG * kGravity * grip;
-    const float limitDeg = speed > 0.5f ? glm::degrees(std::atan(wheelbase * grippy / (speed * speed))) : lock;
+    const float limitDeg =
+        speed > 0.5f ? glm::degrees(std::atan(wheelbase * grippy / (speed * speed))) : lock;
     const float wantedDeg = steer * std::min(lock, limitDeg);
     steerDeg_ += (wantedDeg - steerDeg_) * easing(dt, 0.08f);
     front->steerAngle = steerDeg_;
@@ -264,7 +282,8 @@ void MotorbikeController::stabilise(float dt) {
     const float v = glm::dot(b->velocity(), forward);
     const float yawRate = glm::dot(w, up);
     const float leanWanted =
-        grounded > 0 ? std::clamp(glm::degrees(std::atan(v * yawRate / kGravity)), -kMaxLeanDeg, kMaxLeanDeg) : leanDeg_;
+        grounded > 0 ? std::clamp(glm::degrees(std::atan(v * yawRate / kGravity)), -kMaxLeanDeg, kMaxLeanDeg)
+                     : leanDeg_;
     leanDeg_ += (leanWanted - leanDeg_) * easing(dt, 0.12f);
     const float top = finiteClamp(tuning.topSpeedKmh, 10, 400, 140) / kKmhPerMps;
     const bool hard = controlEnabled && throttle > 0.8f && rear && rear->isGrounded();
@@ -274,7 +293,8 @@ void MotorbikeController::stabilise(float dt) {
     if (engine::SceneObject* visual = visual_.get()) {
         // Lean about the tyres' line on the road, wheelie about the rear contact.
         const engine::Vec3 pivot(0, 0, -kAxleOffset);
-        const engine::Quat turn = engine::angleAxis(-leanDeg_, engine::kForward) * engine::angleAxis(-wheelieDeg_, engine::kRight);
+        const engine::Quat turn =
+            engine::angleAxis(-leanDeg_, engine::kForward) * engine::angleAxis(-wheelieDeg_, engine::kRight);
         visual->transform().setLocalPosition(pivot - turn * pivot);
         visual->transform().setLocalRotation(turn);
     }

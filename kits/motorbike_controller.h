@@ -1,15 +1,17 @@
 #pragma once
-// The player's bike: an arcade two-wheeler on one physics body and two wheel colliders. It stands
-// upright by itself (a stabilising torque holds the body's roll at the lean the turn asks for and
-// damps its pitch), so it never falls over on its own; the lean and a small wheelie under hard
-// throttle are what the rider sees. Inputs are public fields the game (or RiderInput) writes every
-// frame; the bike reads them in its physics step.
+// The player's bike: an arcade two-wheeler on one physics body and two wheel colliders. The body's
+// roll is held to the ground under it (so it never falls over on its own) and its pitch is left to
+// the suspension, levelled gently in the air; the lean into a turn and a small wheelie under hard
+// throttle are drawn by turning the "Visual" child. Inputs are public fields the game (or
+// RiderInput) writes; the bike reads them in its physics step. The body's mass and the wheels'
+// springs follow tuning.massKg (a change is picked up at the next physics step).
 //
-// Expected object tree (built by the scene's bike templates): the root carries this component and is
-// tagged "Player"; the controller adds what is missing on its creation: a PhysicsBody on the root, a
-// child "Collider" with a capsule tagged "Player_collider", two child wheel objects with
-// VehicleWheel components, and a child "Visual" the lean and wheelie turn (put the bike's look under
-// it). Objects already there under those names are used as they are.
+// Object tree: the root carries this component and is tagged "Player". On creation the controller
+// adds what is missing, each on the root's layer: a PhysicsBody on the root (interpolated for
+// drawing), a child "Collider" with a capsule, tagged "Player_collider", children "FrontWheel" and
+// "RearWheel" with VehicleWheel components, a child "Visual" (put the bike's look under it) and
+// children "EngineSound" and "SkidSound". Objects already there under those names are used as they
+// are.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,12 +33,12 @@ namespace kits {
 
 // What makes one bike differ from another.
 struct BikeTuning {
-    float topSpeedKmh = 140;       // km/h on a flat road at full throttle without boost, 10..400
-    float accelerationMps2 = 6;    // m/s^2 from standstill at full throttle, > 0
-    float brakingMps2 = 9;         // m/s^2 at full brake on dry road, > 0
-    float steeringLockDeg = 32;    // degrees of front wheel at full steering and walking pace, 1..60
-    float grip = 1;                // 0..1+ : scales sideways tyre grip (1 = road tyre)
-    float massKg = 220;            // bike and rider, kilograms, > 0
+    float topSpeedKmh = 140;     // km/h on a flat road at full throttle without boost, 10..400
+    float accelerationMps2 = 6;  // m/s^2 from standstill at full throttle, > 0
+    float brakingMps2 = 9;       // m/s^2 at full brake on dry road, > 0
+    float steeringLockDeg = 32;  // degrees of front wheel at full steering and walking pace, 1..60
+    float grip = 1;              // 0..1+ : scales sideways tyre grip (1 = road tyre)
+    float massKg = 220;          // bike and rider, kilograms, > 0
 };
 
 class MotorbikeController : public engine::Component {
@@ -52,12 +54,14 @@ class MotorbikeController : public engine::Component {
     BikeTuning tuning;
 
     // Rider inputs, read every physics step.
-    float throttle = 0;        // 0..1
-    float brake = 0;           // 0..1: brakes, and reverses slowly once stopped
-    float steering = 0;        // -1 (left) .. 1 (right)
-    bool handbrake = false;    // locks the rear wheel
-    bool boost = false;        // extra pull and top speed while the reserve lasts
-    bool tiltSteering = false; // steering comes from the device tilt instead of `steering`
+    float throttle = 0;      // 0..1
+    float brake = 0;         // 0..1: brakes, and reverses slowly once stopped
+    float steering = 0;      // -1 (left) .. 1 (right)
+    bool handbrake = false;  // locks the rear wheel
+    bool boost = false;      // extra pull and top speed while the reserve lasts
+    // Steering comes from the device tilt instead of `steering`: its x reading (g, right positive),
+    // full lock at 0.4 g.
+    bool tiltSteering = false;
     bool controlEnabled = true;  // false: inputs ignored, the bike coasts and brakes gently
 
     // Sounds; null clips are silent. The engine note loops with its pitch following engine speed,
@@ -73,7 +77,7 @@ class MotorbikeController : public engine::Component {
     void resetUpright();
     void teleport(const engine::Vec3& position, const engine::Quat& rotation);
 
-    float speedKmh() const;          // along the bike's heading; negative when reversing
+    float speedKmh() const;  // along the bike's heading; negative when reversing
     engine::PhysicsBody* body() const;
     float leanDeg() const { return leanDeg_; }        // visible lean, positive to the right
     float wheelieDeg() const { return wheelieDeg_; }  // visible front lift
@@ -89,6 +93,7 @@ class MotorbikeController : public engine::Component {
 
   private:
     void build();
+    void applyMass();
     void drive(float dt);
     void stabilise(float dt);
     void updateSounds();
@@ -100,6 +105,7 @@ class MotorbikeController : public engine::Component {
     engine::Ref<engine::SoundEmitter> engineSound_;
     engine::Ref<engine::SoundEmitter> skidSound_;
     float boostReserve_ = kBoostMax;
+    float appliedMassKg_ = 0;
     float leanDeg_ = 0;
     float wheelieDeg_ = 0;
     float engineRpm_ = 0;

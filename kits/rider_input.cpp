@@ -28,7 +28,8 @@ void RiderInput::onFrame() {
     b->boost = KeyBindings::held(Control::Boost);
     // Keys give full steering at once; easing it in keeps the bike from snapping over.
     const float wanted = KeyBindings::axis(Control::SteerLeft, Control::SteerRight);
-    const float rate = std::isfinite(steeringRatePerSecond) && steeringRatePerSecond > 0 ? steeringRatePerSecond : 4;
+    const float rate =
+        std::isfinite(steeringRatePerSecond) && steeringRatePerSecond > 0 ? steeringRatePerSecond : 4;
     const float step = rate * time().frameDelta();
     b->steering = std::clamp(wanted, b->steering - step, b->steering + step);
     if (KeyBindings::pressed(Control::ResetBike)) b->resetUpright();

@@ -13,9 +13,9 @@ class SplinePath : public engine::Component {
   public:
     // Reads the nodes again and measures the curve.
     void rebuild();
-    float length() const;                                // metres along the curve
-    engine::Vec3 pointAt(float distance) const;          // clamped to 0..length()
-    engine::Vec3 directionAt(float distance) const;      // unit tangent there
+    float length() const;                            // metres along the curve
+    engine::Vec3 pointAt(float distance) const;      // clamped to 0..length()
+    engine::Vec3 directionAt(float distance) const;  // unit tangent there
     std::size_t nodeCount() const;
     const std::vector<engine::Vec3>& nodes() const;
 

@@ -29,9 +29,12 @@ void WaypointCarAI::onPhysicsStep() {
         const engine::Vec3 to = chased->transform().position() - transform().position();
         const float gap = glm::length(engine::Vec3(to.x, 0, to.z));
         const float stopAt = std::max(0.5f, stopDistanceMetres);
-        // Slow down over the last few car lengths so it stops near a target that stands still.
-        const float approach = std::max(0.0f, gap - stopAt) * 3.6f * 1.2f;
-        driveTowards(*car, chased->transform().position(), gap <= stopAt ? 0 : std::min(top, 15 + approach));
+        // Slow down so that braking at brakingMps2 ends at the stop distance: it stops near a
+        // target that stands still and keeps up with one that moves.
+        const float room = std::max(0.0f, gap - stopAt);
+        const float wanted =
+            room > 0 ? std::max(6.0f, std::sqrt(2 * std::max(0.5f, brakingMps2) * room) * 3.6f) : 0.0f;
+        driveTowards(*car, chased->transform().position(), std::min(top, wanted));
         return;
     }
     auto* tracker = object().get<WaypointProgressTracker>();
@@ -39,19 +42,25 @@ void WaypointCarAI::onPhysicsStep() {
         driveTowards(*car, transform().position() + transform().forward(), 0);
         return;
     }
-    // A right-angle corner ahead asks for cornerSpeedKmh, a straight for the top speed.
-    const float corner = std::clamp(tracker->cornerAheadDeg() / 90.0f, 0.0f, 1.5f);
-    const float safe = corner > 0.05f ? cornerSpeedKmh / std::max(0.3f, corner) : top;
-    driveTowards(*car, tracker->target(), std::min(top, safe));
+    // Every corner ahead caps the speed: its own corner speed (a right angle asks for cornerSpeedKmh,
+    // gentler ones allow more) plus what the brakes can shed before reaching it.
+    float safe = top / 3.6f;
+    const float braking = std::max(0.5f, brakingMps2);
+    for (const WaypointProgressTracker::CornerAhead& corner : tracker->cornersAhead()) {
+        const float cornerMps = cornerSpeedKmh / 3.6f * std::sqrt(90.0f / std::max(5.0f, corner.turnDeg));
+        const float room = std::max(0.0f, corner.metres);
+        safe = std::min(safe, std::sqrt(cornerMps * cornerMps + 2 * braking * room));
+    }
+    driveTowards(*car, tracker->target(), std::min(top, safe * 3.6f));
 }
 
 void WaypointCarAI::driveTowards(CarController& car, const engine::Vec3& point, float wantedKmh) {
     wantedKmh_ = wantedKmh;
+    // Heading error to the point, radians, positive to the right; a point behind means full lock.
     const engine::Vec3 local = transform().toLocalPoint(point);
-    const float heading = std::atan2(local.x, std::max(0.01f, local.z) + (local.z < 0 ? 0.0f : 0.0f));
-    float steer = std::clamp(steerGain * (local.z < 0 ? std::copysign(1.5f, local.x) : heading), -1.0f, 1.0f);
+    const float error = std::atan2(local.x, local.z);
+    car.steering = std::clamp(steerGain * error, -1.0f, 1.0f);
     const float speed = car.speedKmh();
-    car.steering = steer;
     if (wantedKmh <= 0.1f) {
         car.throttle = 0;
         car.brake = 1;

@@ -17,11 +17,12 @@ class WaypointProgressTracker;
 
 class WaypointCarAI : public engine::Component {
   public:
-    float cornerSpeedKmh = 35;       // km/h for a right-angle corner; gentler ones allow more, > 0
-    float steerGain = 1.5f;          // steering units per radian of heading error, > 0
-    float stopDistanceMetres = 8;    // a chased target this near: stop, > 0
-    float speedToleranceKmh = 3;     // km/h over the wanted speed before braking, >= 0
-    bool driving = true;             // false: brakes to a stop and stays
+    float cornerSpeedKmh = 30;     // km/h for a right-angle corner; gentler ones allow more, > 0
+    float brakingMps2 = 5;         // deceleration it plans with before a corner, > 0
+    float steerGain = 1.5f;        // steering units per radian of heading error, > 0
+    float stopDistanceMetres = 8;  // a chased target this near: stop, > 0
+    float speedToleranceKmh = 3;   // km/h over the wanted speed before braking, >= 0
+    bool driving = true;           // false: brakes to a stop and stays
 
     // Empty Ref: back to the route.
     void chase(engine::Ref<engine::SceneObject> target);

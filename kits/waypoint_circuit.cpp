@@ -73,6 +73,27 @@ engine::Vec3 WaypointCircuit::directionAt(float distance) const {
     return l > 0 ? leg / l : transform().forward();
 }
 
+std::vector<WaypointCircuit::Corner> WaypointCircuit::corners() const {
+    const auto p = points();
+    std::vector<Corner> out;
+    if (p.size() < 3) return out;
+    float at = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const engine::Vec3& before = p[(i + p.size() - 1) % p.size()];
+        const engine::Vec3& next = p[(i + 1) % p.size()];
+        const engine::Vec2 in(p[i].x - before.x, p[i].z - before.z);
+        const engine::Vec2 out2(next.x - p[i].x, next.z - p[i].z);
+        float turn = 0;
+        if (glm::length(in) > 1e-4f && glm::length(out2) > 1e-4f) {
+            const float c = std::clamp(glm::dot(glm::normalize(in), glm::normalize(out2)), -1.0f, 1.0f);
+            turn = glm::degrees(std::acos(c));
+        }
+        out.push_back({at, turn});
+        at += glm::distance(p[i], next);
+    }
+    return out;
+}
+
 float WaypointCircuit::nearestDistance(const engine::Vec3& position) const {
     const auto p = points();
     if (p.size() < 2) return 0;

@@ -18,6 +18,13 @@ class WaypointCircuit : public engine::Component {
     engine::Vec3 directionAt(float distance) const;
     float length() const;  // metres of one lap; 0 with fewer than two points
     std::vector<engine::Vec3> points() const;
+    // Where the route turns: each waypoint's distance along the lap and how sharply the route turns
+    // there (degrees between the leg in and the leg out, on the ground plane).
+    struct Corner {
+        float distance;
+        float turnDeg;
+    };
+    std::vector<Corner> corners() const;
     // Distance along the route of the point on it nearest to `position`.
     float nearestDistance(const engine::Vec3& position) const;
 };

@@ -52,20 +52,22 @@ void WaypointProgressTracker::update() {
     absolute = startDistance_ + progress_;
 
     float speed = 0;
-    if (const auto* body = object().getInAncestors<engine::PhysicsBody>()) speed = glm::length(body->velocity());
+    if (const auto* body = object().getInAncestors<engine::PhysicsBody>())
+        speed = glm::length(body->velocity());
     const float ahead = std::max(0.5f, lookAheadMetres) + std::max(0.0f, lookAheadSecondsOfSpeed) * speed;
     target_ = c->pointAt(absolute + ahead);
 
-    // Sharpest turn ahead: the heading change from the current leg to any leg within reach.
-    const engine::Vec3 now = c->directionAt(absolute);
+    // Corners from the one being taken (up to 15 m behind) to the search's reach.
+    corners_.clear();
     cornerDeg_ = 0;
     const float reach = std::max(1.0f, cornerLookAheadMetres);
-    for (float d = 2; d <= reach; d += 2) {
-        const engine::Vec3 dir = c->directionAt(absolute + d);
-        const float cosine = std::clamp(glm::dot(glm::normalize(engine::Vec3(now.x, 0, now.z) + 1e-6f),
-                                                 glm::normalize(engine::Vec3(dir.x, 0, dir.z) + 1e-6f)),
-                                        -1.0f, 1.0f);
-        cornerDeg_ = std::max(cornerDeg_, glm::degrees(std::acos(cosine)));
+    const float placeOnLap = std::fmod(absolute, lap);
+    for (const WaypointCircuit::Corner& corner : c->corners()) {
+        float ahead = std::fmod(corner.distance - placeOnLap + 2 * lap, lap);
+        if (ahead > lap - 15) ahead -= lap;
+        if (ahead > reach || corner.turnDeg < 1) continue;
+        corners_.push_back({ahead, corner.turnDeg});
+        cornerDeg_ = std::max(cornerDeg_, corner.turnDeg);
     }
 }
 

@@ -44,7 +44,8 @@ class KitsWorld : public ::testing::Test {
 
     MotorbikeController& addBike(Vec3 position = Vec3(0), float headingDeg = 0, BikeTuning tuning = {}) {
         engine::SceneObject& root = scene.createObject("Player");
-        root.transform().setPositionAndRotation(position, glm::angleAxis(glm::radians(headingDeg), engine::kUp));
+        root.transform().setPositionAndRotation(position,
+                                                glm::angleAxis(glm::radians(headingDeg), engine::kUp));
         scene.beginCreationBatch();  // the tuning is read when the bike builds itself
         auto& bike = root.add<MotorbikeController>();
         bike.tuning = tuning;

@@ -217,7 +217,8 @@ TEST_F(BikeTest, ResetStandsItUprightOneAndAHalfHigherAndStill) {
     run(0.5);
     ASSERT_TRUE(speedUpTo(bike, 30));
     // Knocked over and spinning.
-    bike.transform().setRotation(engine::angleAxis(80, engine::kForward) * engine::angleAxis(30, engine::kUp));
+    bike.transform().setRotation(engine::angleAxis(80, engine::kForward) *
+                                 engine::angleAxis(30, engine::kUp));
     bike.body()->setAngularVelocity({1, 2, 3});
     const Vec3 before = bike.transform().position();
     bike.resetUpright();
@@ -244,7 +245,9 @@ TEST_F(BikeTest, ReportsAWaterVolumeOnceWithItsTag) {
 
     auto& bike = addBike();
     std::vector<std::string> reports;
-    bike.onVolumeEntered = [&](engine::SceneObject& volume) { reports.push_back(volume.name() + "/" + volume.tag()); };
+    bike.onVolumeEntered = [&](engine::SceneObject& volume) {
+        reports.push_back(volume.name() + "/" + volume.tag());
+    };
     run(0.5);
     bike.throttle = 1;
     runWhile(10, [&] { return bike.transform().position().z < 40; });

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "kits/chase_camera.h"
+#include "kits_world.h"
+
+namespace kits::testing {
+namespace {
+
+class ChaseCameraTest : public KitsWorld {
+  protected:
+    ChaseCameraTest() {
+        engine::SceneObject& o = scene.createObject("MainCamera");
+        o.setTag("MainCamera");
+        o.add<engine::Camera>();
+        camera = &o.add<ChaseCamera>();
+    }
+    // From the camera to where the bike is drawn (between its last two physics poses).
+    float distanceToDrawn(const MotorbikeController& bike) const {
+        const float fraction = engine::PhysicsWorld::of(const_cast<engine::Scene&>(scene)).stepFraction();
+        return glm::distance(camera->transform().position(),
+                             bike.body()->interpolatedPose(fraction).position);
+    }
+    float distanceTo(const engine::Transform& t) const {
+        return glm::distance(camera->transform().position(), t.position());
+    }
+    static float viewReach(const ChaseCamera::View& v) {
+        return std::sqrt(v.distance * v.distance + v.height * v.height);
+    }
+
+    ChaseCamera* camera = nullptr;
+};
+
+TEST_F(ChaseCameraTest, KeepsItsDistanceBehindARidingBikeInEveryView) {
+    auto& bike = addBike();
+    camera->follow(&bike.object());
+    bike.throttle = 1;
+    for (int view = 0; view < ChaseCamera::kViewCount; ++view) {
+        SCOPED_TRACE(view);
+        ASSERT_EQ(camera->view(), view);
+        run(3);  // settled into the view, bike still speeding up
+        const float reach = viewReach(camera->views[static_cast<std::size_t>(view)]);
+        float nearest = 1e9f, furthest = 0;
+        for (int i = 0; i < frames(2); ++i) {
+            run(kFrame);
+            nearest = std::min(nearest, distanceToDrawn(bike));
+            furthest = std::max(furthest, distanceToDrawn(bike));
+            const Vec3 toBike = bike.transform().position() - camera->transform().position();
+            EXPECT_GT(glm::dot(glm::normalize(toBike), camera->transform().forward()), 0.8f)
+                << "it looks at the bike";
+        }
+        EXPECT_NEAR(nearest, reach, 0.3f);
+        EXPECT_NEAR(furthest, reach, 0.3f);
+        EXPECT_LT(camera->transform().position().z, bike.transform().position().z) << "behind it";
+        camera->nextView();
+    }
+    EXPECT_EQ(camera->view(), 0) << "the views wrap";
+}
+
+TEST_F(ChaseCameraTest, SitsSteadyOnTheDrawnBikeWhenFramesAndStepsDoNotLineUp) {
+    auto& bike = addBike();
+    camera->follow(&bike.object());
+    bike.throttle = 1;
+    run(4);  // about 80 km/h
+    bike.throttle = 0.5f;
+    float nearest = 1e9f, furthest = 0;
+    for (int i = 0; i < 60; ++i) {  // one second at 60 frames a second
+        scene.runFrame(1.0 / 60);
+        nearest = std::min(nearest, distanceToDrawn(bike));
+        furthest = std::max(furthest, distanceToDrawn(bike));
+    }
+    EXPECT_GT(bike.speedKmh(), 60);
+    EXPECT_LT(furthest - nearest, 0.05f) << "no shake between camera and bike";
+}
+
+TEST_F(ChaseCameraTest, SwingsRoundBehindTheBikeThroughATurn) {
+    auto& bike = addBike({0, 0, 0}, 90);  // heading along +X
+    camera->follow(&bike.object());
+    run(0.5);
+    EXPECT_LT(camera->transform().position().x, bike.transform().position().x - 3);
+    EXPECT_NEAR(camera->transform().position().z, bike.transform().position().z, 0.1f);
+}
+
+TEST_F(ChaseCameraTest, AWallBetweenPullsItInFront) {
+    auto& bike = addBike();
+    engine::SceneObject& wall = scene.createObject("Building");
+    wall.transform().setPosition({0, 5, -3});
+    wall.add<engine::BoxCollider>(Vec3(20, 10, 1));
+    camera->follow(&bike.object());
+    run(0.5);
+    EXPECT_GT(camera->transform().position().z, -2.5f) << "in front of the wall";
+    EXPECT_LT(distanceTo(bike.transform()), viewReach(camera->views[0]) - 1);
+    scene.destroyNow(wall);
+    run(1);
+    EXPECT_NEAR(distanceTo(bike.transform()), viewReach(camera->views[0]), 0.3f)
+        << "back out once it is gone";
+}
+
+TEST_F(ChaseCameraTest, DisabledItStaysPutAndFollowSwitchesTargets) {
+    auto& first = addBike({0, 0, 0});
+    auto& second = addBike({100, 0, 0});
+    camera->follow(&first.object());
+    run(0.5);
+    camera->setEnabled(false);
+    const Vec3 parked = camera->transform().position();
+    first.throttle = 1;
+    run(2);
+    EXPECT_EQ(camera->transform().position(), parked);
+    camera->setEnabled(true);
+    camera->follow(&second.object());
+    EXPECT_EQ(camera->target().get(), &second.object());
+    run(0.1);
+    EXPECT_NEAR(distanceTo(second.transform()), viewReach(camera->views[0]), 0.3f)
+        << "it jumps to the new bike";
+    camera->follow({});
+    const Vec3 left = camera->transform().position();
+    run(0.5);
+    EXPECT_EQ(camera->transform().position(), left) << "no target: it stays";
+}
+
+}  // namespace
+}  // namespace kits::testing
