@@ -14,6 +14,7 @@ void AdSimulation::reset() {
     pending_.clear();
     showingOwner_ = nullptr;
     endShowing_ = nullptr;
+    // Live ad objects stay enlisted: they belong to their owners, not to the settings.
 }
 
 void AdSimulation::after(const void* owner, double seconds, std::function<void()> action) {
@@ -60,9 +61,15 @@ bool AdSimulation::fills(std::string_view adUnitId) {
     return std::uniform_real_distribution<double>(0, 1)(random_) < settings_.fillRate;
 }
 
-void AdSimulation::setShowing(const void* owner, EndShowing end) {
+void AdSimulation::setShowing(const void* owner, ShowingAd kind, double seconds, EndShowing end) {
     showingOwner_ = owner;
+    showingKind_ = kind;
+    showingEndsAt_ = now_ + std::max(seconds, 0.0);
     endShowing_ = std::move(end);
+}
+
+double AdSimulation::showingSecondsLeft() const {
+    return showingOwner_ ? std::max(showingEndsAt_ - now_, 0.0) : 0.0;
 }
 
 void AdSimulation::clearShowing(const void* owner) {

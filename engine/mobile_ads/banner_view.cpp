@@ -6,13 +6,20 @@
 namespace engine {
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
-    : adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
+    : adUnitId_(std::move(adUnitId)), size_(size), position_(position) {
+    AdSimulation::get().enlist(*this);
+}
 
 BannerView::BannerView(std::string adUnitId, AdSize size, int x, int y)
-    : adUnitId_(std::move(adUnitId)), size_(size), pixelPosition_(glm::ivec2(x, y)) {}
+    : adUnitId_(std::move(adUnitId)), size_(size), pixelPosition_(glm::ivec2(x, y)) {
+    AdSimulation::get().enlist(*this);
+}
 
 BannerView::~BannerView() {
-    AdSimulation::get().cancel(this);
+    AdSimulation& sim = AdSimulation::get();
+    sim.cancel(this);
+    sim.cancel(&eventsKey_);
+    sim.delist(*this);
 }
 
 void BannerView::loadAd(const AdRequest&) {
@@ -36,9 +43,9 @@ void BannerView::destroy() {
 
 void BannerView::click() {
     if (state_ != AdLoadState::Loaded || !visible_) return;
-    onAdOpening.raise(*this, {});
-    onAdLeavingApplication.raise(*this, {});
-    onAdClosed.raise(*this, {});
+    postEvent(&eventsKey_, *this, onAdOpening, AdEventArgs{});
+    postEvent(&eventsKey_, *this, onAdLeavingApplication, AdEventArgs{});
+    postEvent(&eventsKey_, *this, onAdClosed, AdEventArgs{});
 }
 
 }  // namespace engine

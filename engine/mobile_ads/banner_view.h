@@ -1,6 +1,7 @@
 #pragma once
 // A banner ad on screen at a standard position or at a pixel position. It shows itself once loaded
-// unless hidden; destroy() (or the destructor) takes it away for good.
+// unless hidden; destroy() (or the destructor) takes it away for good. While loaded and visible the
+// test-ad overlay draws it (ad_overlay.h).
 #include <optional>
 #include <string>
 
@@ -40,6 +41,7 @@ class BannerView : public AdLifecycleEvents<BannerView> {
     std::optional<glm::ivec2> pixelPosition_;
     AdLoadState state_ = AdLoadState::Idle;
     bool visible_ = true;
+    char eventsKey_ = 0;  // its address owns the events posted for this banner
 };
 
 }  // namespace engine

@@ -5,11 +5,16 @@
 
 namespace engine {
 
-InterstitialAd::InterstitialAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
+InterstitialAd::InterstitialAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {
+    AdSimulation::get().enlist(*this);
+}
 
 InterstitialAd::~InterstitialAd() {
-    AdSimulation::get().cancel(this);
-    AdSimulation::get().clearShowing(this);
+    AdSimulation& sim = AdSimulation::get();
+    sim.cancel(this);
+    sim.cancel(&eventsKey_);
+    sim.clearShowing(this);
+    sim.delist(*this);
 }
 
 void InterstitialAd::loadAd(const AdRequest&) {
@@ -21,8 +26,9 @@ void InterstitialAd::show() {
     if (!isLoaded()) return;
     showing_ = true;
     // Finished or closed early, an interstitial just closes; only a click leaves for the advertiser.
-    simulateShowing(this, AdSimulation::get().settings().interstitialSeconds, [this](bool) { end(false); });
-    onAdOpening.raise(*this, {});
+    simulateShowing(this, ShowingAd::Interstitial, AdSimulation::get().settings().interstitialSeconds,
+                    [this](bool) { end(false); });
+    postEvent(&eventsKey_, *this, onAdOpening, AdEventArgs{});
 }
 
 void InterstitialAd::end(bool clickedThrough) {
@@ -30,8 +36,8 @@ void InterstitialAd::end(bool clickedThrough) {
     AdSimulation::get().cancel(this);
     showing_ = false;
     state_ = AdLoadState::Idle;
-    if (clickedThrough) onAdLeavingApplication.raise(*this, {});
-    onAdClosed.raise(*this, {});
+    if (clickedThrough) postEvent(&eventsKey_, *this, onAdLeavingApplication, AdEventArgs{});
+    postEvent(&eventsKey_, *this, onAdClosed, AdEventArgs{});
 }
 
 void InterstitialAd::click() {

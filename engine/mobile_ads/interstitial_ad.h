@@ -1,6 +1,6 @@
 #pragma once
 // A full-screen ad shown between screens. Loaded once, shown once: after it closes it must be loaded
-// again.
+// again. While shown the test-ad overlay covers the screen with it and its close button.
 #include <string>
 
 #include "engine/mobile_ads/ad_types.h"
@@ -34,6 +34,7 @@ class InterstitialAd : public AdLifecycleEvents<InterstitialAd> {
     std::string adUnitId_;
     AdLoadState state_ = AdLoadState::Idle;
     bool showing_ = false;
+    char eventsKey_ = 0;  // its address owns the events posted for this interstitial
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/frame_system.h"
 #include "engine/core/scene.h"
+#include "engine/mobile_ads/ad_overlay.h"
 #include "engine/mobile_ads/ad_simulation.h"
 
 namespace engine {
@@ -14,6 +15,8 @@ class AdSimulationPump : public FrameSystem {
   public:
     explicit AdSimulationPump(Scene& scene) : scene_(scene) {}
     void pollInput() override { AdSimulation::get().advance(scene_.clock().realDelta()); }
+
+    Ref<AdOverlay> overlay;  // the scene's test-ad overlay; kept across loads
 
   private:
     Scene& scene_;
@@ -33,7 +36,9 @@ bool& initializedFlag() {
 void MobileAds::initialize(Scene& scene, const std::string& appId) {
     storedAppId() = appId;
     initializedFlag() = true;
-    if (!scene.system<AdSimulationPump>()) scene.addSystem(std::make_unique<AdSimulationPump>(scene));
+    auto* pump = scene.system<AdSimulationPump>();
+    if (!pump) pump = &scene.addSystem(std::make_unique<AdSimulationPump>(scene));
+    if (!pump->overlay) pump->overlay = AdOverlay::create(scene);
 }
 
 bool MobileAds::initialized() {

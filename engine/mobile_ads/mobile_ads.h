@@ -1,6 +1,7 @@
 #pragma once
 // The SDK's entry point: initialise with the application id before the first request. On the desktop
-// this also adds the simulation's pump to the scene, which advances it by each frame's unscaled time.
+// this also adds the simulation's pump to the scene, which advances it by each frame's unscaled time,
+// and the overlay that draws the test ads (ad_overlay.h).
 #include <string>
 
 namespace engine {

@@ -19,14 +19,14 @@ void RewardedVideoAd::loadAd(const AdRequest&, const std::string& adUnitId) {
 void RewardedVideoAd::show() {
     if (!isLoaded()) return;
     showing_ = true;
-    simulateShowing(this, AdSimulation::get().settings().rewardedSeconds,
+    simulateShowing(this, ShowingAd::Rewarded, AdSimulation::get().settings().rewardedSeconds,
                     [this](bool watchedToTheEnd) { end(watchedToTheEnd); });
-    onAdOpening.raise(*this, {});
-    onAdStarted.raise(*this, {});
+    postEvent(&eventsKey_, *this, onAdOpening, AdEventArgs{});
+    postEvent(&eventsKey_, *this, onAdStarted, AdEventArgs{});
 }
 
 void RewardedVideoAd::click() {
-    if (showing_) onAdLeavingApplication.raise(*this, {});
+    if (showing_) postEvent(&eventsKey_, *this, onAdLeavingApplication, AdEventArgs{});
 }
 
 void RewardedVideoAd::end(bool watchedToTheEnd) {
@@ -34,12 +34,13 @@ void RewardedVideoAd::end(bool watchedToTheEnd) {
     AdSimulation::get().cancel(this);
     showing_ = false;
     state_ = AdLoadState::Idle;
-    if (watchedToTheEnd) onAdRewarded.raise(*this, Reward{"reward", 1});
-    onAdClosed.raise(*this, {});
+    if (watchedToTheEnd) postEvent(&eventsKey_, *this, onAdRewarded, Reward{"reward", 1});
+    postEvent(&eventsKey_, *this, onAdClosed, AdEventArgs{});
 }
 
 void RewardedVideoAd::reset() {
     AdSimulation::get().cancel(this);
+    AdSimulation::get().cancel(&eventsKey_);
     AdSimulation::get().clearShowing(this);
     *this = RewardedVideoAd();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The SDK's one shared rewarded-video object. A load names the ad unit; a later load while one is under
 // way replaces it. Shown, it raises opening and started, counts down, then rewarded and closed; closed
-// early it raises only closed.
+// early it raises only closed. While shown the test-ad overlay covers the screen with its countdown.
 #include <string>
 
 #include "engine/mobile_ads/ad_types.h"
@@ -40,6 +40,7 @@ class RewardedVideoAd {
     std::string adUnitId_;
     AdLoadState state_ = AdLoadState::Idle;
     bool showing_ = false;
+    char eventsKey_ = 0;  // its address owns the events posted for the video
 };
 
 }  // namespace engine

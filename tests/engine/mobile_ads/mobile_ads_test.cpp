@@ -68,6 +68,8 @@ TEST_F(MobileAdsTest, BannerLoadsAfterTheDelayInFramesAndCanBeHidden) {
     banner.show();
     EXPECT_TRUE(banner.visible());
     banner.click();
+    EXPECT_EQ(journal, Journal{"banner.loaded"}) << "events wait for the start of the next frame";
+    frames(1);
     EXPECT_EQ(journal, (Journal{"banner.loaded", "banner.opening", "banner.left", "banner.closed"}));
     banner.destroy();
     EXPECT_EQ(banner.state(), AdLoadState::Destroyed);
@@ -108,7 +110,8 @@ TEST_F(MobileAdsTest, InterstitialShowsOnceLoadedAndClosesByItselfOrWhenEnded) {
     ASSERT_TRUE(ad.isLoaded());
     ad.show();
     EXPECT_TRUE(AdSimulation::get().showing());
-    frames(5 * 60 - 1);
+    EXPECT_EQ(AdSimulation::get().showingKind(), ShowingAd::Interstitial);
+    frames(3 * 60 - 1);
     EXPECT_EQ(journal.back(), "i.opening");
     frames(1);
     EXPECT_EQ(journal, (Journal{"i.loaded", "i.opening", "i.closed"}));
@@ -125,6 +128,7 @@ TEST_F(MobileAdsTest, InterstitialShowsOnceLoadedAndClosesByItselfOrWhenEnded) {
     ad.show();
     ad.click();  // the player taps it and leaves for the advertiser
     EXPECT_FALSE(AdSimulation::get().showing());
+    frames(1);
     EXPECT_EQ(journal,
               (Journal{"i.loaded", "i.opening", "i.closed", "i.loaded", "i.opening", "i.left", "i.closed"}));
 }
@@ -159,6 +163,7 @@ TEST_F(MobileAdsTest, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
     frames(10);
     video.click();
     EXPECT_TRUE(AdSimulation::get().closeShowing());
+    frames(1);
     EXPECT_EQ(events, (Journal{"loaded", "opening", "started", "left", "closed"}));
 
     events.clear();

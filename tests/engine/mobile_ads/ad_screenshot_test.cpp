@@ -1,0 +1,126 @@
+// The test ads in a headless screenshot: drawn offscreen (EGL surfaceless) like everything else the UI
+// draws, so they show in windows and in headless pictures alike.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/command_line.h"
+#include "engine/app/display_setup.h"
+#include "engine/app/runtime.h"
+#include "engine/mobile_ads/ad_simulation.h"
+#include "engine/mobile_ads/banner_view.h"
+#include "engine/mobile_ads/interstitial_ad.h"
+#include "engine/mobile_ads/mobile_ads.h"
+#include "engine/mobile_ads/rewarded_video_ad.h"
+#include "engine/render/camera.h"
+#include "engine/render/sky_light.h"
+#include "tests/engine/files/temp_folder.h"
+
+namespace engine {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class AdScreenshot : public ::testing::Test {
+  protected:
+    static constexpr Color kSky{0.9f, 0.9f, 0.2f, 1};  // yellow: nothing an ad draws
+
+    void SetUp() override {
+        AdSimulation::get().reset();
+        RewardedVideoAd::instance().reset();
+        CommandLine flags;
+        addDisplayFlags(flags);
+        ASSERT_TRUE(flags.parse(std::vector<std::string>{"--headless"}));
+        std::string error;
+        display = startDisplay(runtime, flags, error);
+        ASSERT_TRUE(display) << error;
+        Scene& s = runtime.scene();
+        s.createObject("Eye").add<Camera>().isMain = true;
+        s.createObject("Sun").add<SkyLight>().lighting.skyColor = kSky;
+        MobileAds::initialize(s, "ca-app-pub-3940256099942544~3347511713");
+    }
+    void TearDown() override {
+        AdSimulation::get().reset();
+        RewardedVideoAd::instance().reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.driver().advanceFrame();
+    }
+
+    // The screenshot's pixel at (x, y) from the top left.
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgba;
+        Rgb at(int x, int y) const {
+            const auto i = (static_cast<std::size_t>(y) * width + x) * 4;
+            return {rgba[i], rgba[i + 1], rgba[i + 2]};
+        }
+    };
+    Picture shoot(const std::string& name) {
+        const std::string file = (folder.path() / name).string();
+        EXPECT_EQ(runtime.console().execute("screenshot " + file), "ok");
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4);
+        if (data) {
+            p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    static bool isSky(const Rgb& c) { return c.r > 200 && c.g > 200 && c.b < 90; }
+    static bool isBannerBlue(const Rgb& c) { return c.b > 180 && c.r < 70 && c.g > 90 && c.g < 140; }
+    static bool isDarkCover(const Rgb& c) { return c.r < 50 && c.g < 50 && c.b < 60; }
+    static bool isCloseRed(const Rgb& c) { return c.r > 180 && c.g < 80 && c.b < 80; }
+
+    testing::TempFolder folder;
+    Runtime runtime{Runtime::Options{.dataDir = folder.path(), .seed = 3}};
+    std::unique_ptr<Display> display;
+};
+
+TEST_F(AdScreenshot, TheBannerShowsAtItsCornerAndTheFullScreenAdsCoverTheGame) {
+    BannerView banner("ca-app-pub-3940256099942544/6300978111", AdSize::mediumRectangle(),
+                      AdPosition::TopLeft);
+    banner.loadAd({});
+    frames(31);
+    Picture p = shoot("banner.png");
+    ASSERT_EQ(p.width, 1280);
+    EXPECT_TRUE(isBannerBlue(p.at(8, 8)));
+    EXPECT_TRUE(isBannerBlue(p.at(292, 242)));
+    EXPECT_TRUE(isSky(p.at(310, 8)));
+    EXPECT_TRUE(isSky(p.at(8, 260)));
+    EXPECT_TRUE(isSky(p.at(900, 500)));
+
+    InterstitialAd interstitial("ca-app-pub-3940256099942544/1033173712");
+    interstitial.loadAd({});
+    frames(31);
+    interstitial.show();
+    frames(1);
+    p = shoot("interstitial.png");
+    EXPECT_TRUE(isDarkCover(p.at(900, 600)));
+    EXPECT_TRUE(isDarkCover(p.at(8, 8))) << "over the banner too";
+    EXPECT_TRUE(isCloseRed(p.at(1280 - 24 - 6, 24 + 6))) << "the close button at the top right";
+    AdSimulation::get().closeShowing();
+
+    RewardedVideoAd& video = RewardedVideoAd::instance();
+    video.loadAd({}, "ca-app-pub-3940256099942544/5224354917");
+    frames(31);
+    video.show();
+    frames(1);
+    p = shoot("rewarded.png");
+    EXPECT_TRUE(isDarkCover(p.at(900, 600)));
+    EXPECT_TRUE(isCloseRed(p.at(1280 - 24 - 6, 24 + 6)));
+    AdSimulation::get().closeShowing();
+    frames(1);
+    p = shoot("after.png");
+    EXPECT_TRUE(isSky(p.at(900, 600)));
+    EXPECT_TRUE(isBannerBlue(p.at(8, 8)));
+}
+
+}  // namespace
+}  // namespace engine
