@@ -5,13 +5,15 @@
 #include <fstream>
 #include <iostream>
 
+#include "ads/ads_setup.h"
 #include "engine/app/command_line.h"
 #include "engine/app/display_setup.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
+#include "scene/game_commands.h"
+#include "scene/game_scene.h"
 #include "scene/ride_commands.h"
-#include "scene/ride_scene.h"
 
 namespace {
 
@@ -69,7 +71,9 @@ int main(int argc, char** argv) {
     promo::addPromoCommands(runtime.console());
 
     scene::addRideCommands(runtime.console(), runtime.scene());
-    runtime.scene().setLoader(scene::buildRideScene);
+    scene::addGameCommands(runtime.console());
+    ads::addAdCommands(runtime.console());
+    runtime.scene().setLoader(scene::loadGameScene);
     runtime.scene().load();
 
     if (flags.console()) {

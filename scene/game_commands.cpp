@@ -8,7 +8,7 @@
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_world.h"
 #include "game/canvas_handler.h"
 #include "kits/waypoint_car_ai.h"
 
@@ -42,44 +42,12 @@ SceneObject* missionTarget(const canvas_handler& c) {
     return driver ? &driver->object() : nullptr;
 }
 
-// The first live collider at or below an object, and its object.
+// The first collider at or below an object: a trigger volume, or a solid one.
 Collider* colliderOf(SceneObject& object, bool trigger) {
     for (Collider* c : object.getAllInSubtree<Collider>()) {
         if (c->isTrigger() == trigger) return c;
     }
     return nullptr;
-}
-
-// Hooks of the object that owns a collider and of the body's object it moves with.
-template <class Hook>
-void raiseOn(SceneObject& collider, Hook hook) {
-    auto raise = [&](SceneObject& object) {
-        for (const auto& component : object.components()) hook(*component);
-    };
-    raise(collider);
-    for (engine::Transform* t = collider.transform().parent(); t; t = t->parent()) {
-        if (t->object().get<engine::PhysicsBody>()) {
-            raise(t->object());
-            break;
-        }
-    }
-}
-
-engine::TriggerEvent eventFrom(Collider& collider) {
-    SceneObject& object = collider.object();
-    return {engine::Ref<SceneObject>(object), engine::Ref<engine::Component>(collider), object.layer(),
-            object.tag()};
-}
-
-engine::Contact contactFrom(Collider& collider, const engine::Vec3& at) {
-    SceneObject& object = collider.object();
-    engine::Contact contact;
-    contact.other = object;
-    contact.otherCollider = engine::Ref<engine::Component>(collider);
-    contact.otherLayer = object.layer();
-    contact.otherTag = object.tag();
-    contact.points.push_back({at, engine::kUp, 0});
-    return contact;
 }
 
 }  // namespace
@@ -101,10 +69,7 @@ void addGameCommands(Console& console) {
         Collider* body = colliderOf(*target, false);
         if (!volume) return "error: '" + a[0] + "' has no trigger volume";
         if (!body) return "error: the mission target has no collider";
-        const engine::TriggerEvent toVolume = eventFrom(*body);
-        const engine::TriggerEvent toTarget = eventFrom(*volume);
-        raiseOn(volume->object(), [&](engine::Component& k) { k.onVolumeEnter(toVolume); });
-        raiseOn(body->object(), [&](engine::Component& k) { k.onVolumeEnter(toTarget); });
+        engine::PhysicsWorld::of(c->scene()).raiseTriggerReports(*volume, *body, true);
         return "ok";
     });
 
@@ -118,11 +83,11 @@ void addGameCommands(Console& console) {
         Collider* car = colliderOf(*target, false);
         Collider* rider = colliderOf(*bike, false);
         if (!car || !rider) return "error: the bike or the mission car has no collider";
-        const engine::Vec3 at = (car->object().transform().position() + rider->object().transform().position()) * 0.5f;
-        const engine::Contact toCar = contactFrom(*rider, at);
-        const engine::Contact toBike = contactFrom(*car, at);
-        raiseOn(car->object(), [&](engine::Component& k) { k.onContactBegin(toCar); });
-        raiseOn(rider->object(), [&](engine::Component& k) { k.onContactBegin(toBike); });
+        // The bike rides into the car at a brisk 5 m/s.
+        const engine::Vec3 closing = car->object().transform().position() - rider->object().transform().position();
+        const float length = glm::length(closing);
+        const engine::Vec3 velocity = length > 0 ? closing * (5.0f / length) : engine::Vec3(0, 0, 5);
+        engine::PhysicsWorld::of(c->scene()).raiseContactReports(*car, *rider, velocity);
         return "ok";
     });
 

@@ -1,16 +1,19 @@
 #include "scene/game_scene.h"
 
-#include "ads/admob_manager.h"
+#include "ads/ads_setup.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/texture_box.h"
 #include "game/canvas_handler.h"
 #include "game/keyboard_rider.h"
 #include "kits/animated_text.h"
 #include "kits/minimap.h"
 #include "promo/promo_setup.h"
 #include "scene/game_bindings.h"
+#include "scene/garage_view.h"
 #include "scene/game_sounds.h"
 #include "scene/game_ui.h"
 #include "scene/mission_templates.h"
@@ -96,8 +99,7 @@ void setSounds(game::canvas_handler& c) {
 
 void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     // The ad manager first: the first one made lives for the whole run, a later scene's removes itself.
-    auto& ads = scene.createObject("AdmobManager").add<ads::AdmobManager>();
-    ads.testAds = true;  // the desktop build shows the SDK's test ads
+    ads::addAdmobManager(scene);
 
     RideOptions ride;
     ride.seed = options.seed;
@@ -105,11 +107,13 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     ride.bike = -1;            // and spawns the stored bike
     ride.freeRide = false;     // the controller handles the back key and the water
     ride.promo = false;        // the banners sit on the game's own screens
-    RideWorld world = buildRideWorld(scene, ride);
-    if (!world.built()) {
+    ride.startOnSceneStart = false;  // the controller starts play from its main menu
+    RideWorld* built = buildRideWorld(scene, ride);
+    if (!built || !built->built()) {
         Log::error("game scene: the ride world could not be built; see the error above");
         return;
     }
+    RideWorld& world = *built;
     promo::addPromoManager(scene);
 
     GameUi ui = buildGameUi(scene);
@@ -143,11 +147,19 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     minimap.display = ui.miniMapImage;
     minimap.metresAcross = kMinimapMetres;
 
+    // The garage stage's own camera takes the picture while the garage shows.
+    if (SceneObject* spot = scene.find("GarageCameraSpot", true)) {
+        auto& view = world.garage->add<GarageView>();
+        view.mainCamera = world.camera;
+        view.garageCamera = spot->add<Camera>();
+        view.garageCamera->isMain = true;
+    }
+
     bindGameButtons(ui.buttons, Ref<game::canvas_handler>(c));
     controllerObject.add<game::KeyboardRider>();
 }
 
-void buildGameScene(Scene& scene) {
+void loadGameScene(Scene& scene) {
     buildGameScene(scene, GameSceneOptions{});
 }
 

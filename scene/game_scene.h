@@ -17,6 +17,6 @@ struct GameSceneOptions {
 
 void buildGameScene(engine::Scene& scene, const GameSceneOptions& options);
 // The scene loader of the program: the game with the seed of the run.
-void buildGameScene(engine::Scene& scene);
+void loadGameScene(engine::Scene& scene);
 
 }  // namespace scene

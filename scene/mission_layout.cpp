@@ -1,5 +1,7 @@
 #include "scene/mission_layout.h"
 
+#include <cstdlib>
+
 #include <glm/geometric.hpp>
 
 #include "scene/city_layout.h"
@@ -20,8 +22,8 @@ MissionLayout makeLayout() {
     MissionLayout l;
     // Route 0: two blocks long, round the south-west (mission 3, following the boss's car).
     l.routes.push_back({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {3, 2}, {2, 2}, {1, 2}});
-    // Route 1: round one block in the east (mission 5, the car to ram).
-    l.routes.push_back({{5, 3}, {6, 3}, {6, 4}, {5, 4}});
+    // Route 1: round one block in the south-east (mission 5, the car to ram).
+    l.routes.push_back({{5, 1}, {6, 1}, {6, 2}, {5, 2}});
     // Route 2: a long hook in the south-east (mission 8, the race): the car drives the hook while
     // the bike can cut across it.
     l.routes.push_back({{4, 0}, {5, 0}, {6, 0}, {6, 1}, {6, 2}, {5, 2}, {5, 1}, {4, 1}});
@@ -33,9 +35,9 @@ MissionLayout makeLayout() {
     // 0: ride to a place across the centre.
     m[0].marker = on(3, 3, E);
     m[0].endPoint = on(5, 5, N);
-    // 1: seven checkpoints through the middle of the city.
+    // 1: seven checkpoints through the middle of the city, over both middle bridges.
     m[1].marker = on(2, 3, N);
-    m[1].pickPoints = {on(2, 4, E), on(3, 4, N), on(3, 5, E), on(4, 5, S), on(4, 4, E), on(5, 4, S), on(5, 3, W)};
+    m[1].pickPoints = {on(2, 4, E), on(3, 4, N), on(3, 5, E), on(4, 5, S), on(4, 4, S), on(4, 3, E), on(5, 3, S)};
     // 2: collect a package, then deliver it.
     m[2].marker = on(3, 2, E);
     m[2].pickPoints = {on(4, 1, N)};
@@ -53,7 +55,7 @@ MissionLayout makeLayout() {
     // 5: ram the car circling a block in the east.
     m[5].marker = on(4, 3, E);
     m[5].target = MissionTarget::RouteCar;
-    m[5].targetAt = on(5, 3, E, 0.5f, 1);
+    m[5].targetAt = on(5, 1, E, 0.5f, 1);
     // 6: pick a man up on the west side and take him home.
     m[6].marker = on(2, 2, N);
     m[6].pickPoints = {on(0, 2, N)};
@@ -84,9 +86,9 @@ MissionLayout makeLayout() {
     m[12].endPoint = on(0, 6, E);
     m[13].marker = on(3, 5, E);
     m[13].endPoint = on(3, 0, E);
-    // 14: reach the far corner without falling in the water.
+    // 14: cross the river to the gang's hideout on the north bank road, clear of the water.
     m[14].marker = on(2, 1, E);
-    m[14].endPoint = on(6, 6, S);
+    m[14].endPoint = on(5, 4, E);
     return l;
 }
 
@@ -101,6 +103,46 @@ int armBetween(std::pair<int, int> from, std::pair<int, int> to) {
 const MissionLayout& missionLayout() {
     static const MissionLayout layout = makeLayout();
     return layout;
+}
+
+std::vector<std::string> missionPlanErrors(const CityLayout& layout) {
+    std::vector<std::string> errors;
+    auto inside = [&](int x, int z) { return x >= 0 && z >= 0 && x < layout.junctionsX() && z < layout.junctionsZ(); };
+    auto junctionText = [](int x, int z) { return "(" + std::to_string(x) + ", " + std::to_string(z) + ")"; };
+    auto checkSpot = [&](const RoadSpot& spot, const std::string& what) {
+        if (!inside(spot.x, spot.z) || layout.neighbour(layout.junctionIndex(spot.x, spot.z), spot.arm) < 0) {
+            errors.push_back(what + ": no road leaves junction " + junctionText(spot.x, spot.z) + " by arm " +
+                             std::to_string(spot.arm));
+        }
+    };
+    auto checkLeg = [&](std::pair<int, int> a, std::pair<int, int> b, const std::string& what) {
+        const bool neighbours = std::abs(a.first - b.first) + std::abs(a.second - b.second) == 1;
+        if (!neighbours || !inside(a.first, a.second) || !inside(b.first, b.second) ||
+            layout.neighbour(layout.junctionIndex(a.first, a.second), armBetween(a, b)) < 0) {
+            errors.push_back(what + ": no road from " + junctionText(a.first, a.second) + " to " +
+                             junctionText(b.first, b.second));
+        }
+    };
+    const MissionLayout& plan = missionLayout();
+    for (std::size_t n = 0; n < plan.missions.size(); ++n) {
+        const MissionPlan& m = plan.missions[n];
+        const std::string name = "mission " + std::to_string(n);
+        checkSpot(m.marker, name + " marker");
+        for (const RoadSpot& p : m.pickPoints) checkSpot(p, name + " pick point");
+        if (m.startPoint) checkSpot(*m.startPoint, name + " start point");
+        if (m.endPoint) checkSpot(*m.endPoint, name + " end point");
+        if (m.target == MissionTarget::RouteCar || m.target == MissionTarget::ChasingCar) {
+            checkSpot(m.targetAt, name + " car");
+        }
+    }
+    for (std::size_t r = 0; r < plan.routes.size(); ++r) {
+        const JunctionLoop& loop = plan.routes[r];
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            checkLeg(loop[i], loop[(i + 1) % loop.size()], "route " + std::to_string(r));
+        }
+    }
+    for (std::size_t i = 0; i + 1 < plan.flight.size(); ++i) checkLeg(plan.flight[i], plan.flight[i + 1], "flight");
+    return errors;
 }
 
 Vec3 spotHeading(const CityLayout& layout, const RoadSpot& spot) {

@@ -2,8 +2,10 @@
 // Where the fifteen missions happen in the city: the marker that offers each, its checkpoints or pick-up,
 // its start and end points, the routes the mission cars drive and the helicopter's flight, all given as
 // places on the city's roads (junction grid coordinates), so they sit on real roads whatever the seed's
-// offsets. The plan needs a grid of at least kMinJunctions junctions a side.
+// offsets. The plan is made for the ride's city: 7 x 7 junctions with the river between rows 3 and 4,
+// crossed by bridges on columns 2 and 4 (the third bridge moves with the seed, so no mission needs it).
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/types.h"
@@ -44,7 +46,6 @@ struct MissionPlan {
 struct MissionLayout {
     static constexpr int kMissions = 15;
     static constexpr int kRoutes = 3;
-    static constexpr int kMinJunctions = 7;  // per side of the city grid
     static constexpr float kHelicopterHeight = 28;  // metres above the road
 
     std::vector<MissionPlan> missions;      // by mission number
@@ -54,6 +55,10 @@ struct MissionLayout {
 
 // The plan of every mission.
 const MissionLayout& missionLayout();
+
+// What of the plan is not on this city's roads (a spot on a road that does not exist, a route or
+// flight leg between junctions no road joins), one line each; empty when everything is.
+std::vector<std::string> missionPlanErrors(const CityLayout& layout);
 
 // World position of a road spot (y = 0: the road's plane; the builder lifts it onto the surface).
 engine::Vec3 spotPosition(const CityLayout& layout, const RoadSpot& spot);

@@ -243,11 +243,9 @@ const std::vector<std::string>& missionDescriptions() {
 
 MissionSet buildMissions(Scene& scene, const CityLayout& layout) {
     MissionSet set;
-    if (layout.junctionsX() < MissionLayout::kMinJunctions || layout.junctionsZ() < MissionLayout::kMinJunctions) {
-        Log::error("missions: the city needs at least " + std::to_string(MissionLayout::kMinJunctions) +
-                   " junctions a side for the mission plan; no missions built");
-        return set;
-    }
+    const std::vector<std::string> errors = missionPlanErrors(layout);
+    for (const std::string& error : errors) Log::error("missions: " + error + "; the plan needs the ride's city");
+    if (!errors.empty()) return set;
     for (int i = 0; i < MissionLayout::kRoutes; ++i) set.routes.push_back(buildRoute(scene, layout, i));
     set.helicopterPath = buildHelicopterPath(scene, layout);
     set.markers = buildMarkers(scene, layout);
