@@ -16,6 +16,7 @@
 #include "scene/garage_view.h"
 #include "scene/game_sounds.h"
 #include "scene/game_ui.h"
+#include "scene/mission_layout.h"
 #include "scene/mission_templates.h"
 #include "scene/ride_scene.h"
 
@@ -122,6 +123,10 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     SceneObject& controllerObject = scene.createObject("canvas_handler");
     auto& c = controllerObject.add<game::canvas_handler>();
     c.Player_to_creat = world.bikeTemplates;
+    // The first bike stands on a lane facing north, the orientation the controller spawns it in.
+    world.spawnPoint->transform().setPositionAndRotation(
+        onRoadSurface(scene, spotPosition(*world.city.layout, missionLayout().start)) + Vec3(0, 0.3f, 0),
+        identityRotation());
     c.position_to_creat = world.spawnPoint->transform();
     c.DummyCars = world.dummyCars;
     c.Respawn_Objects = world.river.respawnPoints;

@@ -250,9 +250,10 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     b.button("Pause_Resume", hud, kTopRight, {-20, -20}, {76, 76}, kSlate, "II", 36);
     b.button("ChangeCamera", hud, kTopRight, {-20, -108}, {76, 76}, kSlate, "CAM", 22);
     b.button("ResetCar", hud, kTopRight, {-20, -196}, {76, 76}, kSlate, "RESET", 18);
+    b.button("OnClickGarage", hud, kTopRight, {-196, -108}, {76, 76}, kOrange, "BIKES", 18);
 
     // Beside them: the choice of steering, buttons or tilt.
-    b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "KEYS", 18);
+    b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "TOUCH", 18);
     b.button("ControlTypeTilt", hud, kTopRight, {-108, -196}, {76, 76}, kSlate, "TILT", 18);
 
     // Bottom centre: the speed readout.

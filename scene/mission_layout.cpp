@@ -30,6 +30,7 @@ MissionLayout makeLayout() {
     // The helicopter flies north, then east along the top rows (mission 7).
     l.flight = {{0, 5}, {0, 6}, {1, 6}, {2, 6}, {3, 6}, {3, 5}, {4, 5}};
 
+    l.start = on(1, 2, N, 0.3f, 1);
     l.missions.resize(MissionLayout::kMissions);
     auto& m = l.missions;
     // 0: ride to a place across the centre.
@@ -124,6 +125,7 @@ std::vector<std::string> missionPlanErrors(const CityLayout& layout) {
         }
     };
     const MissionLayout& plan = missionLayout();
+    checkSpot(plan.start, "the start");
     for (std::size_t n = 0; n < plan.missions.size(); ++n) {
         const MissionPlan& m = plan.missions[n];
         const std::string name = "mission " + std::to_string(n);

@@ -48,6 +48,9 @@ struct MissionLayout {
     static constexpr int kRoutes = 3;
     static constexpr float kHelicopterHeight = 28;  // metres above the road
 
+    // Where the bike first stands: on a lane heading north, the world's default orientation that the
+    // controller spawns bikes in, so play starts along a road.
+    RoadSpot start;
     std::vector<MissionPlan> missions;      // by mission number
     std::vector<JunctionLoop> routes;       // waypointCircuit entries 0..2
     std::vector<std::pair<int, int>> flight;  // the helicopter path's junctions, in flying order

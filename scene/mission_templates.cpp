@@ -61,24 +61,13 @@ Look lookOf(VolumeKind kind) {
     return {{0.2f, 1.0f, 0.35f, 0.4f}, Kind::Destination};
 }
 
-// The road surface under a point (its height), or the point itself when no road is below.
-Vec3 onRoad(Scene& scene, Vec3 point) {
-    if (PhysicsWorld* world = scene.system<PhysicsWorld>()) {
-        RayHit hit;
-        if (world->rayCast(point + Vec3(0, 60, 0), -kUp, 120, 1u << Layers::kRoad, hit)) {
-            point.y = hit.point.y;
-        }
-    }
-    return point + Vec3(0, kLiftAboveRoad, 0);
-}
-
 struct Placed {
     Vec3 position;
     Vec3 heading;
 };
 
 Placed place(Scene& scene, const CityLayout& layout, const RoadSpot& spot) {
-    return {onRoad(scene, spotPosition(layout, spot)), spotHeading(layout, spot)};
+    return {onRoadSurface(scene, spotPosition(layout, spot)), spotHeading(layout, spot)};
 }
 
 // A trigger volume across the road with its column and its minimap icon.
@@ -185,7 +174,7 @@ Ref<kits::WaypointCircuit> buildRoute(Scene& scene, const CityLayout& layout, in
     int k = 0;
     for (const Vec3& point : routeWaypoints(layout, missionLayout().routes[static_cast<std::size_t>(index)])) {
         SceneObject& waypoint = scene.createObject("Waypoint_" + std::to_string(++k), &route.transform());
-        waypoint.transform().setPosition(onRoad(scene, point));
+        waypoint.transform().setPosition(onRoadSurface(scene, point));
     }
     return circuit;
 }
@@ -196,14 +185,14 @@ Ref<kits::SplinePath> buildHelicopterPath(Scene& scene, const CityLayout& layout
     const auto& flight = missionLayout().flight;
     int k = 0;
     for (const auto& [x, z] : flight) {
-        const Vec3 ground = onRoad(scene, layout.junction(layout.junctionIndex(x, z)));
+        const Vec3 ground = onRoadSurface(scene, layout.junction(layout.junctionIndex(x, z)));
         SceneObject& node = scene.createObject("PathNode_" + std::to_string(++k), &pathObject.transform());
         node.transform().setPosition(ground + Vec3(0, MissionLayout::kHelicopterHeight, 0));
     }
     // The last node hovers over the landing place (mission 7's end point).
     const RoadSpot landing = *missionLayout().missions[7].endPoint;
     SceneObject& last = scene.createObject("PathNode_" + std::to_string(++k), &pathObject.transform());
-    last.transform().setPosition(onRoad(scene, spotPosition(layout, landing)) +
+    last.transform().setPosition(onRoadSurface(scene, spotPosition(layout, landing)) +
                                  Vec3(0, MissionLayout::kHelicopterHeight * 0.4f, 0));
     return path;
 }
@@ -219,6 +208,14 @@ Ref<SceneObject> buildMarkers(Scene& scene, const CityLayout& layout) {
 }
 
 }  // namespace
+
+Vec3 onRoadSurface(Scene& scene, Vec3 point) {
+    if (PhysicsWorld* world = scene.system<PhysicsWorld>()) {
+        RayHit hit;
+        if (world->rayCast(point + Vec3(0, 60, 0), -kUp, 120, 1u << Layers::kRoad, hit)) point.y = hit.point.y;
+    }
+    return point + Vec3(0, kLiftAboveRoad, 0);
+}
 
 const std::vector<std::string>& missionDescriptions() {
     static const std::vector<std::string> texts{
@@ -252,7 +249,7 @@ MissionSet buildMissions(Scene& scene, const CityLayout& layout) {
     set.descriptions = missionDescriptions();
 
     const auto& flight = missionLayout().flight;
-    const Vec3 firstNode = onRoad(scene, layout.junction(layout.junctionIndex(flight[0].first, flight[0].second))) +
+    const Vec3 firstNode = onRoadSurface(scene, layout.junction(layout.junctionIndex(flight[0].first, flight[0].second))) +
                            Vec3(0, MissionLayout::kHelicopterHeight, 0);
     for (int n = 0; n < MissionLayout::kMissions; ++n) {
         MissionRecipe r;

@@ -12,6 +12,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/object_template.h"
+#include "engine/core/types.h"
 
 namespace engine {
 class Scene;
@@ -37,6 +38,9 @@ struct MissionSet {
 // Builds the routes, the path and the markers into the scene and returns them with the templates. The
 // city's roads must be built (points are lifted onto the "Road" surface below them).
 MissionSet buildMissions(engine::Scene& scene, const CityLayout& layout);
+
+// The road surface below a point (the point at its height), or the point itself with no road below.
+engine::Vec3 onRoadSurface(engine::Scene& scene, engine::Vec3 point);
 
 // The descriptions of the assignment panel, by mission number.
 const std::vector<std::string>& missionDescriptions();

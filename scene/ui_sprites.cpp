@@ -68,9 +68,11 @@ std::shared_ptr<Texture> arrowSprite(bool pointsLeft) {
     auto texture = Texture::create(kSide, kSide, Color{1, 1, 1, 0});
     // A triangle from (16, 10) and (16, 54) to (52, 32), antialiased by the distance to its edges.
     const Vec2 a(16, 10), b(16, 54), c(52, 32);
+    // Distance from the edge's line, positive on the triangle's side (the corners wind clockwise on
+    // screen, y down).
     auto edge = [](Vec2 p, Vec2 from, Vec2 to) {
         const Vec2 d = glm::normalize(to - from);
-        return (p.x - from.x) * d.y - (p.y - from.y) * d.x;  // > 0 on the inner side for this winding
+        return (p.y - from.y) * d.x - (p.x - from.x) * d.y;
     };
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
