@@ -66,6 +66,17 @@ class Builder {
         object.add<UiRect>().stretch();
         return object;
     }
+    // A strip along an edge of the parent: anchored from `min` to `max`, `size` added (pixels), a
+    // flat colour. The pivot sits on the anchors' side so the strip grows inwards.
+    SceneObject& band(const std::string& name, SceneObject& parent, Vec2 min, Vec2 max, Vec2 size, Color color) {
+        SceneObject& object = s_.createObject(name, &parent.transform());
+        UiRect& rect = object.add<UiRect>();
+        rect.setAnchors(min, max);
+        rect.setPivot((min + max) * 0.5f);
+        rect.setSize(size);
+        object.add<Panel>(color);
+        return object;
+    }
     // A full cover with a flat colour (screens, dimming layers).
     SceneObject& screen(const std::string& name, SceneObject& parent, Color color) {
         SceneObject& object = cover(name, parent);
@@ -317,6 +328,12 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
     // Clear in the middle: the garage stage with the display bike is seen through it.
     SceneObject& garage = b.cover("VehicleSelectionPanel", root);
     ui.VehicleSelectionPanel = garage;
+    // Shades round the stage hide the HUD below and take the taps meant for it; the middle stays open.
+    constexpr Color kShade{0.04f, 0.06f, 0.11f, 0.94f};
+    b.band("GarageShadeTop", garage, {0, 1}, {1, 1}, {0, 180}, kShade);
+    b.band("GarageShadeBottom", garage, {0, 0}, {1, 0}, {0, 200}, kShade);
+    b.band("GarageShadeLeft", garage, {0, 0}, {0, 1}, {384, -380}, kShade);
+    b.band("GarageShadeRight", garage, {1, 0}, {1, 1}, {384, -380}, kShade);
     b.text("GarageTitle", garage, kTop, {0, -20}, {600, 70}, "GARAGE", 60, kOrange);
     b.button("CloseGarage", garage, kTopRight, {-20, -20}, {76, 76}, kRed, "X", 40);
 

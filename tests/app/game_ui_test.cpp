@@ -91,9 +91,10 @@ bool isAncestor(const SceneObject& a, const SceneObject& b) {
     return false;
 }
 
-bool covers(const SceneObject& o) {
+// A background: a cover or a strip that stretches with the screen.
+bool isBackground(const SceneObject& o) {
     const auto* rect = o.get<engine::UiRect>();
-    return !rect || (rect->anchorMin() == Vec2(0) && rect->anchorMax() == Vec2(1));
+    return !rect || rect->anchorMin() != rect->anchorMax();
 }
 
 bool overlap(const Box2& a, const Box2& b) {
@@ -122,7 +123,7 @@ TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
         });
         std::vector<Control> controls;
         screen->visit(false, [&](SceneObject& o) {
-            const bool part = o.transform().parent() == &screen->transform() && !covers(o);
+            const bool part = o.transform().parent() == &screen->transform() && !isBackground(o);
             if (part || o.get<engine::Button>()) controls.push_back({&o, engine::uiScreenRect(o, size)});
             return true;
         });
