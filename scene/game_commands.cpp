@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/canvas_handler.h"
 #include "kits/waypoint_car_ai.h"
+#include "scene/offered_mission.h"
 
 namespace scene {
 
@@ -28,8 +29,8 @@ std::string missionPhase(const canvas_handler& c) {
     if (c.MissionContinue) return number + "running";
     if (shown(c.MC_Panel) || shown(c.Mf_Panel)) return number + "over";
     if (shown(c.MissionAssignPanel)) return number + "offered";
-    if (c.CurrentMission) return number + "ending";
-    if (c.MAssignOnce) return number + "pending";
+    if (c.CurrentMission && !c.CurrentMission->isDestroyPending()) return number + "ending";
+    if (c.MAssignOnce) return std::to_string(OfferedMission::last()) + " pending";
     return "none";
 }
 

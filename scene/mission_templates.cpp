@@ -17,6 +17,7 @@
 #include "scene/city_layout.h"
 #include "scene/mission_layout.h"
 #include "scene/mission_vehicles.h"
+#include "scene/offered_mission.h"
 
 namespace scene {
 
@@ -202,6 +203,7 @@ Ref<SceneObject> buildMarkers(Scene& scene, const CityLayout& layout) {
     for (int n = 0; n < MissionLayout::kMissions; ++n) {
         const Placed at = place(scene, layout, missionLayout().missions[static_cast<std::size_t>(n)].marker);
         SceneObject& marker = volume(markers, "MissionMarker_" + std::to_string(n), at, VolumeKind::Marker);
+        marker.add<OfferedMission>().missionNo = n;  // before the trigger: it sees the panel not yet pending
         trigger(marker, n).MissionAssign = true;
     }
     return markers;

@@ -1,5 +1,5 @@
 // The rideout program as a player's script sees it: flags, exit codes and a console session on the
-// demo scene.
+// game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,52 +41,45 @@ TEST(Rideout, WithoutADisplayAWindowedRunExitsOneAndNamesHeadless) {
     EXPECT_NE(run.out.find("--headless"), std::string::npos) << run.out;
 }
 
-TEST(Rideout, ConsoleSessionOnTheDemoScene) {
+TEST(Rideout, ConsoleSessionAtTheMainMenu) {
     engine::testing::TempFolder data;
     const std::string flags = "--headless --console --seed 5 --data-dir " + data.path().string();
     const ProgramRun run = rideout(flags,
-                                   "frames 61\n"
-                                   "text Status\n"
-                                   "fill Bar\n"
-                                   "click Pause\n"
+                                   "frames 1\n"
+                                   "shown MainMenuPanel\n"
+                                   "text CashText\n"
+                                   "pref Cash\n"
+                                   "click Quit\n"
                                    "speed\n"
-                                   "text PauseLabel\n"
-                                   "wait 3\n"
-                                   "text Status\n"
                                    "key Escape\n"
                                    "frames 1\n"
                                    "speed\n"
-                                   "pref DemoRuns\n"
+                                   "shown Quit_Panel\n"
                                    "nonsense\n"
                                    "quit\n"
                                    "frames 1\n");
     EXPECT_EQ(run.exitCode, 0);
     const std::string expected =
         "ok\n"
-        "Tick 1, heading 92\n"  // the first tick one second after the start; 61 frames of 1.5 degrees
-        "0.9000\n"
+        "true\n"
+        "100 $\n"  // the first start stores and shows the starting cash
+        "100\n"
         "ok\n"
-        "0\n"
-        "Resume\n"
-        "ok\n"
-        "Tick 1, heading 92\n"  // paused: time stood still
+        "0\n"  // the quit dialog stops the game
         "ok\n"
         "ok\n"
-        "1\n"
-        "1\n"
+        "1\n"  // the back key closed it
+        "false\n"
         "error: unknown command\n"
         "ok\n";
     EXPECT_EQ(run.out, expected);
-
-    // The store kept the count: a second run on the same folder is run 2.
-    EXPECT_EQ(rideout(flags, "pref DemoRuns\n").out, "2\n");
 }
 
-TEST(Rideout, TheHornButtonPlaysItsSoundAndPlayedListsEachOneShotOnce) {
+TEST(Rideout, AButtonPlaysItsClickAndPlayedListsEachOneShotOnce) {
     engine::testing::TempFolder data;
     const ProgramRun run = rideout("--headless --console --data-dir " + data.path().string(),
-                                   "frames 2\nplayed\nclick Horn\nclick Horn\nplayed\nplayed\nquit\n");
-    EXPECT_EQ(run.out, "ok\n\nok\nok\nhorn:1 horn:1\n\nok\n");
+                                   "frames 2\nplayed\nclick OnClickGarage\nclick Next\nplayed\nplayed\nquit\n");
+    EXPECT_EQ(run.out, "ok\n\nok\nok\nbtn_click:1 btn_click:1\n\nok\n");
 }
 
 // The first 24 bytes of a PNG file; empty when it cannot be read.
@@ -118,15 +111,15 @@ TEST(Rideout, HeadlessScreenshotWritesTheFrameAsPng) {
     EXPECT_EQ(pngSize(header), std::make_pair(1280u, 720u));
 }
 
-// The showroom in a real window on a virtual X server: it opens, steps frames from the console, clicks
-// the horn and takes a screenshot of the window's size.
-TEST(Rideout, ShowroomRunsInAWindowUnderXvfb) {
+// The game in a real window on a virtual X server: it opens, steps frames from the console, clicks
+// the garage button and takes a screenshot of the window's size.
+TEST(Rideout, TheGameRunsInAWindowUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempFolder data;
     const auto shot = data / "window.png";
     const ProgramRun run =
         rideout("--console --mute --data-dir " + data.path().string(),
-                "frames 30\nclick Horn\nframes 2\nscreenshot " + shot.string() + "\nquit\n", false,
+                "frames 30\nclick OnClickGarage\nframes 2\nscreenshot " + shot.string() + "\nquit\n", false,
                 "xvfb-run -a -s '-screen 0 1600x900x24' ");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "ok\nok\nok\nok\nok\n");
@@ -139,10 +132,10 @@ TEST(Rideout, AWindowWithoutASoundDeviceRunsOnWithOneInfoLine) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempFolder data;
     const ProgramRun run =
-        rideout("--console --data-dir " + data.path().string(), "frames 2\nclick Horn\nplayed\nlog\nquit\n",
+        rideout("--console --data-dir " + data.path().string(), "frames 2\nclick OnClickGarage\nplayed\nlog\nquit\n",
                 false, "ALSOFT_DRIVERS=no-such-driver xvfb-run -a ");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("ok\nok\nhorn:1\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("ok\nok\nbtn_click:1\n", 0), 0u) << run.out;
     std::size_t audioLines = 0;
     for (std::size_t at = run.out.find("audio: "); at != std::string::npos;
          at = run.out.find("audio: ", at + 1)) {

@@ -1,0 +1,261 @@
+// Whole flows of the game through the automation console of the rideout program: the play start with
+// its traffic, every mission's way to completion and to failure, and cash that survives a kill.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/engine/files/temp_folder.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+// The answers of a headless console run, one per command.
+std::vector<std::string> play(const std::string& script, const engine::testing::TempFolder& data) {
+    const auto run = engine::testing::runProgram(RIDEOUT_BINARY,
+                                                 "--headless --console --seed 3 --data-dir " + data.path().string(),
+                                                 script + "quit\n");
+    std::vector<std::string> answers;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) answers.push_back(line);
+    return answers;
+}
+
+std::string joined(const std::vector<std::string>& answers) {
+    std::string text;
+    for (const auto& a : answers) text += a + "\n";
+    return text;
+}
+
+// Every command answered without an error.
+void expectNoErrors(const std::vector<std::string>& answers) {
+    for (const auto& a : answers) EXPECT_EQ(a.rfind("error", 0), std::string::npos) << joined(answers);
+}
+
+constexpr const char* kStartPlay = "frames 1\nclick Play\nwait 2.1\n";
+
+TEST(GameFlow, PlayGoesThroughTheLoadingCoverIntoTheHudWith150Vehicles) {
+    engine::testing::TempFolder data;
+    const auto a = play(
+        "frames 1\nshown MainMenuPanel\ntraffic\nbike\n"
+        "click Play\nshown LoadingPanel\nshown MainMenuPanel\nbike\n"
+        "wait 1\nshown GamePlay\n"
+        "wait 1.1\nshown LoadingPanel\nshown GamePlay\ntraffic\nmusic\nfill fill_Image\n"
+        "hold W\nwait 3\nunhold W\nbike\n",
+        data);
+    ASSERT_EQ(a.size(), 21u) << joined(a);
+    EXPECT_EQ(a[1], "true");
+    EXPECT_EQ(a[2], "0");     // no traffic at the main menu
+    EXPECT_EQ(a[3], "none");  // nor a bike
+    EXPECT_EQ(a[5], "true");  // the loading cover
+    EXPECT_EQ(a[6], "false");
+    EXPECT_NE(a[7], "none");   // the stored bike stands at the spawn point
+    EXPECT_EQ(a[9], "false");  // still loading after one second
+    EXPECT_EQ(a[11], "false");
+    EXPECT_EQ(a[12], "true");
+    EXPECT_EQ(a[13], "150");
+    EXPECT_EQ(a[14], "GamePlayMusic 0.3");
+    EXPECT_EQ(a[15], "1.0000");
+    // Three seconds of throttle carried the bike along its lane, north.
+    float x0, y0, z0, x1, y1, z1;
+    ASSERT_EQ(std::sscanf(a[7].c_str(), "%f %f %f", &x0, &y0, &z0), 3);
+    ASSERT_EQ(std::sscanf(a[19].c_str(), "%f %f %f", &x1, &y1, &z1), 3);
+    EXPECT_GT(z1 - z0, 10) << a[7] << " -> " << a[19];
+    EXPECT_LT(std::abs(x1 - x0), 3) << a[7] << " -> " << a[19];
+    expectNoErrors(a);
+}
+
+// One mission row: the commands that complete it and the commands that fail it, from a running mission.
+struct MissionRow {
+    int number;
+    std::string complete;
+    std::string fail;
+};
+
+std::string checkpoints() {
+    std::string s;
+    for (int k = 1; k <= 7; ++k) s += "enter PickPoint_" + std::to_string(k) + "\n";
+    return s;
+}
+std::string hits(int count) {
+    std::string s;
+    for (int k = 0; k < count; ++k) s += "hit-target\n";
+    return s;
+}
+std::string timeOut(int seconds) {
+    return "wait " + std::to_string(seconds + 1) + ".5\n";  // the tick after the display reads 0:00
+}
+
+// From the mission's start: far away from its target (over 100 m).
+constexpr const char* kRideAway = "teleport 600 0.5 600\nframes 2\n";
+
+const std::vector<MissionRow>& missionRows() {
+    static const std::vector<MissionRow> rows{
+        {0, "enter EndPoint\n", timeOut(120)},
+        {1, checkpoints(), timeOut(100)},
+        {2, "enter PickPoint_1\nenter EndPoint\n", timeOut(120)},
+        {3, "enter StartPoint\nwait 1\nenter EndPoint\n", kRideAway},
+        {4, checkpoints(), timeOut(100)},
+        {5, hits(11), timeOut(150)},
+        {6, "enter PickPoint_1\nenter EndPoint\n", timeOut(180)},
+        {7, "enter StartPoint\nwait 1\nenter EndPoint\n", kRideAway},
+        {8, "enter StartPoint\nwait 1\nenter EndPoint\n", "enter StartPoint\nwait 1\nenter-target EndPoint\n"},
+        {9, "enter EndPoint\n", "enter-target EndPoint\n"},
+        {10, "enter EndPoint\n", timeOut(180)},
+        {11, "enter EndPoint\n", timeOut(240)},
+        {12, "enter EndPoint\n", timeOut(180)},
+        {13, "enter EndPoint\n", timeOut(180)},
+        {14, "enter EndPoint\n", "enter Water\nwait 3.1\n"},
+    };
+    return rows;
+}
+
+// A run fed line by line through a pipe, so the test can kill it mid-game.
+class LiveRun {
+  public:
+    explicit LiveRun(const std::string& dataDir) {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            std::freopen("/dev/null", "w", stderr);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl(RIDEOUT_BINARY, RIDEOUT_BINARY, "--headless", "--console", "--data-dir", dataDir.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = fdopen(toChild[1], "w");
+        out_ = fdopen(fromChild[0], "r");
+    }
+    ~LiveRun() {
+        if (in_) std::fclose(in_);
+        if (out_) std::fclose(out_);
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Sends one command and waits for its answer.
+    std::string ask(const std::string& command) {
+        if (!in_ || !out_) return "<no run>";
+        std::fprintf(in_, "%s\n", command.c_str());
+        std::fflush(in_);
+        char line[4096];
+        if (!std::fgets(line, sizeof line, out_)) return "<closed>";
+        std::string answer(line);
+        if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+        return answer;
+    }
+    // SIGKILL: no clean shutdown of any kind.
+    int killHard() {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+class MissionFlow : public ::testing::TestWithParam<MissionRow> {
+  protected:
+    // Runs each line of a script; every answer must be free of errors. Returns the answers.
+    std::vector<std::string> run(LiveRun& game, const std::string& script) {
+        std::vector<std::string> answers;
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);) {
+            answers.push_back(game.ask(line));
+            EXPECT_EQ(answers.back().rfind("error", 0), std::string::npos) << line << ": " << answers.back();
+        }
+        return answers;
+    }
+    // Rides onto the mission's marker (from 30 m off it), waits for the panel and presses Go.
+    void startMission(LiveRun& game, int n) {
+        const std::string marker = "MissionMarker_" + std::to_string(n);
+        float x, y, z;
+        const std::string at = game.ask("where " + marker);
+        ASSERT_EQ(std::sscanf(at.c_str(), "%f %f %f", &x, &y, &z), 3) << at;
+        const auto place = [](float px, float py, float pz) {
+            char line[96];
+            std::snprintf(line, sizeof line, "teleport %.2f %.2f %.2f", px, py, pz);
+            return std::string(line);
+        };
+        run(game, place(x + 30, y + 0.5f, z) + "\nframes 5\n" + place(x, y + 0.5f, z) + "\nframes 5\n");
+        const std::string no = std::to_string(n);
+        EXPECT_EQ(game.ask("mission"), no + " pending");
+        run(game, "wait 7.1\n");
+        EXPECT_EQ(game.ask("mission"), no + " offered");
+        run(game, "click Go\n");
+        EXPECT_EQ(game.ask("mission"), no + " running");
+        EXPECT_EQ(game.ask("traffic"), "0") << "a mission is played without traffic";
+    }
+    // The end routine's 2.5 s, then which panel shows and the cash.
+    void expectOver(LiveRun& game, int n, bool completed, const char* cash) {
+        run(game, "wait 2.6\n");
+        EXPECT_EQ(game.ask("mission"), std::to_string(n) + " over");
+        EXPECT_EQ(game.ask("shown MC_Panel"), completed ? "true" : "false");
+        EXPECT_EQ(game.ask("shown Mf_Panel"), completed ? "false" : "true");
+        EXPECT_EQ(game.ask("pref Cash"), cash);
+    }
+};
+
+// From the marker through Go, then the row's completion (300 cash, the complete panel), Continue back to
+// free riding with the traffic back, the marker again, and the row's failure (no cash, the fail panel).
+TEST_P(MissionFlow, CompletesAndFailsAsItsRowSays) {
+    const MissionRow& row = GetParam();
+    engine::testing::TempFolder data;
+    LiveRun game(data.path().string());
+    run(game, kStartPlay);
+
+    startMission(game, row.number);
+    run(game, row.complete);
+    expectOver(game, row.number, true, "400");
+
+    run(game, "click Continue\n");
+    EXPECT_EQ(game.ask("mission"), "none");
+    EXPECT_EQ(game.ask("traffic"), "150");
+
+    startMission(game, row.number);
+    run(game, row.fail);
+    expectOver(game, row.number, false, "400");  // a failed mission pays nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MissionFlow, ::testing::ValuesIn(missionRows()),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param.number); });
+
+TEST(GameFlow, CashPaidByAMissionSurvivesAKillRightAfter) {
+    engine::testing::TempFolder data;
+    {
+        LiveRun run(data.path().string());
+        for (const char* command : {"frames 1", "click Play", "wait 2.1", "enter MissionMarker_0", "wait 7.1", "click Go",
+                                    "enter EndPoint", "wait 2.5"}) {
+            ASSERT_EQ(run.ask(command), "ok") << command;
+        }
+        // The complete routine pays at 2.5 s: step frame by frame until it has, then kill at once.
+        std::string cash;
+        for (int frame = 0; frame < 60 && (cash = run.ask("pref Cash")) != "400"; ++frame) run.ask("frames 1");
+        ASSERT_EQ(cash, "400");
+        EXPECT_EQ(run.killHard(), SIGKILL);
+    }
+    const auto a = play("frames 1\npref Cash\ntext CashText\n", data);
+    ASSERT_EQ(a.size(), 4u) << joined(a);
+    EXPECT_EQ(a[1], "400");
+    EXPECT_EQ(a[2], "400 $");
+}
+
+}  // namespace
