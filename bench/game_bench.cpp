@@ -157,7 +157,7 @@ void BM_PeakMemoryOverAnHourOfPlay(benchmark::State& state) {
             c.CloseGarage();
             c.WatchVideoAdForFreeFuel();
             game.seconds(20);
-            for (int s = 0; s < 80; ++s) {
+            for (int s = 0; s < 90; ++s) {
                 game.seconds(1);
                 game.keepRiding();
             }
