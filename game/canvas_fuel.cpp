@@ -20,7 +20,9 @@ namespace game {
 
 namespace {
 
-engine::KeyValueStore& store() { return engine::KeyValueStore::main(); }
+engine::KeyValueStore& store() {
+    return engine::KeyValueStore::main();
+}
 
 void setFill(const engine::Ref<engine::Image>& image, float level) {
     if (image) image->setFillLevel(level);
@@ -121,7 +123,9 @@ void canvas_handler::RewardedFuel() {
     if (ads::AdmobManager* ads = adManager()) ads->RequestRewardedVideo("Fuel");
 }
 
-void canvas_handler::DroppedIntoWater() { startRoutine(RespawningStep(), "RespawningStep"); }
+void canvas_handler::DroppedIntoWater() {
+    startRoutine(RespawningStep(), "RespawningStep");
+}
 
 engine::Routine canvas_handler::RespawningStep() {
     setChaseCameraEnabled(false);
@@ -155,7 +159,8 @@ void canvas_handler::ReSpawn() {
         const engine::Transform& point = Respawn_Objects[nearest]->transform();
         bikeControl->teleport(point.position(), point.rotation());
     } else if (nearest < 0) {
-        engine::Log::error("canvas_handler: no respawn point to return the bike to; give Respawn_Objects one");
+        engine::Log::error(
+            "canvas_handler: no respawn point to return the bike to; give Respawn_Objects one");
     }
     setChaseCameraEnabled(true);
     if (kits::ChaseCamera* camera = chaseCamera()) camera->snap();
@@ -179,8 +184,9 @@ void canvas_handler::RespawnTraffic() {
         if (traffic->TotalAIVehicles > before) {
             fruitless = 0;
         } else if (++fruitless >= kMaxFruitlessSpawns) {
-            engine::Log::info("canvas_handler: traffic fill stopped at " + std::to_string(traffic->TotalAIVehicles) +
-                              " of " + std::to_string(kTrafficTarget) + " vehicles; " +
+            engine::Log::info("canvas_handler: traffic fill stopped at " +
+                              std::to_string(traffic->TotalAIVehicles) + " of " +
+                              std::to_string(kTrafficTarget) + " vehicles; " +
                               std::to_string(kMaxFruitlessSpawns) + " spawn attempts in a row found no room");
             break;
         }

@@ -21,7 +21,9 @@ namespace game {
 
 namespace {
 
-engine::KeyValueStore& store() { return engine::KeyValueStore::main(); }
+engine::KeyValueStore& store() {
+    return engine::KeyValueStore::main();
+}
 
 void setText(const engine::Ref<engine::TextLabel>& label, std::string text) {
     if (label) label->setText(std::move(text));
@@ -125,8 +127,9 @@ void canvas_handler::CreatePlayer() {
     PlayerNo = stored;
     if (stored < 0 || stored >= static_cast<int>(Player_to_creat.size())) {
         // A choice from a build with more bikes: ride bike 0 and keep the stored choice as it is.
-        engine::Log::info("canvas_handler: stored PlayerNo " + std::to_string(stored) + " is not one of the " +
-                          std::to_string(Player_to_creat.size()) + " bikes; spawning bike 0");
+        engine::Log::info("canvas_handler: stored PlayerNo " + std::to_string(stored) +
+                          " is not one of the " + std::to_string(Player_to_creat.size()) +
+                          " bikes; spawning bike 0");
         PlayerNo = 0;
     }
     if (Player_to_creat.empty()) {

@@ -27,11 +27,15 @@ engine::Ref<canvas_handler> canvas_handler::instance;
 
 namespace {
 
-engine::KeyValueStore& store() { return engine::KeyValueStore::main(); }
+engine::KeyValueStore& store() {
+    return engine::KeyValueStore::main();
+}
 
 }  // namespace
 
-ads::AdmobManager* canvas_handler::adManager() { return ads::AdmobManager::instance.get(); }
+ads::AdmobManager* canvas_handler::adManager() {
+    return ads::AdmobManager::instance.get();
+}
 
 kits::ChaseCamera* canvas_handler::chaseCamera() const {
     return MainCamera ? MainCamera->get<kits::ChaseCamera>() : nullptr;
@@ -75,7 +79,8 @@ void canvas_handler::onSceneStart() {
     Sound();
     hideMiniMap();
     show(MainMenuPanel, true);
-    Source = MainCamera ? engine::Ref<engine::SoundEmitter>(MainCamera->get<engine::SoundEmitter>()) : nullptr;
+    Source =
+        MainCamera ? engine::Ref<engine::SoundEmitter>(MainCamera->get<engine::SoundEmitter>()) : nullptr;
     MusicPlay(GamePlayMusic, 0.3f);
     if (engine::SceneObject* text = childOf(Timer, 0)) TimerText = text->get<engine::TextLabel>();
     if (engine::SceneObject* fill = childOf(HealthBar, 0)) HealthFillImg = fill->get<engine::Image>();
@@ -107,7 +112,9 @@ void canvas_handler::onFrame() {
     }
 }
 
-void canvas_handler::Play() { startRoutine(PlayStep(), "PlayStep"); }
+void canvas_handler::Play() {
+    startRoutine(PlayStep(), "PlayStep");
+}
 
 engine::Routine canvas_handler::PlayStep() {
     playOneShot(btn_click, 1);
@@ -248,29 +255,31 @@ void canvas_handler::reset_all_inputs() {
     bikeControl->boost = false;
 }
 
-void canvas_handler::Beep_sound() { playOneShot(beep, 1); }
+void canvas_handler::Beep_sound() {
+    playOneShot(beep, 1);
+}
 
-void canvas_handler::Black_screen_off() { show(blackScreen, false); }
+void canvas_handler::Black_screen_off() {
+    show(blackScreen, false);
+}
 
 // The minimap's drawing canvas is child 1 of MiniMap; without a canvas there, the child itself.
-void canvas_handler::ShowMiniMap() {
+void canvas_handler::setMiniMapDrawing(bool on) {
     engine::SceneObject* drawing = childOf(MiniMap, 1);
     if (!drawing) return;
     if (auto* canvas = drawing->get<engine::Canvas>()) {
-        canvas->setEnabled(true);
+        canvas->setEnabled(on);
     } else {
-        drawing->setActive(true);
+        drawing->setActive(on);
     }
 }
 
+void canvas_handler::ShowMiniMap() {
+    setMiniMapDrawing(true);
+}
+
 void canvas_handler::hideMiniMap() {
-    engine::SceneObject* drawing = childOf(MiniMap, 1);
-    if (!drawing) return;
-    if (auto* canvas = drawing->get<engine::Canvas>()) {
-        canvas->setEnabled(false);
-    } else {
-        drawing->setActive(false);
-    }
+    setMiniMapDrawing(false);
 }
 
 void canvas_handler::ShowMessage(std::string Message) {

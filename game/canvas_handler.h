@@ -41,96 +41,96 @@ namespace game {
 class canvas_handler : public engine::Component {
   public:
     // --- Fields, in the order the scene builder knows them. ---
-    engine::Ref<engine::SceneObject> Player;                 // the bike in play; empty until the first spawn
-    std::vector<engine::ObjectTemplate> Player_to_creat;     // bike templates by bike number
-    engine::Ref<engine::Transform> position_to_creat;        // spawn point of the bike
-    engine::Ref<engine::SceneObject> fuelEndPanel;           // out-of-fuel panel; child 1 is the refill button
-    std::vector<engine::Ref<engine::SceneObject>> DummyCars;  // garage display models; count = number of bikes
+    engine::Ref<engine::SceneObject> Player;              // the bike in play; empty until the first spawn
+    std::vector<engine::ObjectTemplate> Player_to_creat;  // bike templates by bike number
+    engine::Ref<engine::Transform> position_to_creat;     // spawn point of the bike
+    engine::Ref<engine::SceneObject> fuelEndPanel;        // out-of-fuel panel; child 1 is the refill button
+    std::vector<engine::Ref<engine::SceneObject>> DummyCars;        // garage models; one per bike
     std::vector<engine::Ref<engine::SceneObject>> Respawn_Objects;  // respawn points (at least one)
-    std::vector<engine::ObjectTemplate> Missions;            // mission templates by mission number
-    std::vector<std::string> MissionsDescription;            // mission descriptions by mission number
-    std::vector<float> Dist = std::vector<float>(6, 0.0f);   // metres; resized to the respawn points on use
-    int mission_no = 0;                                      // unused by the logic
-    engine::Ref<engine::SceneObject> GamePlay;               // the play HUD
+    std::vector<engine::ObjectTemplate> Missions;                   // mission templates by mission number
+    std::vector<std::string> MissionsDescription;                   // mission descriptions by mission number
+    std::vector<float> Dist = std::vector<float>(6, 0.0f);  // metres; resized to the respawn points on use
+    int mission_no = 0;                                     // unused by the logic
+    engine::Ref<engine::SceneObject> GamePlay;              // the play HUD
     engine::Ref<engine::SceneObject> MainMenuPanel;
     engine::Ref<engine::SceneObject> VehicleSelectionPanel;  // garage screen
     engine::Ref<engine::SceneObject> Pause_Panel;
-    engine::Ref<engine::SceneObject> blackScreen;            // cover during a respawn
+    engine::Ref<engine::SceneObject> blackScreen;  // cover during a respawn
     engine::Ref<engine::SceneObject> Quit_Panel;
-    engine::Ref<engine::SceneObject> loading_advert_panel;   // cover around an interstitial
+    engine::Ref<engine::SceneObject> loading_advert_panel;  // cover around an interstitial
     engine::Ref<engine::SceneObject> LoadingPanel;
-    engine::Ref<engine::SceneObject> TransformForTraffic;    // the traffic's watch point; rides on the bike
-    engine::Ref<engine::SceneObject> LockObj;                // lock overlay of a locked bike
-    engine::Ref<engine::SceneObject> FuelPanel1;             // never switched by the logic
-    engine::Ref<engine::SceneObject> FuelPanel2;             // never switched by the logic
-    engine::Ref<engine::SceneObject> VideoIconFor2xFuel;     // offers the extra tank for a video
-    engine::Ref<engine::SceneObject> GarageObj;              // the garage stage
+    engine::Ref<engine::SceneObject> TransformForTraffic;  // the traffic's watch point; rides on the bike
+    engine::Ref<engine::SceneObject> LockObj;              // lock overlay of a locked bike
+    engine::Ref<engine::SceneObject> FuelPanel1;           // never switched by the logic
+    engine::Ref<engine::SceneObject> FuelPanel2;           // never switched by the logic
+    engine::Ref<engine::SceneObject> VideoIconFor2xFuel;   // offers the extra tank for a video
+    engine::Ref<engine::SceneObject> GarageObj;            // the garage stage
     engine::Ref<engine::SceneObject> SelectPlayerBtn;
-    engine::Ref<engine::SceneObject> SoundOnPng;             // sound-on icon
-    engine::Ref<engine::SceneObject> LockImg;                // lock icon
-    engine::Ref<engine::SceneObject> LRBtn;                  // on-screen steering buttons
+    engine::Ref<engine::SceneObject> SoundOnPng;  // sound-on icon
+    engine::Ref<engine::SceneObject> LockImg;     // lock icon
+    engine::Ref<engine::SceneObject> LRBtn;       // on-screen steering buttons
     std::shared_ptr<engine::SoundClip> btn_click;
     std::shared_ptr<engine::SoundClip> beep;
     std::shared_ptr<engine::SoundClip> GamePlayMusic;
     std::shared_ptr<engine::SoundClip> GarageMusic;
-    static engine::Ref<canvas_handler> instance;  // the live controller, set at creation
-    int earnCoins = 0;                            // unused by the logic
-    int totalEarnCoins = 0;                       // unused by the logic
+    static engine::Ref<canvas_handler> instance;       // the live controller, set at creation
+    int earnCoins = 0;                                 // unused by the logic
+    int totalEarnCoins = 0;                            // unused by the logic
     engine::Ref<engine::TextLabel> PriceVideosText;    // videos that unlock the shown bike
     engine::Ref<engine::TextLabel> TotalVodesWatched;  // videos watched / needed
     engine::Ref<engine::TextLabel> SpeedStat;
     engine::Ref<engine::TextLabel> EngineStat;
     engine::Ref<engine::TextLabel> SteerStat;
     engine::Ref<engine::TextLabel> CarNoText;
-    engine::Ref<kits::AnimatedText> PriceTxt;          // message line of the garage
-    bool ExtraFueling = false;                         // the extra tank is in use
-    int temp2 = 0;                                     // loop index of the nearest-point search
-    engine::Ref<engine::SoundEmitter> Source;          // one-shots; taken from MainCamera at scene start
-    engine::Ref<engine::SceneObject> MainCamera;       // carries the chase camera and an audio source
+    engine::Ref<kits::AnimatedText> PriceTxt;     // message line of the garage
+    bool ExtraFueling = false;                    // the extra tank is in use
+    int temp2 = 0;                                // loop index of the nearest-point search
+    engine::Ref<engine::SoundEmitter> Source;     // one-shots; taken from MainCamera at scene start
+    engine::Ref<engine::SceneObject> MainCamera;  // carries the chase camera and an audio source
     engine::Ref<engine::SoundEmitter> MusicSource;
-    int count = 0;                                     // seconds left on the mission timer
-    int CountForFuel = 0;                              // fuel ticks left in the current tank
-    int PlayerNo = 0;                                  // copy of the stored bike index; nothing reads it
-    int PlayerToSelect = 0;                            // bike shown in the garage
-    bool Fill_fuel_start = false;                      // the refill animation runs
-    bool DestroyTraffic = false;                       // spawned traffic exists; nothing reads it
-    engine::Ref<engine::Image> fill_Image;             // HUD fuel gauge, 0..1
-    engine::Ref<engine::Image> fill_img_on_panel;      // out-of-fuel panel gauge, 0..1
-    engine::Ref<engine::Image> VideosFillImg;          // watched-videos bar, 0..1
+    int count = 0;                                 // seconds left on the mission timer
+    int CountForFuel = 0;                          // fuel ticks left in the current tank
+    int PlayerNo = 0;                              // copy of the stored bike index; nothing reads it
+    int PlayerToSelect = 0;                        // bike shown in the garage
+    bool Fill_fuel_start = false;                  // the refill animation runs
+    bool DestroyTraffic = false;                   // spawned traffic exists; nothing reads it
+    engine::Ref<engine::Image> fill_Image;         // HUD fuel gauge, 0..1
+    engine::Ref<engine::Image> fill_img_on_panel;  // out-of-fuel panel gauge, 0..1
+    engine::Ref<engine::Image> VideosFillImg;      // watched-videos bar, 0..1
     engine::Ref<engine::Image> SpeedStatImg;
     engine::Ref<engine::Image> EngineStatImg;
     engine::Ref<engine::Image> SteerStatImg;
-    engine::Ref<engine::Image> extraFuelFillImg;       // extra tank gauge, 0..1
-    engine::Ref<engine::Image> NosFillimg;             // boost gauge, 0..1
+    engine::Ref<engine::Image> extraFuelFillImg;         // extra tank gauge, 0..1
+    engine::Ref<engine::Image> NosFillimg;               // boost gauge, 0..1
     engine::Ref<kits::MotorbikeController> bikeControl;  // controller of Player
-    int CurrentMissionNo = 0;                          // mission offered or played
-    int CPcounterInt = 0;                              // checkpoints taken
-    int TotalCp = 0;                                   // checkpoints to take
-    engine::Ref<engine::SceneObject> AICar;            // mission target (car or helicopter)
-    engine::Ref<engine::SceneObject> CurrentMission;   // live copy of the mission template
-    bool MissionContinue = false;                      // a mission runs
-    engine::Ref<engine::TextLabel> TimerText;          // found at scene start (child 0 of Timer)
+    int CurrentMissionNo = 0;                            // mission offered or played
+    int CPcounterInt = 0;                                // checkpoints taken
+    int TotalCp = 0;                                     // checkpoints to take
+    engine::Ref<engine::SceneObject> AICar;              // mission target (car or helicopter)
+    engine::Ref<engine::SceneObject> CurrentMission;     // live copy of the mission template
+    bool MissionContinue = false;                        // a mission runs
+    engine::Ref<engine::TextLabel> TimerText;            // found at scene start (child 0 of Timer)
     engine::Ref<engine::TextLabel> CPcounterText;
     engine::Ref<engine::TextLabel> DistcounterText;
-    engine::Ref<engine::Image> HealthFillImg;          // found at scene start (child 0 of HealthBar)
-    bool StartCalculatingDistance = false;             // the per-frame distance watch is on
-    bool TrafficCheck = false;                         // true: leaving a mission does not refill traffic
-    bool MAssignOnce = false;                          // the assignment panel is open or opening
-    float dist = 0;                                    // metres to the mission target, last measured
+    engine::Ref<engine::Image> HealthFillImg;  // found at scene start (child 0 of HealthBar)
+    bool StartCalculatingDistance = false;     // the per-frame distance watch is on
+    bool TrafficCheck = false;                 // true: leaving a mission does not refill traffic
+    bool MAssignOnce = false;                  // the assignment panel is open or opening
+    float dist = 0;                            // metres to the mission target, last measured
     std::vector<engine::Ref<kits::WaypointCircuit>> waypointCircuit;  // routes of mission cars
-    engine::Ref<kits::SplinePath> pathManager;         // path of the mission helicopter
+    engine::Ref<kits::SplinePath> pathManager;                        // path of the mission helicopter
     engine::Ref<engine::SceneObject> MissionAssignPanel;
-    engine::Ref<engine::SceneObject> MC_Panel;         // mission complete
-    engine::Ref<engine::SceneObject> Mf_Panel;         // mission failed
-    engine::Ref<engine::SceneObject> InstructionText;  // instruction banner
+    engine::Ref<engine::SceneObject> MC_Panel;          // mission complete
+    engine::Ref<engine::SceneObject> Mf_Panel;          // mission failed
+    engine::Ref<engine::SceneObject> InstructionText;   // instruction banner
     engine::Ref<engine::SceneObject> MissionAssignObj;  // the mission markers
-    engine::Ref<engine::SceneObject> Timer;            // child 0 holds the text
-    engine::Ref<engine::SceneObject> MiniMap;          // child 0: minimap component, child 1: its canvas
-    engine::Ref<engine::SceneObject> HealthBar;        // child 0 holds the fill image
-    engine::Ref<engine::SceneObject> CPCounter;        // child 0 holds the text
-    engine::Ref<engine::SceneObject> DistCounter;      // child 0 holds the text
+    engine::Ref<engine::SceneObject> Timer;             // child 0 holds the text
+    engine::Ref<engine::SceneObject> MiniMap;           // child 0: minimap component, child 1: its canvas
+    engine::Ref<engine::SceneObject> HealthBar;         // child 0 holds the fill image
+    engine::Ref<engine::SceneObject> CPCounter;         // child 0 holds the text
+    engine::Ref<engine::SceneObject> DistCounter;       // child 0 holds the text
     engine::Ref<engine::TextLabel> CashText;
-    engine::Ref<engine::TextLabel> SpeedText;          // unused by the logic
+    engine::Ref<engine::TextLabel> SpeedText;  // unused by the logic
     engine::Ref<engine::TextLabel> MissionNoText;
     engine::Ref<engine::TextLabel> MissionsDescriptionText;  // carries an animated text
     std::shared_ptr<engine::SoundClip> click;
@@ -138,7 +138,7 @@ class canvas_handler : public engine::Component {
     std::shared_ptr<engine::SoundClip> MAssignSound;
     std::shared_ptr<engine::SoundClip> McSound;
     std::shared_ptr<engine::SoundClip> MfSound;
-    float ValueForVideoFillBar = 0;                    // one over the index of the shown locked bike
+    float ValueForVideoFillBar = 0;  // one over the index of the shown locked bike
 
     // --- Settings of our own. ---
     std::string RateUsUrl = "market://details?id=com.quillmoth.rideout";  // the game's store page
@@ -238,11 +238,14 @@ class canvas_handler : public engine::Component {
     engine::Routine wait_advert();
 
   private:
-    static ads::AdmobManager* adManager();  // the live ad manager, or nullptr
+    static ads::AdmobManager* adManager();   // the live ad manager, or nullptr
     kits::ChaseCamera* chaseCamera() const;  // the chase camera on MainCamera, or nullptr
     void playOneShot(const std::shared_ptr<engine::SoundClip>& clip, float volume);
     void setBikeControl(bool enabled);
     void setChaseCameraEnabled(bool enabled);
+    void setMiniMapDrawing(bool on);
+    void endMission(bool completed);                  // MissionComplete and MissionFail
+    engine::Routine missionEndSteps(bool completed);  // Mc_Steps and MF_Steps
     // Sets the hooks of the mission copy's target vehicles (raised at their scene start).
     void wireMissionVehicles(engine::SceneObject& mission);
     void startFuelTimer();

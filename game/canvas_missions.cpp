@@ -40,23 +40,23 @@ struct MissionSetup {
 };
 
 constexpr MissionSetup kMissionSetups[] = {
-    {kFindLocations, 120, false, false, false, false, false},                                 // 0
-    {kSeeCheckpoints, 100, false, true, false, false, false},                                 // 1
-    {kFindLocations, 120, false, false, false, false, false},                                 // 2
-    {"Stay in range of 100m of boss's car", 0, false, false, true, false, true},              // 3
-    {kSeeCheckpoints, 100, false, true, false, false, false},                                 // 4
-    {"You can see the car in minimap", 150, true, false, false, false, false},                // 5
-    {kFindLocations, 180, false, false, false, false, false},                                 // 6
-    {"Stay in range of 100m of Helicopter", 0, false, false, true, false, true},              // 7
+    {kFindLocations, 120, false, false, false, false, false},                     // 0
+    {kSeeCheckpoints, 100, false, true, false, false, false},                     // 1
+    {kFindLocations, 120, false, false, false, false, false},                     // 2
+    {"Stay in range of 100m of boss's car", 0, false, false, true, false, true},  // 3
+    {kSeeCheckpoints, 100, false, true, false, false, false},                     // 4
+    {"You can see the car in minimap", 150, true, false, false, false, false},    // 5
+    {kFindLocations, 180, false, false, false, false, false},                     // 6
+    {"Stay in range of 100m of Helicopter", 0, false, false, true, false, true},  // 7
     {"You can see the destination in minimap but find the car first", 0, false, false, true, false,
-     false},                                                                                  // 8
-    {nullptr, 180, true, false, true, true, true},                                            // 9
-    {kFindLocations, 180, false, false, false, false, false},                                 // 10
-    {"You can see the car location in minimap", 240, true, false, false, false, false},       // 11
-    {"You can see the car in minimap", 180, true, false, false, false, false},                // 12
-    {kFindLocations, 180, false, false, false, false, false},                                 // 13
+     false},                                                                             // 8
+    {nullptr, 180, true, false, true, true, true},                                       // 9
+    {kFindLocations, 180, false, false, false, false, false},                            // 10
+    {"You can see the car location in minimap", 240, true, false, false, false, false},  // 11
+    {"You can see the car in minimap", 180, true, false, false, false, false},           // 12
+    {kFindLocations, 180, false, false, false, false, false},                            // 13
     {"When helicopter in range, leave the vehicle shoot it down.", 0, true, false, false, false,
-     false},                                                                                  // 14
+     false},  // 14
 };
 constexpr int kCheckpointsPerMission = 7;
 constexpr int kMissionCount = static_cast<int>(std::size(kMissionSetups));
@@ -108,7 +108,8 @@ engine::Routine canvas_handler::ActiveBtns(int no) {
     show(MissionAssignPanel, true);
     if (MissionsDescriptionText) {
         const bool described = no >= 0 && no < static_cast<int>(MissionsDescription.size());
-        setAnimatedText(&MissionsDescriptionText->object(), described ? MissionsDescription[no] : std::string());
+        setAnimatedText(&MissionsDescriptionText->object(),
+                        described ? MissionsDescription[no] : std::string());
     }
     if (ads::AdmobManager* ads = adManager()) ads->ShowBannerAd();
     co_await engine::WaitSeconds{5};
@@ -119,7 +120,8 @@ engine::Routine canvas_handler::ActiveBtns(int no) {
 void canvas_handler::Go() {
     playOneShot(click, 0.5f);
     if (CurrentMissionNo < 0 || CurrentMissionNo >= static_cast<int>(Missions.size())) {
-        engine::Log::error("canvas_handler: no mission template for mission " + std::to_string(CurrentMissionNo) +
+        engine::Log::error("canvas_handler: no mission template for mission " +
+                           std::to_string(CurrentMissionNo) +
                            "; give Missions an entry for every number a marker offers");
         return;
     }
@@ -170,7 +172,8 @@ void canvas_handler::wireMissionVehicles(engine::SceneObject& mission) {
         };
         car->onContact = [self](const engine::Contact& contact) {
             if (!self || self->CurrentMissionNo != 5) return;
-            if (contact.otherTag == "Player_collider" || contact.otherTag == "Player") self->HealthDamageFnc(0.1f, true);
+            if (contact.otherTag == "Player_collider" || contact.otherTag == "Player")
+                self->HealthDamageFnc(0.1f, true);
         };
         car->onVolumeEntered = [carRef](const engine::TriggerEvent& event) {
             if (!carRef || !event.other) return;
@@ -222,45 +225,41 @@ void canvas_handler::Continue() {
 }
 
 void canvas_handler::MissionComplete() {
-    if (!MissionContinue) return;
-    MissionContinue = false;
-    playOneShot(McSound, 0.75f);
-    setBikeControl(false);
-    reset_all_inputs();
-    startRoutine(Mc_Steps(), "Mc_Steps");
+    endMission(true);
 }
 
 void canvas_handler::MissionFail() {
-    if (!MissionContinue) return;
-    MissionContinue = false;
-    playOneShot(MfSound, 0.75f);
-    setBikeControl(false);
-    reset_all_inputs();
-    startRoutine(MF_Steps(), "MF_Steps");
+    endMission(false);
 }
 
-engine::Routine canvas_handler::Mc_Steps() {
-    show(GamePlay, false);
-    hideMiniMap();
-    StopTimer();
-    co_await engine::WaitSeconds{2.5};
-    UpdateCash(kMissionReward);
-    show(MC_Panel, true);
-    co_await engine::WaitSeconds{1};
-    ads::AdmobManager* ads = adManager();
-    if (ads && ads->IsInterstitialReady()) {
-        callLater("show_admob", 1, [this] { show_admob(); });
+void canvas_handler::endMission(bool completed) {
+    if (!MissionContinue) return;
+    MissionContinue = false;
+    playOneShot(completed ? McSound : MfSound, 0.75f);
+    setBikeControl(false);
+    reset_all_inputs();
+    if (completed) {
+        startRoutine(Mc_Steps(), "Mc_Steps");
     } else {
-        LoadInterstitial();
+        startRoutine(MF_Steps(), "MF_Steps");
     }
 }
 
+engine::Routine canvas_handler::Mc_Steps() {
+    co_await missionEndSteps(true);
+}
+
 engine::Routine canvas_handler::MF_Steps() {
+    co_await missionEndSteps(false);
+}
+
+engine::Routine canvas_handler::missionEndSteps(bool completed) {
     show(GamePlay, false);
     hideMiniMap();
     StopTimer();
     co_await engine::WaitSeconds{2.5};
-    show(Mf_Panel, true);
+    if (completed) UpdateCash(kMissionReward);
+    show(completed ? MC_Panel : Mf_Panel, true);
     co_await engine::WaitSeconds{1};
     ads::AdmobManager* ads = adManager();
     if (ads && ads->IsInterstitialReady()) {
@@ -271,7 +270,8 @@ engine::Routine canvas_handler::MF_Steps() {
 }
 
 void canvas_handler::PickThings() {
-    startRoutine(SetInstructionText(CurrentMissionNo == 6 ? kDropTheMan : kDeliverPackage), "SetInstructionText");
+    startRoutine(SetInstructionText(CurrentMissionNo == 6 ? kDropTheMan : kDeliverPackage),
+                 "SetInstructionText");
     show(childOf(CurrentMission, 1), true);
 }
 
@@ -361,7 +361,8 @@ void canvas_handler::ResetHealthBar(bool active) {
 
 void canvas_handler::SetAiCarSpeed(int speed) {
     if (!AICar) return;
-    if (auto* car = AICar->getInSubtree<kits::CarController>(true)) car->setTopSpeed(static_cast<float>(speed));
+    if (auto* car = AICar->getInSubtree<kits::CarController>(true))
+        car->setTopSpeed(static_cast<float>(speed));
 }
 
 void canvas_handler::SetHeliSpeed() {

@@ -15,7 +15,9 @@ inline void show(engine::SceneObject* object, bool shown) {
 }
 
 // The object's own shown flag (what the controller switched); false for an empty reference.
-inline bool shown(const engine::Ref<engine::SceneObject>& object) { return object && object->activeOwn(); }
+inline bool shown(const engine::Ref<engine::SceneObject>& object) {
+    return object && object->activeOwn();
+}
 
 // Child `index` of the object, or nullptr when the object is empty or has no such child.
 inline engine::SceneObject* childOf(const engine::Ref<engine::SceneObject>& object, std::size_t index) {

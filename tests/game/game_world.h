@@ -55,6 +55,12 @@ using engine::Vec3;
 inline constexpr int kBikes = 4;
 inline constexpr int kMissions = 15;
 
+// A respawn point: where, and the heading along its road in degrees about Y.
+struct RespawnPoint {
+    Vec3 position;
+    float headingDeg;
+};
+
 class GameWorld : public ::testing::Test {
   protected:
     static constexpr double kFrame = 1.0 / 60.0;  // unscaled seconds of a fine frame
@@ -186,7 +192,6 @@ class GameWorld : public ::testing::Test {
         seconds(7.1);
         ASSERT_TRUE(shown(named("Go"))) << "the Go button shows 7 s after the marker";
         ch().Go();
-        frames(1);
     }
     SceneObject* missionPart(const std::string& name) {
         if (!ch().CurrentMission) return nullptr;
@@ -209,12 +214,8 @@ class GameWorld : public ::testing::Test {
     engine::NullSoundBackend* sound = nullptr;
     std::vector<std::string> opened;  // URLs handed to the system
 
-    // Respawn points (position, heading in degrees); a test may change them before build().
-    struct Point {
-        Vec3 position;
-        float headingDeg;
-    };
-    std::vector<Point> respawnPoints{{{30, 0.5f, 0}, 0}, {{0, 0.5f, 10}, 90}, {{0, 0.5f, -10}, 180}};
+    // Respawn points; a test may change them before build().
+    std::vector<RespawnPoint> respawnPoints{{{30, 0.5f, 0}, 0}, {{0, 0.5f, 10}, 90}, {{0, 0.5f, -10}, 180}};
     // Called at the end of each scene build, before the controller's first frame.
     std::function<void(engine::Scene&)> extraBuild;
 
@@ -228,10 +229,12 @@ class GameWorld : public ::testing::Test {
         o.setActive(active);
         return o;
     }
-    static Ref<engine::TextLabel> label(engine::Scene& s, const std::string& name, SceneObject* parent = nullptr) {
+    static Ref<engine::TextLabel> label(engine::Scene& s, const std::string& name,
+                                        SceneObject* parent = nullptr) {
         return object(s, name, parent).add<engine::TextLabel>();
     }
-    static Ref<engine::Image> image(engine::Scene& s, const std::string& name, SceneObject* parent = nullptr) {
+    static Ref<engine::Image> image(engine::Scene& s, const std::string& name,
+                                    SceneObject* parent = nullptr) {
         return object(s, name, parent).add<engine::Image>();
     }
 

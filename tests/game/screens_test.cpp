@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_FALSE(c.Quit_Panel->activeOwn());
                         EXPECT_TRUE(c.fuelEndPanel->activeOwn());
                     }},
-        BackKeyCase{"AdvertCoverIgnoresIt", [](canvas_handler& c) { c.loading_advert_panel->setActive(true); },
+        BackKeyCase{"AdvertCoverIgnoresIt",
+                    [](canvas_handler& c) { c.loading_advert_panel->setActive(true); },
                     [](canvas_handler& c, GameWorld&) { EXPECT_FALSE(c.Quit_Panel->activeOwn()); }},
         BackKeyCase{"LoadingCoverIgnoresIt", [](canvas_handler& c) { c.LoadingPanel->setActive(true); },
                     [](canvas_handler& c, GameWorld&) { EXPECT_FALSE(c.Quit_Panel->activeOwn()); }},
@@ -254,7 +255,8 @@ TEST_F(Screens, StorePagesOpenTheirSettingsWithAClick) {
     played();
     ch().RateUs();
     ch().MoreGames();
-    EXPECT_THAT(opened, ElementsAre("market://details?id=com.quillmoth.rideout", "market://search?q=pub:Quillmoth"));
+    EXPECT_THAT(opened,
+                ElementsAre("market://details?id=com.quillmoth.rideout", "market://search?q=pub:Quillmoth"));
     EXPECT_THAT(played(), ElementsAre("btn_click:1", "btn_click:1"));
     ch().RateUsUrl = "market://details?id=x; rm -rf /";
     ch().RateUs();
