@@ -24,10 +24,11 @@ void addGround(engine::Scene& scene) {
     engine::SceneObject& ground = scene.createObject("Ground");
     ground.setLayer(engine::Layers::kRoad);
     ground.transform().setPosition({0, -0.5f, 0});
-    ground.add<engine::BoxCollider>(Vec3(100000, 1, 100000));
+    ground.add<engine::BoxCollider>(Vec3(4000, 1, 4000));
 }
 
-// A frame of riding: one physics step, the bike weaving, the camera following.
+// A frame of riding: one physics step, the bike weaving round a big circle (so it never leaves the
+// ground however long the run), the camera following.
 void BM_BikeAndCameraFrame(benchmark::State& state) {
     engine::SoundMixer::useNullBackend();
     engine::Scene scene;
@@ -39,10 +40,11 @@ void BM_BikeAndCameraFrame(benchmark::State& state) {
     bike.throttle = 0.7f;
     int frame = 0;
     for (auto _ : state) {
-        bike.steering = std::sin(static_cast<float>(frame++) * 0.02f);
+        bike.steering = 0.3f + 0.5f * std::sin(static_cast<float>(frame++) * 0.05f);
         scene.runFrame(0.02);
     }
-    benchmark::DoNotOptimize(bike.speedKmh());
+    state.counters["kmh"] = bike.speedKmh();
+    state.counters["y"] = root.transform().position().y;
 }
 BENCHMARK(BM_BikeAndCameraFrame)->Unit(benchmark::kMicrosecond);
 

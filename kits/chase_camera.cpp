@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/clock.h"
 #include "engine/core/scene_object.h"
@@ -60,33 +61,31 @@ void ChaseCamera::onFrame() {
     place(time().frameDelta(), !placed_);
 }
 
-engine::Vec3 ChaseCamera::desiredPosition(const engine::BodyPose& pose, engine::Vec3& aim) const {
-    const View& v = views[static_cast<std::size_t>(view_)];
-    const engine::Vec3 heading = flatHeading(pose.rotation);
-    const engine::Vec3 base = pose.position;
-    aim = base + heading * v.lookAhead + engine::Vec3(0, 1, 0);
-    return base - heading * v.distance + engine::Vec3(0, v.height, 0);
-}
-
 void ChaseCamera::place(float dt, bool immediate) {
     engine::SceneObject* target = target_.get();
     if (!target) return;
     const engine::BodyPose pose = drawnPose(*target);
-    engine::Vec3 aim;
-    const engine::Vec3 wanted = desiredPosition(pose, aim);
+    const engine::Vec3 heading = flatHeading(pose.rotation);
+    const View& v = views[static_cast<std::size_t>(view_)];
 
-    // Eased relative to the target, so a fast target does not leave the camera behind: only turns and
-    // view changes are smoothed.
-    engine::Transform& t = transform();
+    // The heading is eased as an angle (the camera swings round the bike, never through it), the
+    // view's distances as lengths; both relative to the target, so speed alone leaves no lag.
+    const float yaw = std::atan2(heading.x, heading.z);
+    if (immediate) {
+        yaw_ = yaw;
+        shape_ = v;
+    } else {
+        const float turn = std::remainder(yaw - yaw_, 2 * glm::pi<float>());
+        yaw_ += turn * easing(dt, positionSmoothingSeconds);
+        const float k = easing(dt, positionSmoothingSeconds);
+        shape_.distance += (v.distance - shape_.distance) * k;
+        shape_.height += (v.height - shape_.height) * k;
+        shape_.lookAhead += (v.lookAhead - shape_.lookAhead) * easing(dt, aimSmoothingSeconds);
+    }
+    const engine::Vec3 along(std::sin(yaw_), 0, std::cos(yaw_));
     const engine::Vec3 base = pose.position;
-    const engine::Vec3 offset =
-        immediate ? wanted - base
-                  : glm::mix(smoothedOffset_, wanted - base, easing(dt, positionSmoothingSeconds));
-    const engine::Vec3 aimOffset =
-        immediate ? aim - base : glm::mix(smoothedAim_, aim - base, easing(dt, aimSmoothingSeconds));
-    smoothedOffset_ = offset;
-    smoothedAim_ = aimOffset;
-    engine::Vec3 position = base + offset;
+    engine::Vec3 position = base - along * shape_.distance + engine::Vec3(0, shape_.height, 0);
+    const engine::Vec3 aim = base + along * shape_.lookAhead + engine::Vec3(0, 1, 0);
 
     // Keep a clear line from just above the target to the camera: a wall in between pulls it in.
     const engine::Vec3 from = base + engine::Vec3(0, 1, 0);
@@ -94,14 +93,15 @@ void ChaseCamera::place(float dt, bool immediate) {
     const float reach = glm::length(toCamera);
     const float radius = collisionRadius > 0 ? collisionRadius : 0.3f;
     engine::RayHit hit;
-    if (reach > 1e-3f &&
-        engine::PhysicsWorld::of(scene()).sphereCast(from, radius, toCamera / reach, reach, obstacleLayers,
-                                                     hit) &&
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(scene());
+    const std::uint32_t layers = obstacleLayers != 0 ? obstacleLayers : physics.defaultRaycastLayers();
+    if (reach > 1e-3f && physics.sphereCast(from, radius, toCamera / reach, reach, layers, hit) &&
         !(hit.collider && hit.collider->transform().isUnder(target->transform()))) {
         position = from + toCamera / reach * std::max(0.0f, hit.distance);
     }
+    engine::Transform& t = transform();
     t.setPosition(position);
-    t.lookAt(base + smoothedAim_);
+    t.lookAt(aim);
     placed_ = true;
 }
 

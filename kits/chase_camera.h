@@ -11,8 +11,7 @@
 
 namespace engine {
 class SceneObject;
-struct BodyPose;
-}  // namespace engine
+}
 
 namespace kits {
 
@@ -26,11 +25,13 @@ class ChaseCamera : public engine::Component {
     static constexpr int kViewCount = 3;
     // 0 near behind, 1 far behind, 2 high.
     std::array<View, kViewCount> views{{{4.5f, 1.8f, 3}, {8, 3, 4}, {6, 9, 2}}};
-    float positionSmoothingSeconds = 0.15f;  // time constant of the position easing, >= 0 (0: none)
-    float aimSmoothingSeconds = 0.08f;       // time constant of the aim easing, >= 0
-    float collisionRadius = 0.3f;            // metres of the sphere kept clear of walls, > 0
-    // Layers that block the view; the default skips nothing, the scene leaves out the bike and traffic.
-    std::uint32_t obstacleLayers = ~std::uint32_t{0};
+    float positionSmoothingSeconds =
+        0.15f;                          // time constant of the heading and distance easing, >= 0 (0: none)
+    float aimSmoothingSeconds = 0.08f;  // time constant of the look-ahead easing, >= 0
+    float collisionRadius = 0.3f;       // metres of the sphere kept clear of walls, > 0
+    // Layers that block the view (bit per layer); 0 takes the physics world's default cast layers,
+    // which the scene sets without the moving things (traffic, the bike).
+    std::uint32_t obstacleLayers = 0;
 
     void follow(engine::Ref<engine::SceneObject> target);
     engine::Ref<engine::SceneObject> target() const { return target_; }
@@ -44,13 +45,12 @@ class ChaseCamera : public engine::Component {
     void onFrame() override;
 
   private:
-    engine::Vec3 desiredPosition(const engine::BodyPose& pose, engine::Vec3& aim) const;
     void place(float dt, bool immediate);
 
     engine::Ref<engine::SceneObject> target_;
     int view_ = 0;
-    engine::Vec3 smoothedOffset_{0};  // camera position relative to the target
-    engine::Vec3 smoothedAim_{0};     // aim point relative to the target
+    float yaw_ = 0;        // eased heading the camera looks along, radians from +Z towards +X
+    View shape_{0, 0, 0};  // eased distances of the current view
     bool placed_ = false;
 };
 

@@ -23,14 +23,16 @@ constexpr float kGravity = 9.81f;
 // Frame layout, metres in the bike's own space (origin on the ground under the middle of the bike).
 constexpr float kWheelRadius = 0.33f;
 constexpr float kSuspensionTravel = 0.25f;
-constexpr float kWheelMountHeight = 0.55f;   // top of the suspension
 constexpr float kAxleOffset = 0.72f;         // front and rear axles from the middle
 constexpr float kStaticSag = 0.08f;          // suspension compression standing still
+// Top of the suspension: standing still, the tyres touch the road at the bike's origin.
+constexpr float kWheelMountHeight = kWheelRadius + kSuspensionTravel - kStaticSag;
 constexpr float kSuspensionDamping = 0.45f;  // share of critical damping
 constexpr float kLateralGripG = 1.2f;        // sideways acceleration (g) a turn may ask for at grip 1
 constexpr float kReverseKmh = 12;            // top speed backwards
 constexpr float kCoastBrake = 0.22f;         // share of full braking while control is off
 constexpr float kRollResponse = 12;          // per second: how fast roll errors are taken out
+constexpr float kMaxRollRate = 6;            // radians a second at most while righting itself
 constexpr float kAirPitchResponse = 2.5f;    // per second: how fast the bike levels in the air
 constexpr float kFullTiltG = 0.4f;           // device tilt (g) that gives full steering
 
@@ -232,8 +234,9 @@ void MotorbikeController::drive(float dt) {
     steerDeg_ += (wantedDeg - steerDeg_) * easing(dt, 0.08f);
     front->steerAngle = steerDeg_;
 
-    // Skid: the rear sliding across, or a locked wheel dragged along.
-    const engine::Vec3 rearVelocity = b->velocity();
+    // Skid: the rear tyre sliding across, or a locked wheel dragged along.
+    const engine::Vec3 arm = rear->transform().position() - transform().toWorldPoint(b->centerOfMass());
+    const engine::Vec3 rearVelocity = b->velocity() + glm::cross(b->angularVelocity(), arm);
     const float across = std::abs(glm::dot(rearVelocity, transform().right()));
     skidding_ = rear->isGrounded() && speed > 3 && (locked || across > 2.5f || (stop > 0.9f && speed > 8));
 }
@@ -264,7 +267,8 @@ void MotorbikeController::stabilise(float dt) {
     // replaced by one that takes the roll back to upright within a fraction of a second.
     engine::Vec3 w = b->angularVelocity();
     const float rollError = angleAbout(forward, up, wantedUp);
-    w += forward * (rollError * kRollResponse - glm::dot(w, forward));
+    const float rollRate = std::clamp(rollError * kRollResponse, -kMaxRollRate, kMaxRollRate);
+    w += forward * (rollRate - glm::dot(w, forward));
 
     // Pitch follows the suspension on the ground; in the air it eases towards level so the bike lands
     // on its wheels, and it is never let past 50 degrees.
@@ -308,9 +312,10 @@ void MotorbikeController::updateSounds() {
     const float top = finiteClamp(tuning.topSpeedKmh, 10, 400, 140);
     const float fraction = std::clamp(std::abs(speedKmh()) / top, 0.0f, 1.3f);
     // Four gears: the note climbs within each and drops a little at each change.
+    // Past the top speed (boost) the top gear keeps climbing.
     const float gears = 4;
-    const float inGear = std::fmod(fraction * gears, 1.0f);
-    const float gear = std::floor(std::min(fraction * gears, gears - 1));
+    const float gear = std::min(std::floor(fraction * gears), gears - 1);
+    const float inGear = fraction * gears - gear;
     const float load = controlEnabled ? std::clamp(throttle, 0.0f, 1.0f) : 0.0f;
     engineRpm_ = 1100 + (fraction < 0.02f ? 0 : (2500 + 5500 * inGear + 400 * gear)) + 600 * load;
 

@@ -18,6 +18,10 @@ float knot(const engine::Vec3& a, const engine::Vec3& b) {
 }  // namespace
 
 void SplinePath::rebuild() {
+    build();
+}
+
+void SplinePath::build() const {
     nodes_.clear();
     for (const engine::Transform* child : transform().children()) nodes_.push_back(child->position());
     samples_.clear();
@@ -36,7 +40,7 @@ void SplinePath::rebuild() {
 }
 
 void SplinePath::ensureBuilt() const {
-    if (!built_) const_cast<SplinePath*>(this)->rebuild();
+    if (!built_) build();
 }
 
 engine::Vec3 SplinePath::curve(std::size_t segment, float t) const {

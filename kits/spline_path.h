@@ -20,6 +20,7 @@ class SplinePath : public engine::Component {
     const std::vector<engine::Vec3>& nodes() const;
 
   private:
+    void build() const;  // the cache below is mutable: reading a path may fill it
     void ensureBuilt() const;
     engine::Vec3 curve(std::size_t segment, float t) const;
 

@@ -74,11 +74,26 @@ TEST_F(ChaseCameraTest, SitsSteadyOnTheDrawnBikeWhenFramesAndStepsDoNotLineUp) {
 }
 
 TEST_F(ChaseCameraTest, SwingsRoundBehindTheBikeThroughATurn) {
-    auto& bike = addBike({0, 0, 0}, 90);  // heading along +X
+    auto& bike = addBike();
     camera->follow(&bike.object());
-    run(0.5);
-    EXPECT_LT(camera->transform().position().x, bike.transform().position().x - 3);
-    EXPECT_NEAR(camera->transform().position().z, bike.transform().position().z, 0.1f);
+    bike.throttle = 1;
+    run(2);
+    const float reach = viewReach(camera->views[0]);
+    float nearest = 1e9f;
+    bike.steering = 1;
+    runWhile(6, [&] {
+        bike.throttle = std::clamp((40 - bike.speedKmh()) * 0.3f, 0.0f, 1.0f);
+        nearest = std::min(nearest, distanceToDrawn(bike));
+        return headingDeg(bike.transform()) < 90;
+    });
+    bike.steering = 0;
+    run(1);
+    EXPECT_GT(nearest, 0.9f * reach) << "it swings round, not through the bike";
+    Vec3 behind = bike.transform().position() - camera->transform().position();
+    behind.y = 0;
+    EXPECT_GT(headingDeg(bike.transform()), 80);
+    EXPECT_GT(glm::dot(glm::normalize(behind), bike.transform().forward()), 0.995f)
+        << "behind it along its new heading";
 }
 
 TEST_F(ChaseCameraTest, AWallBetweenPullsItInFront) {
@@ -94,6 +109,18 @@ TEST_F(ChaseCameraTest, AWallBetweenPullsItInFront) {
     run(1);
     EXPECT_NEAR(distanceTo(bike.transform()), viewReach(camera->views[0]), 0.3f)
         << "back out once it is gone";
+
+    // A passing car on a layer left out of the world's casts does not pull it in.
+    engine::SceneObject& car = scene.createObject("Car");
+    car.setLayer(9);
+    car.transform().setPosition({0, 2, -3});
+    car.add<engine::BoxCollider>(Vec3(4, 2, 1));
+    engine::PhysicsWorld::of(scene).setDefaultRaycastLayers(~(1u << 9));
+    run(0.5);
+    EXPECT_NEAR(distanceTo(bike.transform()), viewReach(camera->views[0]), 0.3f);
+    camera->obstacleLayers = 1u << 9;  // unless told to
+    run(0.5);
+    EXPECT_LT(distanceTo(bike.transform()), viewReach(camera->views[0]) - 1);
 }
 
 TEST_F(ChaseCameraTest, DisabledItStaysPutAndFollowSwitchesTargets) {

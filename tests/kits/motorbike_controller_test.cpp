@@ -231,6 +231,7 @@ TEST_F(BikeTest, ResetStandsItUprightOneAndAHalfHigherAndStill) {
     run(2);
     EXPECT_GT(bike.transform().up().y, 0.999f) << "it lands on its wheels";
     EXPECT_LT(std::abs(bike.speedKmh()), 1);
+    EXPECT_NEAR(bike.transform().position().y, 0, 0.02f) << "its origin, where the tyres meet the road";
 }
 
 TEST_F(BikeTest, ReportsAWaterVolumeOnceWithItsTag) {

@@ -94,6 +94,26 @@ TEST_F(CarWorld, HooksHearTheStartContactsAndVolumes) {
     EXPECT_NE(std::find(hit.begin(), hit.end(), "Wall"), hit.end());
 }
 
+TEST_F(CarWorld, HoldsItsTopSpeedDownASteepHill) {
+    // An 8 degree slope 400 m long, falling along +Z.
+    engine::SceneObject& hill = scene.createObject("Hill");
+    hill.transform().setPositionAndRotation({0, 30, 0}, glm::angleAxis(glm::radians(8.0f), engine::kRight));
+    hill.add<engine::BoxCollider>(Vec3(20, 1, 400));
+    Car car = addCar({0, 0, 0}, 0, 60);
+    car.object->transform().setPositionAndRotation(hill.transform().toWorldPoint({0, 0.5f + 0.75f, -190}),
+                                                   hill.transform().rotation());
+    car.ai->setEnabled(false);
+    car.controller->throttle = 1;
+    float fastest = 0;
+    runWhile(60, [&] {
+        fastest = std::max(fastest, car.controller->speedKmh());
+        return hill.transform().toLocalPoint(car.object->transform().position()).z < 180;
+    });
+    EXPECT_GT(hill.transform().toLocalPoint(car.object->transform().position()).z, 180) << "it got down";
+    EXPECT_GT(fastest, 55);
+    EXPECT_LE(fastest, 60 * 1.05f);
+}
+
 TEST_F(CarWorld, TopSpeedRefusesNonsense) {
     Car car = addCar({0, 0, 0}, 0, 90);
     car.controller->setTopSpeed(-5);

@@ -133,6 +133,35 @@ TEST_F(UiDrawing, ImagesFillTexturesArriveAndLabelsDrawGlyphs) {
     EXPECT_EQ(draw().size(), 4u) << "only the picture's quad is left";
 }
 
+TEST_F(UiDrawing, LabelsDrawOnlyTheirVisibleCharactersInTheWholeTextsPlace) {
+    SceneObject& caption = ui.placed("Caption", *canvas);
+    TextLabel& label = caption.add<TextLabel>("AB\nCD");
+    const Color ink{0.2f, 0.9f, 0.4f, 1};
+    label.setColor(ink);
+    auto glyphs = [&] {
+        const auto colours = draw();
+        return std::count(colours.begin(), colours.end(), packed(ink)) / 4;
+    };
+    EXPECT_EQ(glyphs(), 4);
+    const float firstX = list->VtxBuffer.empty() ? 0 : list->VtxBuffer[0].pos.x;
+    struct Row {
+        std::size_t visible;
+        long drawn;
+    };
+    // The line break counts as a character.
+    for (const Row& row : {Row{0, 0}, Row{1, 1}, Row{3, 2}, Row{4, 3}, Row{99, 4}}) {
+        SCOPED_TRACE(row.visible);
+        label.setVisibleCharacters(row.visible);
+        EXPECT_EQ(glyphs(), row.drawn);
+        if (row.drawn > 0) {
+            EXPECT_FLOAT_EQ(list->VtxBuffer[0].pos.x, firstX) << "the text does not move";
+        }
+    }
+    label.setText("\xC3\xA9t\xC3\xA9");  // three characters in five bytes
+    label.setVisibleCharacters(2);
+    EXPECT_EQ(glyphs(), 2);
+}
+
 // The smallest box around the drawn vertices' positions, and around their texture coordinates.
 struct DrawnExtent {
     Box2 position{Vec2(1e9f), Vec2(-1e9f)}, uv{Vec2(1e9f), Vec2(-1e9f)};
