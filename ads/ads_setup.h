@@ -13,8 +13,10 @@ namespace ads {
 // build on the new manager removes itself and the first one stays.
 void addAdmobManager(engine::Scene& scene);
 
-// `ads banner|interstitial|rewarded` (none, loading, loaded, hidden, shown or showing), `ads finish`,
-// `ads close` and `ads fill on|off`.
+// `ads banner|interstitial|rewarded` (none, loading, loaded, hidden, shown or showing: the SDK's newest
+// live banner view, interstitial, and its rewarded video), `ads finish` / `ads close` (the showing ad
+// ends watched to the end / early, at once; its events reach the game at the start of the next frame)
+// and `ads fill on|off` (every later request fills / fails).
 void addAdCommands(engine::Console& console);
 
 }  // namespace ads

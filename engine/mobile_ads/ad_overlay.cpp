@@ -26,6 +26,7 @@ constexpr Vec2 kCloseSize{72, 72};     // reference pixels
 constexpr float kCloseMargin = 24;     // reference pixels from the top right corner
 constexpr float kTitleFontSize = 72;   // reference pixels
 constexpr float kDetailFontSize = 40;  // reference pixels
+constexpr float kBannerFontSize = 24;  // reference pixels
 
 // Anchor (and pivot) of a standard banner position, in the UI's layout space (origin bottom left).
 Vec2 anchorOf(AdPosition position) {
@@ -60,14 +61,20 @@ SceneObject& addLabel(Scene& scene, SceneObject& parent, const char* name, std::
     return o;
 }
 
+struct Cover {
+    SceneObject& object;
+    TextLabel& detail;  // under the title; the overlay keeps it up to date
+};
+
 // A full-screen cover that catches every tap meant for the game below, with a close button.
-SceneObject& addCover(Scene& scene, SceneObject& canvas, const char* name, const char* title,
-                      const char* detailName, const char* closeName) {
+Cover addCover(Scene& scene, SceneObject& canvas, const char* name, const char* title, const char* detailName,
+               const char* closeName) {
     SceneObject& cover = scene.createObject(name, &canvas.transform());
     cover.add<UiRect>().stretch();
     cover.add<Panel>(kCoverColor);
     addLabel(scene, cover, "TestAdTitle", title, kTitleFontSize, {0, 0.5f}, {1, 0.8f});
-    addLabel(scene, cover, detailName, "", kDetailFontSize, {0, 0.25f}, {1, 0.45f});
+    TextLabel& detail =
+        *addLabel(scene, cover, detailName, "", kDetailFontSize, {0, 0.25f}, {1, 0.45f}).get<TextLabel>();
     SceneObject& close = scene.createObject(closeName, &cover.transform());
     UiRect& rect = close.add<UiRect>();
     rect.setAnchor({1, 1});
@@ -78,7 +85,7 @@ SceneObject& addCover(Scene& scene, SceneObject& canvas, const char* name, const
     close.add<Button>().addClickHandler([] { AdSimulation::get().closeShowing(); });
     addLabel(scene, close, "TestAdCloseMark", "X", kDetailFontSize, {0, 0}, {1, 1});
     cover.setActive(false);
-    return cover;
+    return {cover, detail};
 }
 
 int wholeSecondsLeft() {
@@ -98,17 +105,19 @@ void AdOverlay::onCreate() {
     Scene& s = scene();
     // Banners sit below the full-screen covers: their layer is the canvas's first child.
     bannerLayer_ = s.createObject("TestAdBanners", &object().transform());
-    interstitial_ = addCover(s, object(), "TestAd_Interstitial", "Test Ad", "TestAd_InterstitialText",
-                             "TestAd_InterstitialClose");
+    const Cover interstitial = addCover(s, object(), "TestAd_Interstitial", "Test Ad",
+                                        "TestAd_InterstitialText", "TestAd_InterstitialClose");
+    interstitial_ = interstitial.object;
+    interstitialText_ = interstitial.detail;
     // A tap on the interstitial itself leaves for the advertiser.
     Ref<AdOverlay> self(this);
     interstitial_->add<Button>().addClickHandler([self] {
         if (AdOverlay* o = self.get()) o->clickInterstitial();
     });
-    interstitialText_ = s.find("TestAd_InterstitialText", true)->get<TextLabel>();
-    rewarded_ = addCover(s, object(), "TestAd_Rewarded", "Rewarded video", "TestAd_RewardedCountdown",
-                         "TestAd_RewardedClose");
-    rewardedCountdown_ = s.find("TestAd_RewardedCountdown", true)->get<TextLabel>();
+    const Cover rewarded = addCover(s, object(), "TestAd_Rewarded", "Rewarded video",
+                                    "TestAd_RewardedCountdown", "TestAd_RewardedClose");
+    rewarded_ = rewarded.object;
+    rewardedCountdown_ = rewarded.detail;
 }
 
 void AdOverlay::onFrame() {
@@ -128,7 +137,8 @@ AdOverlay::BannerSlot& AdOverlay::bannerSlot(std::size_t index) {
         o.add<Button>().addClickHandler([self, n] {
             if (AdOverlay* overlay = self.get()) overlay->clickBanner(n);
         });
-        slot.label = addLabel(scene(), o, "TestAdBannerText", "", 24, {0, 0}, {1, 1}).get<TextLabel>();
+        slot.label =
+            addLabel(scene(), o, "TestAdBannerText", "", kBannerFontSize, {0, 0}, {1, 1}).get<TextLabel>();
         banners_.push_back(slot);
     }
     return banners_[index];

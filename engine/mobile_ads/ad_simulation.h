@@ -34,7 +34,7 @@ struct AdSimulationSettings {
     // Unscaled seconds a shown interstitial stays up: shorter than the game's own wait before it asks
     // for the next one (4 s after showing), so the ad closes by itself before it is replaced.
     double interstitialSeconds = 3;
-    double rewardedSeconds = 5;      // unscaled seconds of the rewarded video's countdown
+    double rewardedSeconds = 5;  // unscaled seconds of the rewarded video's countdown
 };
 
 class AdSimulation {

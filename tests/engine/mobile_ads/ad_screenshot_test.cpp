@@ -1,7 +1,6 @@
 // The test ads in a headless screenshot: drawn offscreen (EGL surfaceless) like everything else the UI
 // draws, so they show in windows and in headless pictures alike.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <memory>
 #include <string>
@@ -18,13 +17,13 @@
 #include "engine/render/camera.h"
 #include "engine/render/sky_light.h"
 #include "tests/engine/files/temp_folder.h"
+#include "tests/support/png_picture.h"
 
 namespace engine {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using testing::PngPicture;
+using testing::Rgb;
 
 class AdScreenshot : public ::testing::Test {
   protected:
@@ -52,26 +51,10 @@ class AdScreenshot : public ::testing::Test {
         for (int i = 0; i < n; ++i) runtime.driver().advanceFrame();
     }
 
-    // The screenshot's pixel at (x, y) from the top left.
-    struct Picture {
-        int width = 0, height = 0;
-        std::vector<unsigned char> rgba;
-        Rgb at(int x, int y) const {
-            const auto i = (static_cast<std::size_t>(y) * width + x) * 4;
-            return {rgba[i], rgba[i + 1], rgba[i + 2]};
-        }
-    };
-    Picture shoot(const std::string& name) {
+    PngPicture shoot(const std::string& name) {
         const std::string file = (folder.path() / name).string();
         EXPECT_EQ(runtime.console().execute("screenshot " + file), "ok");
-        Picture p;
-        int channels = 0;
-        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4);
-        if (data) {
-            p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-            stbi_image_free(data);
-        }
-        return p;
+        return PngPicture::load(file);
     }
     static bool isSky(const Rgb& c) { return c.r > 200 && c.g > 200 && c.b < 90; }
     static bool isBannerBlue(const Rgb& c) { return c.b > 180 && c.r < 70 && c.g > 90 && c.g < 140; }
@@ -88,7 +71,7 @@ TEST_F(AdScreenshot, TheBannerShowsAtItsCornerAndTheFullScreenAdsCoverTheGame) {
                       AdPosition::TopLeft);
     banner.loadAd({});
     frames(31);
-    Picture p = shoot("banner.png");
+    PngPicture p = shoot("banner.png");
     ASSERT_EQ(p.width, 1280);
     EXPECT_TRUE(isBannerBlue(p.at(8, 8)));
     EXPECT_TRUE(isBannerBlue(p.at(292, 242)));

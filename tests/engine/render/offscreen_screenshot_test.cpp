@@ -2,7 +2,6 @@
 // drawing offscreen (EGL surfaceless), and the PNG holds the picture: the button's colour where the
 // button is, the sky where nothing is, and the button's hover and pressed looks.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <array>
 #include <memory>
@@ -22,33 +21,16 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "tests/engine/files/temp_folder.h"
+#include "tests/support/png_picture.h"
 
 namespace engine {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// A decoded PNG.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    Rgb at(int x, int y) const {
-        const auto i = (static_cast<std::size_t>(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
+using testing::Rgb;
+using Picture = testing::PngPicture;
 
 Picture load(const std::string& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4);
-    if (data) {
-        p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-        stbi_image_free(data);
-    }
-    return p;
+    return Picture::load(file);
 }
 
 int byte(float channel) {
