@@ -11,6 +11,7 @@
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
+#include "scene/demo_scene.h"
 #include "scene/game_commands.h"
 #include "scene/game_scene.h"
 #include "scene/ride_commands.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     engine::CommandLine flags;
     engine::addDisplayFlags(flags);
     promo::addPromoFlags(flags);
+    flags.addFlag({"--showroom", "", "open the engine's showroom instead of the game"});
     if (!flags.parse(argc, argv)) {
         std::cerr << "rideout: " << flags.error() << "\n";
         return 2;
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     scene::addRideCommands(runtime.console(), runtime.scene());
     scene::addGameCommands(runtime.console());
     ads::addAdCommands(runtime.console());
-    runtime.scene().setLoader(scene::loadGameScene);
+    runtime.scene().setLoader(flags.has("--showroom") ? scene::buildDemoScene : scene::loadGameScene);
     runtime.scene().load();
 
     if (flags.console()) {

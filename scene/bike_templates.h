@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/object_template.h"
+#include "engine/core/types.h"
 #include "kits/motorbike_controller.h"
 
 namespace engine {
@@ -31,6 +32,12 @@ struct BikeModel {
 
 // Bike i's name and tuning, i in 0..kBikeCount-1 (clamped).
 BikeModel bikeModel(int index);
+
+// The colours of bike i's look.
+struct BikeColours {
+    engine::Color frame, tank, seat, wheels, rider, helmet;
+};
+BikeColours bikeColours(int index);
 
 // The six templates in bike order (the game's Player_to_creat).
 std::vector<engine::ObjectTemplate> makeBikeTemplates(std::shared_ptr<engine::SoundClip> engineClip,

@@ -19,6 +19,7 @@
 #include "scene/city_layout.h"
 #include "scene/facade_textures.h"
 #include "scene/mesh_builder.h"
+#include "scene/palette.h"
 #include "scene/surface_textures.h"
 #include "scene/traffic_layers.h"
 #include "world/unfreeze_manager.h"
@@ -39,8 +40,8 @@ constexpr float kKerb = CityDressingLevels::kKerb;
 constexpr float kPavement = CityDressingLevels::kPavementWidth;
 constexpr float kReach = CityLayout::kJunctionReach;
 constexpr float kHalf = CityLayout::kRoadHalfWidth;
-constexpr float kLampSpacing = 25;      // metres between street lamps along a road
-constexpr float kParkShare = 0.15f;     // share of blocks that are parks
+constexpr float kLampSpacing = 25;        // metres between street lamps along a road
+constexpr float kParkShare = 0.15f;       // share of blocks that are parks
 constexpr float kMarkingHeight = 0.012f;  // metres above the road: clear of it, below any wheel
 
 float uniform(Random& random, float low, float high) {
@@ -80,16 +81,10 @@ Vec3 centroid(const std::vector<Vec3>& polygon) {
 
 // The looks the dressing shares between all its copies.
 struct Looks {
-    std::shared_ptr<Mesh> box = engine::boxMesh(Vec3(1));
+    std::shared_ptr<Mesh> box = unitBoxMesh();
     std::shared_ptr<Mesh> lamp, tree, cone, barrier, ramp, crateBox;
-    std::shared_ptr<Material> metal = std::make_shared<Material>("LampPost", Color{0.28f, 0.3f, 0.32f, 1});
-    std::shared_ptr<Material> bulb = std::make_shared<Material>("LampLight", Color{1, 0.95f, 0.78f, 1});
-    std::shared_ptr<Material> bark = std::make_shared<Material>("Bark", Color{0.36f, 0.26f, 0.18f, 1});
-    std::shared_ptr<Material> leaves = std::make_shared<Material>("Leaves", Color{0.22f, 0.45f, 0.2f, 1});
-    std::shared_ptr<Material> coneOrange = std::make_shared<Material>("Cone", Color{1, 0.42f, 0.08f, 1});
-    std::shared_ptr<Material> coneBase = std::make_shared<Material>("ConeBase", Color{0.12f, 0.12f, 0.12f, 1});
-    std::shared_ptr<Material> barrierRed = std::make_shared<Material>("Barrier", Color{0.85f, 0.12f, 0.1f, 1});
-    std::shared_ptr<Material> barrierWhite = std::make_shared<Material>("BarrierLegs", Color{0.92f, 0.92f, 0.9f, 1});
+    // Lamps, trees, cones and barriers take their colours from the palette: one call each.
+    std::shared_ptr<Material> painted = std::make_shared<Material>("Painted", Color{1, 1, 1, 1});
     std::shared_ptr<Material> crate = std::make_shared<Material>("Crate", Color{1, 1, 1, 1});
     std::shared_ptr<Material> rampPaint = std::make_shared<Material>("Ramp", Color{0.95f, 0.75f, 0.1f, 1});
     std::shared_ptr<Material> roof = std::make_shared<Material>("Roof", Color{0.3f, 0.3f, 0.32f, 1});
@@ -100,19 +95,24 @@ struct Looks {
         MeshBuilder crateMesh;  // standing on its object's origin, as every prop does
         crateMesh.addBox({0, 0.5f, 0}, Vec3(1));
         crateBox = crateMesh.build("crate");
+        painted->texture = Palette::texture();
         MeshBuilder lampMesh;  // a pole with an arm reaching forward (+Z) over the road, then the light
+        lampMesh.paintWith({0.28f, 0.3f, 0.32f, 1});
         lampMesh.addBox({0, 3.2f, 0}, {0.16f, 6.4f, 0.16f});
         lampMesh.addBox({0, 6.35f, 0.8f}, {0.1f, 0.1f, 1.7f});
-        lampMesh.nextPart();
+        lampMesh.paintWith({1, 0.95f, 0.78f, 1});
         lampMesh.addBox({0, 6.22f, 1.55f}, {0.35f, 0.16f, 0.6f});
         lamp = lampMesh.build("street lamp");
 
         MeshBuilder treeMesh;  // a trunk and a crown of two spheres
-        treeMesh.addMesh(*engine::cylinderMesh(0.18f, 2.6f, 8), glm::translate(engine::Mat4(1), Vec3(0, 1.3f, 0)));
-        treeMesh.nextPart();
+        treeMesh.paintWith({0.36f, 0.26f, 0.18f, 1});
+        treeMesh.addMesh(*engine::cylinderMesh(0.18f, 2.6f, 8),
+                         glm::translate(engine::Mat4(1), Vec3(0, 1.3f, 0)));
+        treeMesh.paintWith({0.22f, 0.45f, 0.2f, 1});
         const auto crown = engine::sphereMesh(1.6f, 10, 7);
         treeMesh.addMesh(*crown, glm::translate(engine::Mat4(1), Vec3(0, 3.6f, 0)));
-        treeMesh.addMesh(*crown, glm::scale(glm::translate(engine::Mat4(1), Vec3(0.5f, 4.6f, 0.2f)), Vec3(0.7f)));
+        treeMesh.addMesh(*crown,
+                         glm::scale(glm::translate(engine::Mat4(1), Vec3(0.5f, 4.6f, 0.2f)), Vec3(0.7f)));
         tree = treeMesh.build("tree");
 
         MeshBuilder coneMesh;  // a tapered body on a square foot
@@ -125,14 +125,16 @@ struct Looks {
             }
         }
         body.setGeometry(vertices, body.indices());
+        coneMesh.paintWith({1, 0.42f, 0.08f, 1});
         coneMesh.addMesh(body, glm::translate(engine::Mat4(1), Vec3(0, 0.36f, 0)));
-        coneMesh.nextPart();
+        coneMesh.paintWith({0.12f, 0.12f, 0.12f, 1});
         coneMesh.addBox({0, 0.025f, 0}, {0.42f, 0.05f, 0.42f});
         cone = coneMesh.build("cone");
 
         MeshBuilder barrierMesh;  // a striped plank on two legs
+        barrierMesh.paintWith({0.85f, 0.12f, 0.1f, 1});
         barrierMesh.addBox({0, 0.8f, 0}, {1.6f, 0.25f, 0.08f});
-        barrierMesh.nextPart();
+        barrierMesh.paintWith({0.92f, 0.92f, 0.9f, 1});
         for (float x : {-0.7f, 0.7f}) barrierMesh.addBox({x, 0.45f, 0}, {0.08f, 0.9f, 0.5f});
         barrier = barrierMesh.build("barrier");
 
@@ -202,8 +204,10 @@ struct Dresser {
                 const auto inner = blockOutline(layout, x, z, kPavement);
                 if (river && z == river->southRow) {
                     const float south = layout.riverSouthBankZ(), north = layout.riverNorthBankZ();
-                    blocks.push_back({clipZ(outline, south, true), clipZ(inner, south - kPavement, true), false, true});
-                    blocks.push_back({clipZ(outline, north, false), clipZ(inner, north + kPavement, false), false, true});
+                    blocks.push_back(
+                        {clipZ(outline, south, true), clipZ(inner, south - kPavement, true), false, true});
+                    blocks.push_back(
+                        {clipZ(outline, north, false), clipZ(inner, north + kPavement, false), false, true});
                     promenades.push_back(clipZ(clipZ(outline, south, true), south - kPavement, false));
                     promenades.push_back(clipZ(clipZ(outline, north, false), north + kPavement, true));
                     continue;
@@ -218,12 +222,16 @@ struct Dresser {
             const Vec3 s = layout.junction(layout.junctionIndex(x, river->southRow));
             const Vec3 n = layout.junction(layout.junctionIndex(x, river->southRow + 1));
             const float w = kHalf + 0.5f;
-            blocks.push_back({{{s.x - w, 0, s.z + kReach}, {s.x + w, 0, s.z + kReach},
-                               {s.x + w, 0, layout.riverSouthBankZ()}, {s.x - w, 0, layout.riverSouthBankZ()}},
+            blocks.push_back({{{s.x - w, 0, s.z + kReach},
+                               {s.x + w, 0, s.z + kReach},
+                               {s.x + w, 0, layout.riverSouthBankZ()},
+                               {s.x - w, 0, layout.riverSouthBankZ()}},
                               {},
                               false});
-            blocks.push_back({{{n.x - w, 0, layout.riverNorthBankZ()}, {n.x + w, 0, layout.riverNorthBankZ()},
-                               {n.x + w, 0, n.z - kReach}, {n.x - w, 0, n.z - kReach}},
+            blocks.push_back({{{n.x - w, 0, layout.riverNorthBankZ()},
+                               {n.x + w, 0, layout.riverNorthBankZ()},
+                               {n.x + w, 0, n.z - kReach},
+                               {n.x - w, 0, n.z - kReach}},
                               {},
                               false});
         }
@@ -252,7 +260,8 @@ struct Dresser {
     void strip(const Vec3& a, const Vec3& b, float width) {
         const Vec3 side = rightOf(glm::normalize(b - a)) * (width / 2);
         const float y = kMarkingHeight;
-        markings.addQuad(lifted(a - side, y), lifted(b - side, y), lifted(b + side, y), lifted(a + side, y), {0, 1, 0});
+        markings.addQuad(lifted(a - side, y), lifted(b - side, y), lifted(b + side, y), lifted(a + side, y),
+                         {0, 1, 0});
     }
 
     void buildMarkings() {
@@ -264,7 +273,7 @@ struct Dresser {
                 const Vec3 from = layout.junction(j) + u * kReach, to = layout.junction(other) - u * kReach;
                 const float length = glm::distance(from, to);
                 for (float s : {-0.15f, 0.15f}) strip(from + side * s, to + side * s, 0.12f);  // centre line
-                for (float s : {-CityLayout::kLaneWidth, CityLayout::kLaneWidth}) {           // lane lines
+                for (float s : {-CityLayout::kLaneWidth, CityLayout::kLaneWidth}) {            // lane lines
                     for (float d = 2; d + 3 < length - 2; d += 9) {
                         strip(from + u * d + side * s, from + u * (d + 3) + side * s, 0.14f);
                     }
@@ -285,7 +294,7 @@ struct Dresser {
         lamp.setLayer(DressingLayers::kProps);
         lamp.transform().setPosition(lifted(at, kKerb));
         lamp.transform().setEulerDegrees({0, yawOf(towardsRoad), 0});
-        lamp.add<engine::MeshVisual>(looks.lamp).setMaterials({looks.metal, looks.bulb});
+        lamp.add<engine::MeshVisual>(looks.lamp, looks.painted);
         SceneObject& pole = scene.createObject("Pole", &lamp.transform());
         pole.setLayer(TrafficLayers::kObstacle);
         pole.transform().setLocalPosition({0, 3.2f, 0});
@@ -300,11 +309,10 @@ struct Dresser {
         tree.transform().setEulerDegrees({0, uniform(random, 0, 360), 0});
         const float size = uniform(random, 0.8f, 1.3f);
         tree.transform().setLocalScale(Vec3(size));
-        auto& visual = tree.add<engine::MeshVisual>(looks.tree);
-        auto leaves = looks.leaves->copy();  // each crown a shade of its own, drawn in the same call
-        const float k = uniform(random, 0.8f, 1.2f);
-        leaves->color = {leaves->color.r * k, leaves->color.g * uniform(random, 0.9f, 1.15f), leaves->color.b * k, 1};
-        visual.setMaterials({looks.bark, leaves});
+        auto shade = looks.painted->copy();  // each tree a shade of its own, drawn in the same call
+        const float k = uniform(random, 0.8f, 1.1f);
+        shade->color = {k, std::min(1.0f, k * uniform(random, 0.95f, 1.15f)), k, 1};
+        tree.add<engine::MeshVisual>(looks.tree, shade);
         SceneObject& trunk = scene.createObject("Trunk", &tree.transform());
         trunk.setLayer(TrafficLayers::kObstacle);
         trunk.transform().setLocalPosition({0, 1.3f, 0});
@@ -322,7 +330,8 @@ struct Dresser {
                 if (other < 0) continue;
                 if (arm == CityLayout::kNorth && layout.isBridge(x, z)) continue;  // over the water
                 const Vec3 u = layout.armDirection(j, arm), right = rightOf(u);
-                const Vec3 from = layout.junction(j) + u * (kReach + 4), to = layout.junction(other) - u * (kReach + 4);
+                const Vec3 from = layout.junction(j) + u * (kReach + 4),
+                           to = layout.junction(other) - u * (kReach + 4);
                 const float length = glm::distance(from, to);
                 // Which sides have a block (and so a pavement): the grid's edges have grass outside.
                 const bool eastRoad = arm == CityLayout::kEast;
@@ -336,7 +345,8 @@ struct Dresser {
                         const float t = static_cast<float>(i) / static_cast<float>(lamps);
                         const Vec3 at = from + (to - from) * t;
                         if (paved) {
-                            if ((i + sideIndex) % 2 == 0) lampAt(at + right * (s * (kHalf + 0.7f)), -right * s);
+                            if ((i + sideIndex) % 2 == 0)
+                                lampAt(at + right * (s * (kHalf + 0.7f)), -right * s);
                             if (i < lamps && chance(random, 0.6f)) {
                                 const Vec3 mid = at + u * (length / static_cast<float>(lamps) / 2);
                                 treeAt(mid + right * (s * (kHalf + 2.6f)), kKerb);
@@ -351,7 +361,8 @@ struct Dresser {
     }
 
     void building(const Vec3& base, float width, float depth, int storeys) {
-        const FacadeStyle style = static_cast<FacadeStyle>(std::uniform_int_distribution<int>(0, kFacadeStyles - 1)(random));
+        const FacadeStyle style =
+            static_cast<FacadeStyle>(std::uniform_int_distribution<int>(0, kFacadeStyles - 1)(random));
         static constexpr std::array<Color, 10> kWalls{{{0.95f, 0.9f, 0.8f, 1},
                                                        {0.85f, 0.55f, 0.42f, 1},
                                                        {0.75f, 0.77f, 0.8f, 1},
@@ -382,8 +393,10 @@ struct Dresser {
         if (chance(random, 0.6f)) {  // a stair house or plant room on the roof
             SceneObject& box = scene.createObject("RoofBox", &root().transform());
             box.setLayer(TrafficLayers::kObstacle);
-            const Vec3 size{width * uniform(random, 0.2f, 0.4f), uniform(random, 1.8f, 3.2f), depth * uniform(random, 0.2f, 0.4f)};
-            box.transform().setPosition(base + Vec3(uniform(random, -0.2f, 0.2f) * width, height + 0.5f + size.y / 2,
+            const Vec3 size{width * uniform(random, 0.2f, 0.4f), uniform(random, 1.8f, 3.2f),
+                            depth * uniform(random, 0.2f, 0.4f)};
+            box.transform().setPosition(base + Vec3(uniform(random, -0.2f, 0.2f) * width,
+                                                    height + 0.5f + size.y / 2,
                                                     uniform(random, -0.2f, 0.2f) * depth));
             box.transform().setLocalScale(size);
             box.add<engine::MeshVisual>(looks.box, looks.rooftop);
@@ -400,18 +413,26 @@ struct Dresser {
             float x0 = -1e9f, x1 = 1e9f, z0 = -1e9f, z1 = 1e9f;
             const Vec3 c = centroid(block.lawn);
             for (const Vec3& p : block.lawn) {  // the largest box inside the lawn, near enough
-                if (p.x < c.x) x0 = std::max(x0, p.x); else x1 = std::min(x1, p.x);
-                if (p.z < c.z) z0 = std::max(z0, p.z); else z1 = std::min(z1, p.z);
+                if (p.x < c.x)
+                    x0 = std::max(x0, p.x);
+                else
+                    x1 = std::min(x1, p.x);
+                if (p.z < c.z)
+                    z0 = std::max(z0, p.z);
+                else
+                    z1 = std::min(z1, p.z);
             }
             x0 += 1.5f, x1 -= 1.5f, z0 += 1.5f, z1 -= 1.5f;
             if (x1 - x0 < 8 || z1 - z0 < 8) continue;
             if (block.riverside) {
-                for (float x = x0 + 6; x < x1; x += uniform(random, 9, 16)) treeAt({x, 0, (z0 + z1) / 2}, kKerb + 0.01f);
+                for (float x = x0 + 6; x < x1; x += uniform(random, 9, 16))
+                    treeAt({x, 0, (z0 + z1) / 2}, kKerb + 0.01f);
                 continue;
             }
             if (block.park) {
                 const int trees = std::uniform_int_distribution<int>(10, 18)(random);
-                for (int i = 0; i < trees; ++i) treeAt({uniform(random, x0, x1), 0, uniform(random, z0, z1)}, kKerb + 0.01f);
+                for (int i = 0; i < trees; ++i)
+                    treeAt({uniform(random, x0, x1), 0, uniform(random, z0, z1)}, kKerb + 0.01f);
                 rampAt({(x0 + x1) / 2, kKerb, z0 + 2}, {0, 0, 1});
                 continue;
             }
@@ -422,10 +443,12 @@ struct Dresser {
             for (int i = 0; i < cols; ++i) {
                 for (int k = 0; k < rows; ++k) {
                     if (cols * rows > 2 && chance(random, 0.08f)) continue;  // a courtyard
-                    const float w = cw * uniform(random, 0.72f, 0.94f), d = cd * uniform(random, 0.72f, 0.94f);
+                    const float w = cw * uniform(random, 0.72f, 0.94f),
+                                d = cd * uniform(random, 0.72f, 0.94f);
                     const Vec3 base{x0 + cw * (static_cast<float>(i) + 0.5f), kKerb + 0.01f,
                                     z0 + cd * (static_cast<float>(k) + 0.5f)};
-                    float storeys = uniform(random, 2.5f, 6.5f) + downtown * downtown * uniform(random, 2, 18);
+                    float storeys =
+                        uniform(random, 2.5f, 6.5f) + downtown * downtown * uniform(random, 2, 18);
                     if (chance(random, 0.06f)) storeys *= 1.8f;  // a tower
                     building(base, w, d, std::clamp(static_cast<int>(storeys), 2, 32));
                 }
@@ -459,12 +482,14 @@ struct Dresser {
         ++out.freezeProps;
     }
     void cone(const Vec3& at) {
-        prop("Cone", at, uniform(random, 0, 90), 3, looks.cone, {looks.coneOrange, looks.coneBase}, {0.36f, 0.7f, 0.36f});
+        prop("Cone", at, uniform(random, 0, 90), 3, looks.cone, {looks.painted}, {0.36f, 0.7f, 0.36f});
     }
     void barrier(const Vec3& at, float yaw) {
-        prop("Barrier", at, yaw, 12, looks.barrier, {looks.barrierRed, looks.barrierWhite}, {1.6f, 0.95f, 0.5f});
+        prop("Barrier", at, yaw, 12, looks.barrier, {looks.painted}, {1.6f, 0.95f, 0.5f});
     }
-    void crate(const Vec3& at, float yaw) { prop("Crate", at, yaw, 20, looks.crateBox, {looks.crate}, Vec3(1)); }
+    void crate(const Vec3& at, float yaw) {
+        prop("Crate", at, yaw, 20, looks.crateBox, {looks.crate}, Vec3(1));
+    }
 
     // Road works on pavements (cones along the kerb, barriers behind), crate stacks on the promenades
     // and in the parks, ramps on the promenades facing the water.
@@ -481,7 +506,9 @@ struct Dresser {
             const Vec3 u = layout.armDirection(j, CityLayout::kEast), right = rightOf(u);
             const Vec3 start = layout.junction(j) + u * uniform(random, 25, 55) + right * (kHalf + 0.5f);
             for (int i = 0; i < 5; ++i) cone(lifted(start + u * (1.8f * static_cast<float>(i)), kKerb));
-            for (int i = 0; i < 2; ++i) barrier(lifted(start + right * 1.6f + u * (1.5f + 3.5f * static_cast<float>(i)), kKerb), yawOf(u));
+            for (int i = 0; i < 2; ++i)
+                barrier(lifted(start + right * 1.6f + u * (1.5f + 3.5f * static_cast<float>(i)), kKerb),
+                        yawOf(u));
             ++works;
         }
         const auto stack = [&](const Vec3& at) {
@@ -504,7 +531,8 @@ struct Dresser {
         for (const Block& block : blocks) {
             if (!block.park || block.lawn.size() < 3) continue;
             const Vec3 c = centroid(block.lawn);
-            for (int i = 0; i < 4; ++i) stack(lifted(c + Vec3(uniform(random, -15, 15), 0, uniform(random, -8, 15)), kKerb + 0.01f));
+            for (int i = 0; i < 4; ++i)
+                stack(lifted(c + Vec3(uniform(random, -15, 15), 0, uniform(random, -8, 15)), kKerb + 0.01f));
         }
         // Cones round every ramp's foot: riders aim between them.
         for (const auto& r : out.ramps) {

@@ -31,7 +31,7 @@ struct DressingLayers {
 };
 
 struct CityDressingLevels {
-    static constexpr float kKerb = 0.14f;         // metres: pavement top above the road
+    static constexpr float kKerb = 0.14f;          // metres: pavement top above the road
     static constexpr float kPavementWidth = 4.5f;  // metres from the kerb to a block's lawn or buildings
 };
 

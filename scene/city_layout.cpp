@@ -30,20 +30,23 @@ CityLayout::CityLayout(int junctionsX, int junctionsZ, float spacing, std::uint6
 }
 
 std::optional<const char*> CityLayout::riverError(const River& river) const {
-    if (river.southRow < 0 || river.southRow + 1 >= junctionsZ_) return "the river's rows lie outside the grid";
+    if (river.southRow < 0 || river.southRow + 1 >= junctionsZ_)
+        return "the river's rows lie outside the grid";
     if (river.bridgeColumns.empty()) return "a river needs at least one bridge";
     for (int column : river.bridgeColumns) {
         if (column < 0 || column >= junctionsX_) return "a bridge stands on a column outside the grid";
     }
     // Both banks keep a road along them, a pavement and room for the junctions' jitter.
     const float room = spacing_ - 2 * (kRoadHalfWidth + spacing_ * kJitterShareOfSpacing + 4);
-    if (!(river.width > 1 && river.width <= room)) return "the river is wider than the gap between its banks' roads";
+    if (!(river.width > 1 && river.width <= room))
+        return "the river is wider than the gap between its banks' roads";
     return std::nullopt;
 }
 
 bool CityLayout::isBridge(int x, int z) const {
     if (!river_ || z != river_->southRow) return false;
-    return std::find(river_->bridgeColumns.begin(), river_->bridgeColumns.end(), x) != river_->bridgeColumns.end();
+    return std::find(river_->bridgeColumns.begin(), river_->bridgeColumns.end(), x) !=
+           river_->bridgeColumns.end();
 }
 
 float CityLayout::riverMiddleZ() const {

@@ -36,9 +36,9 @@ class CityLayout {
     static int opposite(int arm) { return (arm + 2) % kArms; }
 
     struct River {
-        int southRow = 0;                 // junction row on the south bank; the row above is the north bank
-        std::vector<int> bridgeColumns;   // junction columns whose road crosses the river
-        float width = 40;                 // metres of water from bank to bank, centred between the rows
+        int southRow = 0;                // junction row on the south bank; the row above is the north bank
+        std::vector<int> bridgeColumns;  // junction columns whose road crosses the river
+        float width = 40;                // metres of water from bank to bank, centred between the rows
     };
 
     // Sizes are checked by the caller (CityOptions); seed picks the offsets off the grid.

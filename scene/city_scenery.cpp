@@ -16,6 +16,7 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
 #include "scene/city_layout.h"
+#include "scene/mesh_builder.h"
 #include "scene/road_surfaces.h"
 #include "scene/traffic_layers.h"
 
@@ -86,7 +87,7 @@ void buildGround(engine::Scene& scene, const CityLayout& layout) {
 void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_t seed) {
     std::mt19937_64 random(seed ^ 0xb5ad4eceda1ce2a9ull);
     std::uniform_real_distribution<float> storeys(3, 12);
-    auto box = engine::boxMesh(Vec3(1));
+    const auto& box = unitBoxMesh();
     auto concrete = std::make_shared<engine::Material>("Concrete", engine::Color{0.7f, 0.68f, 0.64f, 1});
     // Kept off the roads by a pavement and by how far a junction may sit off the grid.
     const float footprint = layout.spacing() - 2 * (CityLayout::kRoadHalfWidth + 5) -

@@ -24,15 +24,33 @@ struct Look {
 Look lookOf(FacadeStyle style) {
     switch (style) {
         case FacadeStyle::Offices:  // glass from slab to slab, thin mullions
-            return {0.06f, 0.94f, 0.12f, 0.92f, {0.85f, 0.85f, 0.87f, 1}, {0.55f, 0.57f, 0.6f, 1},
-                    {0.18f, 0.3f, 0.42f, 1}, true};
+            return {0.06f,
+                    0.94f,
+                    0.12f,
+                    0.92f,
+                    {0.85f, 0.85f, 0.87f, 1},
+                    {0.55f, 0.57f, 0.6f, 1},
+                    {0.18f, 0.3f, 0.42f, 1},
+                    true};
         case FacadeStyle::Flats:  // punched windows with sills in a plain wall
-            return {0.25f, 0.75f, 0.25f, 0.75f, {0.95f, 0.93f, 0.9f, 1}, {0.98f, 0.98f, 0.98f, 1},
-                    {0.2f, 0.26f, 0.33f, 1}, false};
+            return {0.25f,
+                    0.75f,
+                    0.25f,
+                    0.75f,
+                    {0.95f, 0.93f, 0.9f, 1},
+                    {0.98f, 0.98f, 0.98f, 1},
+                    {0.2f, 0.26f, 0.33f, 1},
+                    false};
         case FacadeStyle::Shops:
         default:  // tall windows, a brick-like course pattern between them
-            return {0.18f, 0.82f, 0.18f, 0.82f, {0.9f, 0.88f, 0.85f, 1}, {0.35f, 0.3f, 0.28f, 1},
-                    {0.16f, 0.22f, 0.28f, 1}, true};
+            return {0.18f,
+                    0.82f,
+                    0.18f,
+                    0.82f,
+                    {0.9f, 0.88f, 0.85f, 1},
+                    {0.35f, 0.3f, 0.28f, 1},
+                    {0.16f, 0.22f, 0.28f, 1},
+                    true};
     }
 }
 
@@ -47,8 +65,10 @@ std::shared_ptr<engine::Texture> draw(FacadeStyle style) {
             // Some windows lit warm, some with the blinds down, the rest reflecting the sky.
             const float pick = unit(random);
             Color glass = look.glass;
-            if (pick < 0.18f) glass = {0.95f, 0.82f, 0.5f, 1};
-            else if (pick < 0.3f) glass = {0.62f, 0.6f, 0.55f, 1};
+            if (pick < 0.18f)
+                glass = {0.95f, 0.82f, 0.5f, 1};
+            else if (pick < 0.3f)
+                glass = {0.62f, 0.6f, 0.55f, 1};
             const int x0 = bay * kBayPixels, y0 = floor * kFloorPixels;
             const int left = x0 + static_cast<int>(look.windowLeft * kBayPixels);
             const int right = x0 + static_cast<int>(look.windowRight * kBayPixels);
@@ -66,12 +86,14 @@ std::shared_ptr<engine::Texture> draw(FacadeStyle style) {
                         const bool edge = x == left || x == right - 1 || y == top || y == bottom - 1;
                         const bool mullion = style == FacadeStyle::Offices && (x - x0) == kBayPixels / 2;
                         // Glass darkens towards its bottom: the sky's reflection fades.
-                        const float shade = 1.15f - 0.3f * static_cast<float>(y - top) / static_cast<float>(bottom - top);
-                        c = edge || mullion ? look.frame
-                                            : Color{std::min(1.0f, glass.r * shade), std::min(1.0f, glass.g * shade),
-                                                    std::min(1.0f, glass.b * shade), 1};
-                    } else if (style == FacadeStyle::Flats && y >= bottom && y < bottom + 2 && x >= left - 1 &&
-                               x <= right) {
+                        const float shade =
+                            1.15f - 0.3f * static_cast<float>(y - top) / static_cast<float>(bottom - top);
+                        c = edge || mullion
+                                ? look.frame
+                                : Color{std::min(1.0f, glass.r * shade), std::min(1.0f, glass.g * shade),
+                                        std::min(1.0f, glass.b * shade), 1};
+                    } else if (style == FacadeStyle::Flats && y >= bottom && y < bottom + 2 &&
+                               x >= left - 1 && x <= right) {
                         c = {0.75f, 0.74f, 0.72f, 1};  // sill
                     }
                     texture->setPixel(x, y, c);

@@ -16,8 +16,8 @@ enum class FacadeStyle { Offices, Flats, Shops };
 inline constexpr int kFacadeStyles = 3;
 
 struct FacadeTile {
-    static constexpr int kBays = 4;    // window bays across one tile
-    static constexpr int kFloors = 4;  // storeys up one tile
+    static constexpr int kBays = 4;              // window bays across one tile
+    static constexpr int kFloors = 4;            // storeys up one tile
     static constexpr float kBayMetres = 3.5f;    // width of one bay on a building
     static constexpr float kFloorMetres = 3.2f;  // height of one storey
 };

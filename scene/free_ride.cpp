@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
+#include "engine/input/key_bindings.h"
 #include "engine/ui/text_label.h"
 #include "kits/chase_camera.h"
 #include "kits/motorbike_controller.h"
@@ -64,7 +65,9 @@ void FreeRide::respawn() {
 }
 
 void FreeRide::onFrame() {
-    if (quitOnBack && engine::Input::current() && engine::Input::backDown()) engine::Application::quit();
+    if (quitOnBack && engine::Input::current() && engine::KeyBindings::pressed(engine::Control::Back)) {
+        engine::Application::quit();
+    }
     kits::MotorbikeController* bike = bike_.get();
     if (!bike) return;
     if (!pending_ && bike->transform().position().y < kLowestY) fellIn();

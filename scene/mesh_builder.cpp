@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh_shapes.h"
+#include "scene/palette.h"
 
 namespace scene {
 
@@ -12,8 +13,17 @@ using engine::MeshVertex;
 using engine::Vec2;
 using engine::Vec3;
 
+const std::shared_ptr<engine::Mesh>& unitBoxMesh() {
+    static const std::shared_ptr<engine::Mesh> box = engine::boxMesh(Vec3(1));
+    return box;
+}
+
 void MeshBuilder::nextPart() {
     partStarts_.push_back(static_cast<std::uint32_t>(indices_.size()));
+}
+
+void MeshBuilder::paintWith(engine::Color color) {
+    paint_ = Palette::uvOf(color);
 }
 
 void MeshBuilder::addMesh(const engine::Mesh& mesh, const Mat4& transform) {
@@ -23,13 +33,14 @@ void MeshBuilder::addMesh(const engine::Mesh& mesh, const Mat4& transform) {
         v.position = Vec3(transform * engine::Vec4(v.position, 1));
         const Vec3 n = turn * v.normal;
         v.normal = glm::length(n) > 1e-6f ? glm::normalize(n) : Vec3(0, 1, 0);
+        if (paint_) v.uv = *paint_;
         vertices_.push_back(v);
     }
     for (std::uint32_t i : mesh.indices()) indices_.push_back(base + i);
 }
 
 void MeshBuilder::addBox(const Vec3& centre, const Vec3& size, float yawDegrees) {
-    static const auto unit = engine::boxMesh(Vec3(1));
+    const auto& unit = unitBoxMesh();
     Mat4 m = glm::translate(Mat4(1), centre);
     m = glm::rotate(m, glm::radians(yawDegrees), Vec3(0, 1, 0));
     m = glm::scale(m, size);
@@ -52,7 +63,8 @@ void MeshBuilder::addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     for (const Vec3& p : {a, b, c, d}) {
         const Vec3 r = p - a;
-        vertices_.push_back({p, n, Vec2(glm::dot(r, along), glm::dot(r, across)) / uvMetres});
+        vertices_.push_back(
+            {p, n, paint_ ? *paint_ : Vec2(glm::dot(r, along), glm::dot(r, across)) / uvMetres});
     }
     triangle(base, base + 1, base + 2, n);
     triangle(base, base + 2, base + 3, n);
@@ -60,7 +72,8 @@ void MeshBuilder::addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec
 
 void MeshBuilder::addPolygonUp(const std::vector<Vec3>& polygon, float uvMetres) {
     const auto base = static_cast<std::uint32_t>(vertices_.size());
-    for (const Vec3& p : polygon) vertices_.push_back({p, {0, 1, 0}, Vec2(p.x, p.z) / uvMetres});
+    for (const Vec3& p : polygon)
+        vertices_.push_back({p, {0, 1, 0}, paint_ ? *paint_ : Vec2(p.x, p.z) / uvMetres});
     for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) triangle(base, base + i, base + i + 1, {0, 1, 0});
 }
 

@@ -4,6 +4,7 @@
 // material i. Merging what shares a look into one mesh keeps the city's draw calls few.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,17 @@
 
 namespace scene {
 
+// The one unit box (1 m a side, centred) every plain scaled box of the scene shares: the renderer draws
+// all copies of one mesh with one texture in one call.
+const std::shared_ptr<engine::Mesh>& unitBoxMesh();
+
 class MeshBuilder {
   public:
     // Pieces added from now on go into a new part (the first part needs no call).
     void nextPart();
+    // Pieces added from now on take their colour from this palette entry (all their uvs on it), until
+    // paintWith is called again; a mesh painted so is drawn with the palette's texture in one part.
+    void paintWith(engine::Color color);
 
     // A copy of a mesh's triangles moved by `transform` (normals turned with it).
     void addMesh(const engine::Mesh& mesh, const engine::Mat4& transform);
@@ -38,6 +46,7 @@ class MeshBuilder {
     std::vector<engine::MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<std::uint32_t> partStarts_{0};  // index of each part's first index
+    std::optional<engine::Vec2> paint_;         // the palette uv every new vertex takes
 };
 
 }  // namespace scene

@@ -17,7 +17,8 @@ namespace scene {
 namespace {
 
 std::string position(const engine::Vec3& p) {
-    return engine::formatFixed(p.x, 2) + " " + engine::formatFixed(p.y, 2) + " " + engine::formatFixed(p.z, 2);
+    return engine::formatFixed(p.x, 2) + " " + engine::formatFixed(p.y, 2) + " " +
+           engine::formatFixed(p.z, 2);
 }
 
 // The shown bike: the first active object tagged "Player" that carries the bike controller.

@@ -39,8 +39,8 @@ using engine::Vec3;
 namespace {
 
 constexpr int kMinJunctions = 4, kMaxJunctions = 16;
-constexpr float kPropsDistance = 180;    // metres: lamps, trees and props drawn nearer than this
-constexpr float kTrafficDistance = 420;  // metres: traffic drawn nearer than this
+constexpr float kPropsDistance = 180;     // metres: lamps, trees and props drawn nearer than this
+constexpr float kTrafficDistance = 420;   // metres: traffic drawn nearer than this
 constexpr Vec3 kGarageAt{-420, 0, -420};  // metres: out of sight of the city
 
 engine::ObjectTemplate makeSplash() {
@@ -157,8 +157,8 @@ void fillTraffic(traffic::TrafficLaneManager& manager, int vehicles) {
         if (manager.TotalAIVehicles == before) ++fruitless;
     }
     if (manager.TotalAIVehicles < vehicles) {
-        engine::Log::error("ride: the traffic found room for " + std::to_string(manager.TotalAIVehicles) + " of " +
-                           std::to_string(vehicles) + " vehicles");
+        engine::Log::error("ride: the traffic found room for " + std::to_string(manager.TotalAIVehicles) +
+                           " of " + std::to_string(vehicles) + " vehicles");
     }
 }
 
@@ -190,7 +190,8 @@ RideWorld* buildRideWorld(engine::Scene& scene, const RideOptions& options) {
         return nullptr;
     }
     if (options.trafficVehicles < 0 || options.trafficVehicles > 2000) {
-        engine::Log::error("ride: " + std::to_string(options.trafficVehicles) + " traffic vehicles; give 0 to 2000");
+        engine::Log::error("ride: " + std::to_string(options.trafficVehicles) +
+                           " traffic vehicles; give 0 to 2000");
         return nullptr;
     }
     CityTraffic city = buildCityTraffic(scene, rideCityOptions(options));

@@ -42,12 +42,12 @@ class FreeRide;
 
 struct RideOptions {
     std::uint64_t seed = 1;
-    int junctions = 7;         // per side, 4 .. 16 (the river needs two rows and room for bridges)
-    int trafficVehicles = 150;  // filled round the bike at start; 0: no traffic
-    int bike = 0;              // spawned at start; -1: none (the game spawns its own)
-    bool freeRide = true;      // FreeRide: Escape quits, water respawns, a speed label
-    bool promo = true;         // the promo manager and its banners
-    bool navigation = true;    // the navigation mesh over the roads and bridges
+    int junctions = 7;              // per side, 4 .. 16 (the river needs two rows and room for bridges)
+    int trafficVehicles = 150;      // filled round the bike at start; 0: no traffic
+    int bike = 0;                   // spawned at start; -1: none (the game spawns its own)
+    bool freeRide = true;           // FreeRide: Escape quits, water respawns, a speed label
+    bool promo = true;              // the promo manager and its banners
+    bool navigation = true;         // the navigation mesh over the roads and bridges
     bool startOnSceneStart = true;  // show the props, spawn `bike` and fill the traffic at scene start
 };
 
@@ -55,17 +55,17 @@ struct RideWorld {
     CityTraffic city;
     CityDressing dressing;
     RiverWorld river;
-    std::vector<engine::ObjectTemplate> bikeTemplates;       // Player_to_creat
+    std::vector<engine::ObjectTemplate> bikeTemplates;        // Player_to_creat
     std::vector<engine::Ref<engine::SceneObject>> dummyCars;  // DummyCars, hidden
-    engine::Ref<engine::SceneObject> garage;                 // GarageObj, hidden
-    engine::Ref<engine::SceneObject> spawnPoint;             // position_to_creat
+    engine::Ref<engine::SceneObject> garage;                  // GarageObj, hidden
+    engine::Ref<engine::SceneObject> spawnPoint;              // position_to_creat
     engine::Ref<engine::SceneObject> mainCamera;
     engine::Ref<engine::Camera> camera;
     engine::Ref<kits::ChaseCamera> chaseCamera;
-    engine::Ref<engine::SceneObject> transformForTraffic;    // TransformForTraffic
+    engine::Ref<engine::SceneObject> transformForTraffic;  // TransformForTraffic
     engine::Ref<world::UnfreezeManager> unfreezeManager;
-    engine::Ref<FreeRide> freeRide;                          // empty unless options.freeRide
-    engine::ObjectTemplate splash;                           // a short burst of spray, removes itself
+    engine::Ref<FreeRide> freeRide;  // empty unless options.freeRide
+    engine::ObjectTemplate splash;   // a short burst of spray, removes itself
     // The bike of the moment.
     engine::Ref<engine::SceneObject> bike;
     engine::Ref<kits::MotorbikeController> bikeControl;

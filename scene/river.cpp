@@ -12,6 +12,7 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
 #include "scene/city_layout.h"
+#include "scene/mesh_builder.h"
 #include "scene/surface_textures.h"
 #include "scene/traffic_layers.h"
 
@@ -35,8 +36,9 @@ float yawOf(const Vec3& direction) {
 
 // A scaled unit box, drawn and solid.
 SceneObject& block(engine::Scene& scene, const char* name, engine::Transform* parent, const Vec3& centre,
-                   const Vec3& size, float yaw, const std::shared_ptr<Material>& look, bool solid, int layer = 0) {
-    static const auto unit = engine::boxMesh(Vec3(1));
+                   const Vec3& size, float yaw, const std::shared_ptr<Material>& look, bool solid,
+                   int layer = 0) {
+    const auto& unit = unitBoxMesh();
     SceneObject& o = scene.createObject(name, parent);
     o.setLayer(layer);
     o.transform().setPosition(centre);
@@ -61,8 +63,8 @@ void buildBridge(engine::Scene& scene, const CityLayout& layout, int column, Riv
     const Vec3 middle{(a.x + b.x) / 2, 0, layout.riverMiddleZ()};
     const Vec3 mid = a + along * glm::dot(middle - a, along);  // on the road's centre line
 
-    SceneObject& bridge = scene.createObject("Bridge_" + std::to_string(river.bridges.size() + 1),
-                                             &river.root->transform());
+    SceneObject& bridge =
+        scene.createObject("Bridge_" + std::to_string(river.bridges.size() + 1), &river.root->transform());
     bridge.transform().setPosition(mid);
     river.bridges.emplace_back(bridge);
     const float deckWidth = 2 * CityLayout::kRoadHalfWidth + 2 * kParapetWidth + 0.6f;
@@ -73,14 +75,11 @@ void buildBridge(engine::Scene& scene, const CityLayout& layout, int column, Riv
         block(scene, "Parapet", &bridge.transform(), at + Vec3(0, kParapetHeight / 2, 0),
               {kParapetWidth, kParapetHeight, span}, yaw, rail, true, TrafficLayers::kObstacle);
     }
-    static const auto pier = engine::cylinderMesh(kPierRadius, 1, 16);
     for (float s : {-0.25f, 0.25f}) {
         const float height = -kDeckThickness - RiverLevels::kBed;
-        SceneObject& p = scene.createObject("Pier", &bridge.transform());
-        p.transform().setPosition(mid + along * (s * span) + Vec3(0, RiverLevels::kBed + height / 2, 0));
-        p.transform().setLocalScale({1, height, 1});
-        p.add<engine::MeshVisual>(pier, stone);
-        p.add<engine::BoxCollider>(Vec3(2 * kPierRadius, 1, 2 * kPierRadius));  // sized by the object's scale
+        block(scene, "Pier", &bridge.transform(),
+              mid + along * (s * span) + Vec3(0, RiverLevels::kBed + height / 2, 0),
+              {deckWidth - 2, height, 2 * kPierRadius}, yaw, stone, true);
     }
 }
 
@@ -95,7 +94,8 @@ RiverWorld buildRiver(engine::Scene& scene, const CityLayout& layout) {
     const float margin = layout.spacing();
     const float x0 = -margin, x1 = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + margin;
     const float length = x1 - x0, cx = (x0 + x1) / 2;
-    const float south = layout.riverSouthBankZ(), north = layout.riverNorthBankZ(), middle = layout.riverMiddleZ();
+    const float south = layout.riverSouthBankZ(), north = layout.riverNorthBankZ(),
+                middle = layout.riverMiddleZ();
     const float width = north - south;
 
     SceneObject& root = scene.createObject("River");
@@ -104,11 +104,13 @@ RiverWorld buildRiver(engine::Scene& scene, const CityLayout& layout) {
     auto mud = std::make_shared<Material>("RiverBed", engine::Color{0.25f, 0.22f, 0.17f, 1});
     auto rail = std::make_shared<Material>("Parapet", engine::Color{0.78f, 0.76f, 0.72f, 1});
 
-    block(scene, "RiverBed", &root.transform(), {cx, RiverLevels::kBed - 0.5f, middle}, {length, 1, width + 2},
-          0, mud, true);
-    const float wallHeight = -RiverLevels::kBed;
+    block(scene, "RiverBed", &root.transform(), {cx, RiverLevels::kBed - 0.5f, middle},
+          {length, 1, width + 2}, 0, mud, true);
+    // The walls stop just under the ground and the roads, so their tops never show through the road
+    // where a bridge leaves the bank.
+    const float wallTop = -0.1f, wallHeight = wallTop - RiverLevels::kBed;
     for (float z : {south - kBankWallThickness / 2, north + kBankWallThickness / 2}) {
-        block(scene, "BankWall", &root.transform(), {cx, RiverLevels::kBed / 2, z},
+        block(scene, "BankWall", &root.transform(), {cx, RiverLevels::kBed + wallHeight / 2, z},
               {length, wallHeight, kBankWallThickness}, 0, stone, true);
     }
 

@@ -27,8 +27,8 @@ struct RiverLevels {
 };
 
 struct RiverWorld {
-    engine::Ref<engine::SceneObject> root;   // "River"
-    engine::Ref<engine::SceneObject> water;  // "Water"
+    engine::Ref<engine::SceneObject> root;            // "River"
+    engine::Ref<engine::SceneObject> water;           // "Water"
     std::shared_ptr<engine::Material> waterMaterial;  // scrolled by the moving water
     std::vector<engine::Ref<engine::SceneObject>> bridges;
     std::vector<engine::Ref<engine::SceneObject>> respawnPoints;  // Respawn_1 ..

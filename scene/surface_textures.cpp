@@ -45,7 +45,8 @@ std::shared_ptr<Texture> makeLawn() {
     std::uniform_real_distribution<float> noise(-0.06f, 0.06f);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
-            const float u = 2 * kPi * static_cast<float>(x) / kSide, v = 2 * kPi * static_cast<float>(y) / kSide;
+            const float u = 2 * kPi * static_cast<float>(x) / kSide,
+                        v = 2 * kPi * static_cast<float>(y) / kSide;
             const float k = 0.92f + 0.06f * std::sin(u * 2 + std::cos(v * 3)) + noise(random);
             t->setPixel(x, y, scaled({0.36f, 0.56f, 0.27f, 1}, k));
         }
@@ -62,8 +63,10 @@ std::shared_ptr<Texture> makeCrate() {
             const bool frame = x < 3 || y < 3 || x >= kSide - 3 || y >= kSide - 3 || std::abs(x - y) < 2;
             const bool seam = y % 8 == 0;
             Color c{0.62f, 0.45f, 0.25f, 1};
-            if (frame) c = {0.5f, 0.35f, 0.18f, 1};
-            else if (seam) c = {0.42f, 0.3f, 0.16f, 1};
+            if (frame)
+                c = {0.5f, 0.35f, 0.18f, 1};
+            else if (seam)
+                c = {0.42f, 0.3f, 0.16f, 1};
             t->setPixel(x, y, c);
         }
     }
@@ -77,7 +80,8 @@ std::shared_ptr<Texture> makeRiver() {
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             // Whole periods across the tile keep it seamless while the offset scrolls it.
-            const float u = 2 * kPi * static_cast<float>(x) / kSide, v = 2 * kPi * static_cast<float>(y) / kSide;
+            const float u = 2 * kPi * static_cast<float>(x) / kSide,
+                        v = 2 * kPi * static_cast<float>(y) / kSide;
             const float wave = 0.5f + 0.25f * std::sin(2 * u + std::sin(v)) + 0.25f * std::sin(3 * v + u);
             t->setPixel(x, y, {0.12f + 0.18f * wave, 0.32f + 0.22f * wave, 0.45f + 0.25f * wave, 1});
         }

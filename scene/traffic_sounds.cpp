@@ -103,7 +103,8 @@ std::shared_ptr<engine::SoundClip> skidClip() {
     for (int i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i) / kRate;
         band += (noise.next() - band) * 0.3f;
-        wave[static_cast<std::size_t>(i)] = 0.25f * band + 0.2f * std::sin(2 * kPi * 900 * t) * (0.6f + 0.4f * band);
+        wave[static_cast<std::size_t>(i)] =
+            0.25f * band + 0.2f * std::sin(2 * kPi * 900 * t) * (0.6f + 0.4f * band);
     }
     return clip("skid", wave);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The city's sounds, synthesized in code: a crash, a bump and the crackle of a burning car (the horn
-// is the demo's two-note horn), and the bike's engine note and tyre skid. Noise comes from a fixed sequence, so the clips are the same on
-// every run.
+// is the demo's two-note horn), and the bike's engine note and tyre skid. Noise comes from a fixed sequence,
+// so the clips are the same on every run.
 #include <memory>
 
 namespace engine {

@@ -14,6 +14,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
+#include "scene/mesh_builder.h"
 #include "scene/traffic_layers.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/vehicle_ref_data.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr float kSuspension = 0.25f;  // metres of travel
 constexpr float kSag = 0.1f;          // metres the springs give under the vehicle's weight
 constexpr float kDamping = 0.35f;     // share of critical damping
+constexpr float kWheelWidth = 0.22f;  // metres
 
 // Boxes placed in one mesh; each box is one part, drawn with the renderer's material of that index.
 std::shared_ptr<Mesh> boxesMesh(const char* name, const std::vector<std::pair<Vec3, Vec3>>& boxes) {
@@ -54,9 +56,10 @@ std::shared_ptr<Mesh> boxesMesh(const char* name, const std::vector<std::pair<Ve
     return mesh;
 }
 
-// A wheel lying along X, so the manager's spin about its right axis turns it as it rolls.
-std::shared_ptr<Mesh> wheelMesh(float radius, float width) {
-    const auto upright = engine::cylinderMesh(radius, width, 16);
+// A wheel of radius 1 and width 1 lying along X, so the manager's spin about its right axis turns it as
+// it rolls; each kind scales it to its own size, and one mesh serves every kind (one draw call).
+std::shared_ptr<Mesh> wheelMesh() {
+    const auto upright = engine::cylinderMesh(1, 1, 16);
     std::vector<engine::MeshVertex> vertices = upright->vertices();
     for (engine::MeshVertex& v : vertices) {
         v.position = {v.position.y, -v.position.x, v.position.z};
@@ -117,6 +120,7 @@ void buildVehicle(SceneObject& root, const VehicleKind& kind, const SharedLooks&
     for (const Vec3& mount : mounts) {
         SceneObject& tyre = scene.createObject("Wheel", &root.transform());
         tyre.transform().setLocalPosition({mount.x, kind.wheelRadius, mount.z});
+        tyre.transform().setLocalScale({kWheelWidth, kind.wheelRadius, kind.wheelRadius});
         tyre.add<engine::MeshVisual>(looks.wheel, looks.tyre);
         visible.emplace_back(tyre.transform());
     }
@@ -124,10 +128,14 @@ void buildVehicle(SceneObject& root, const VehicleKind& kind, const SharedLooks&
     // Hazard lights across the back: the lit one waits far below until the handler shows it.
     const Vec3 lightAt{0, clearance + half.y * 1.2f, -half.z - 0.03f};
     SceneObject& off = scene.createObject("HazardLightsOff", &root.transform());
+    // A unit box scaled to the lights' bar: drawn with every other plain box.
+    const Vec3 bar{kind.body.x * 0.8f, 0.1f, 0.04f};
     off.transform().setLocalPosition(lightAt);
+    off.transform().setLocalScale(bar);
     off.add<engine::MeshVisual>(looks.light, looks.lightOff);
     SceneObject& on = scene.createObject("HazardLightsOn", &root.transform());
     on.transform().setLocalPosition({0, -10000, 0});
+    on.transform().setLocalScale(bar);
     on.add<engine::MeshVisual>(looks.light, looks.lightOn);
 
     auto& hornSound = root.add<engine::SoundEmitter>(horn);
@@ -194,8 +202,8 @@ std::vector<traffic::VehicleTemplateData> makeVehicleTemplates(std::shared_ptr<e
             boxesMesh(kind.name, {{{0, -half.y * 0.25f, 0}, {kind.body.x, kind.body.y * 0.75f, kind.body.z}},
                                   {{0, half.y * 0.75f, -half.z + cabin * 0.5f + 0.2f},
                                    {kind.body.x * 0.92f, kind.body.y * 0.25f, cabin}}});
-        auto wheel = wheelMesh(kind.wheelRadius, 0.22f);
-        auto light = engine::boxMesh({kind.body.x * 0.8f, 0.1f, 0.04f});
+        static const auto wheel = wheelMesh();
+        const auto& light = unitBoxMesh();
         for (int coat = 0; coat < 2; ++coat, ++paint) {
             SharedLooks looks{
                 body,     wheel,

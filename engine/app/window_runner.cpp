@@ -32,6 +32,10 @@ std::unique_ptr<WindowRunner> WindowRunner::open(Runtime& runtime, double frameS
             "no display to open a window on (SDL found only its '" + std::string(name) + "' video driver)";
         return nullptr;
     }
+    // Game controllers are welcome but not needed: without the subsystem the keyboard still rides.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::info(std::string("window: no game controller support (") + SDL_GetError() + "); keyboard only");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

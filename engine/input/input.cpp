@@ -55,6 +55,21 @@ bool Input::keyUp(Key key) {
     return s && s->keyUp(key);
 }
 
+bool Input::padDown(PadButton button) {
+    const InputSystem* s = read();
+    return s && s->padDown(button);
+}
+
+bool Input::padHeld(PadButton button) {
+    const InputSystem* s = read();
+    return s && s->padHeld(button);
+}
+
+float Input::padAxis(PadAxis axis) {
+    const InputSystem* s = read();
+    return s ? s->padAxis(axis) : 0.0f;
+}
+
 bool Input::backDown() {
     return keyDown(kBackKey);
 }

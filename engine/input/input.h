@@ -2,6 +2,7 @@
 // Game code reads input here: the state of this frame in the current InputSystem, the newest one still
 // alive (the game has one scene and so one). With none, nothing is pressed and one error line says so.
 #include "engine/core/types.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/key.h"
 
 namespace engine {
@@ -10,15 +11,18 @@ class InputSystem;
 
 class Input {
   public:
-    static bool keyDown(Key key);   // went down this frame
-    static bool keyHeld(Key key);   // down now
-    static bool keyUp(Key key);     // went up this frame
-    static bool backDown();         // the back button (Escape) went down this frame
-    static bool pointerPressed();   // went down this frame
-    static bool pointerReleased();  // went up this frame
-    static bool pointerHeld();      // down now
-    static Vec2 pointerPosition();  // screen pixels, origin top left, y down
-    static Vec3 tilt();             // g; (0, 0, -1) with no InputSystem
+    static bool keyDown(Key key);           // went down this frame
+    static bool keyHeld(Key key);           // down now
+    static bool keyUp(Key key);             // went up this frame
+    static bool backDown();                 // the back button (Escape) went down this frame
+    static bool pointerPressed();           // went down this frame
+    static bool pointerReleased();          // went up this frame
+    static bool pointerHeld();              // down now
+    static Vec2 pointerPosition();          // screen pixels, origin top left, y down
+    static Vec3 tilt();                     // g; (0, 0, -1) with no InputSystem
+    static bool padDown(PadButton button);  // went down this frame
+    static bool padHeld(PadButton button);  // down now
+    static float padAxis(PadAxis axis);     // sticks -1..1, triggers 0..1; 0 with no InputSystem
 
     // The InputSystem read by the functions above, or nullptr.
     static InputSystem* current();

@@ -1,5 +1,6 @@
 #include "engine/input/input_system.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -86,18 +87,21 @@ void InputSystem::queueTilt(Vec3 tilt) {
 void InputSystem::pollInput() {
     down_.reset();
     up_.reset();
+    padDown_.reset();
     pointerPressed_ = pointerReleased_ = pointerMoved_ = false;
 
     std::bitset<kKeyCount> keysChanged;
+    std::bitset<kPadButtonCount> padChanged;
     bool pointerChanged = false;
     std::deque<Event> deferred;
     for (const Event& event : queue_) {
-        if (!apply(event, keysChanged, pointerChanged)) deferred.push_back(event);
+        if (!apply(event, keysChanged, padChanged, pointerChanged)) deferred.push_back(event);
     }
     queue_.swap(deferred);
 }
 
-bool InputSystem::apply(const Event& event, std::bitset<kKeyCount>& keysChanged, bool& pointerChanged) {
+bool InputSystem::apply(const Event& event, std::bitset<kKeyCount>& keysChanged,
+                        std::bitset<kPadButtonCount>& padChanged, bool& pointerChanged) {
     const Vec2 position(event.value.x, event.value.y);
     switch (event.kind) {
         case EventKind::KeyDown:
@@ -131,8 +135,59 @@ bool InputSystem::apply(const Event& event, std::bitset<kKeyCount>& keysChanged,
         case EventKind::Tilt:
             tilt_ = event.value;
             return true;
+        case EventKind::PadDown:
+        case EventKind::PadUp: {
+            if (padChanged[event.pad]) return false;
+            const bool goingDown = event.kind == EventKind::PadDown;
+            if (padHeld_[event.pad] == goingDown) return true;
+            padHeld_[event.pad] = goingDown;
+            if (goingDown) padDown_[event.pad] = true;
+            padChanged[event.pad] = true;
+            return true;
+        }
+        case EventKind::PadMove:
+            padAxes_[event.pad] = event.value.x;
+            return true;
     }
     return true;
+}
+
+void InputSystem::queuePadButton(PadButton button, bool down) {
+    assert(isValidPadButton(button) && "queuePadButton: not a button");
+    if (!isValidPadButton(button)) return;
+    Event event{down ? EventKind::PadDown : EventKind::PadUp};
+    event.pad = static_cast<unsigned char>(button);
+    push(event);
+}
+
+void InputSystem::queuePadAxis(PadAxis axis, float value) {
+    assert(isValidPadAxis(axis) && "queuePadAxis: not an axis");
+    if (!isValidPadAxis(axis)) return;
+    if (!std::isfinite(value)) {
+        if (!loggedBadAxis_) {
+            loggedBadAxis_ = true;
+            Log::error(
+                "input: a pad axis value is not a finite number; the event is dropped (check the backend)");
+        }
+        return;
+    }
+    const bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+    Event event{EventKind::PadMove};
+    event.pad = static_cast<unsigned char>(axis);
+    event.value.x = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    push(event);
+}
+
+bool InputSystem::padDown(PadButton button) const {
+    return isValidPadButton(button) && padDown_[static_cast<std::size_t>(button)];
+}
+
+bool InputSystem::padHeld(PadButton button) const {
+    return isValidPadButton(button) && padHeld_[static_cast<std::size_t>(button)];
+}
+
+float InputSystem::padAxis(PadAxis axis) const {
+    return isValidPadAxis(axis) ? padAxes_[static_cast<std::size_t>(axis)] : 0.0f;
 }
 
 bool InputSystem::keyDown(Key key) const {

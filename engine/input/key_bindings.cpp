@@ -8,18 +8,45 @@ namespace engine {
 namespace {
 
 constexpr Key kNone = Key::Count;
+constexpr PadButton kNoButton = PadButton::Count;
+constexpr PadAxis kNoAxis = PadAxis::Count;
+using B = PadButton;
 
+// clang-format off
 constexpr std::array<ControlBinding, static_cast<std::size_t>(Control::Count)> kTable = {{
-    {Control::Throttle, "Throttle", {Key::W, Key::Up}},
-    {Control::Brake, "Brake", {Key::S, Key::Down}},
-    {Control::SteerLeft, "Steer left", {Key::A, Key::Left}},
-    {Control::SteerRight, "Steer right", {Key::D, Key::Right}},
-    {Control::Handbrake, "Handbrake", {Key::Space, kNone}},
-    {Control::Boost, "Boost", {Key::LeftShift, Key::RightShift}},
-    {Control::NextCamera, "Next camera", {Key::C, kNone}},
-    {Control::ResetBike, "Reset bike", {Key::R, kNone}},
-    {Control::Back, "Back", {kBackKey, kNone}},
+    {Control::Throttle, "Throttle", {Key::W, Key::Up}, {B::South, kNoButton}, PadAxis::RightTrigger, 1},
+    {Control::Brake, "Brake", {Key::S, Key::Down}, {B::East, kNoButton}, PadAxis::LeftTrigger, 1},
+    {Control::SteerLeft, "Steer left", {Key::A, Key::Left}, {B::DpadLeft, kNoButton}, PadAxis::LeftX, -1},
+    {Control::SteerRight, "Steer right", {Key::D, Key::Right}, {B::DpadRight, kNoButton}, PadAxis::LeftX, 1},
+    {Control::Handbrake, "Handbrake", {Key::Space, kNone}, {B::West, kNoButton}, kNoAxis, 1},
+    {Control::Boost, "Boost", {Key::LeftShift, Key::RightShift}, {B::RightShoulder, kNoButton}, kNoAxis, 1},
+    {Control::NextCamera, "Next camera", {Key::C, kNone}, {B::North, kNoButton}, kNoAxis, 1},
+    {Control::ResetBike, "Reset bike", {Key::R, kNone}, {B::Back, kNoButton}, kNoAxis, 1},
+    {Control::Back, "Back", {kBackKey, kNone}, {B::Start, kNoButton}, kNoAxis, 1},
 }};
+// clang-format on
+
+const ControlBinding* bindingOf(Control control) {
+    const auto index = static_cast<std::size_t>(control);
+    return index < kTable.size() ? &kTable[index] : nullptr;
+}
+
+bool keysHeld(Control control) {
+    const auto keys = KeyBindings::keysOf(control);
+    return std::any_of(keys.begin(), keys.end(), [](Key k) { return Input::keyHeld(k); });
+}
+
+bool buttonHeld(const ControlBinding& b) {
+    return std::any_of(b.buttons.begin(), b.buttons.end(),
+                       [](PadButton p) { return isValidPadButton(p) && Input::padHeld(p); });
+}
+
+// The pad axis past its dead zone, 0..1.
+float axisAmount(const ControlBinding& b) {
+    if (!isValidPadAxis(b.axis)) return 0;
+    const float v = Input::padAxis(b.axis) * b.axisSign;
+    return std::clamp((v - KeyBindings::kDeadZone) / (1 - KeyBindings::kDeadZone), 0.0f, 1.0f);
+}
 
 constexpr bool inControlOrder() {
     for (std::size_t i = 0; i < kTable.size(); ++i) {
@@ -44,17 +71,29 @@ std::span<const Key> KeyBindings::keysOf(Control control) {
 }
 
 bool KeyBindings::held(Control control) {
-    const auto keys = keysOf(control);
-    return std::any_of(keys.begin(), keys.end(), [](Key k) { return Input::keyHeld(k); });
+    return amount(control) >= kHeldThreshold;
 }
 
 bool KeyBindings::pressed(Control control) {
+    const ControlBinding* b = bindingOf(control);
+    if (!b) return false;
     const auto keys = keysOf(control);
-    return std::any_of(keys.begin(), keys.end(), [](Key k) { return Input::keyDown(k); });
+    return std::any_of(keys.begin(), keys.end(), [](Key k) { return Input::keyDown(k); }) ||
+           std::any_of(b->buttons.begin(), b->buttons.end(),
+                       [](PadButton p) { return isValidPadButton(p) && Input::padDown(p); });
+}
+
+float KeyBindings::amount(Control control) {
+    const ControlBinding* b = bindingOf(control);
+    if (!b) return 0;
+    if (keysHeld(control) || buttonHeld(*b)) return 1;
+    return axisAmount(*b);
 }
 
 float KeyBindings::axis(Control negative, Control positive) {
-    return (held(positive) ? 1.0f : 0.0f) - (held(negative) ? 1.0f : 0.0f);
+    const float keys = (keysHeld(positive) ? 1.0f : 0.0f) - (keysHeld(negative) ? 1.0f : 0.0f);
+    if (keys != 0 || keysHeld(positive)) return keys;
+    return amount(positive) - amount(negative);
 }
 
 }  // namespace engine

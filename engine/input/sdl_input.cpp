@@ -51,11 +51,77 @@ constexpr std::array<std::pair<SDL_Scancode, Key>, 95> kScancodes = {{
 
 }  // namespace
 
+std::optional<PadButton> padButtonFor(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::South;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::East;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::North;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DpadRight;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<PadAxis> padAxisFor(int axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return PadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return PadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return PadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return PadAxis::RightTrigger;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<Key> keyForScancode(int scancode) {
     for (const auto& [code, key] : kScancodes) {
         if (code == scancode) return key;
     }
     return std::nullopt;
+}
+
+SdlInput::~SdlInput() {
+    for (void* pad : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+}
+
+void SdlInput::releasePad() {
+    // The last pad went: nothing stays held or deflected.
+    for (std::size_t b = 0; b < kPadButtonCount; ++b) input_.queuePadButton(static_cast<PadButton>(b), false);
+    for (std::size_t a = 0; a < kPadAxisCount; ++a) input_.queuePadAxis(static_cast<PadAxis>(a), 0);
 }
 
 void SdlInput::setWindowSize(Vec2 windowSize, Vec2 pixelSize) {
@@ -108,6 +174,31 @@ bool SdlInput::forward(const SDL_Event& event) {
             }
             return true;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) pads_.push_back(pad);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            SDL_GameController* gone = SDL_GameControllerFromInstanceID(event.cdevice.which);
+            for (std::size_t i = 0; i < pads_.size(); ++i) {
+                if (pads_[i] != gone) continue;
+                SDL_GameControllerClose(gone);
+                pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+            if (pads_.empty()) releasePad();
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const auto button = padButtonFor(event.cbutton.button)) {
+                input_.queuePadButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            if (const auto axis = padAxisFor(event.caxis.axis)) {
+                input_.queuePadAxis(*axis, static_cast<float>(event.caxis.value) / 32767.0f);
+            }
+            return true;
         default:
             return false;
     }

@@ -37,6 +37,16 @@ void expectNoErrors(const std::vector<std::string>& answers) {
     for (const auto& a : answers) EXPECT_EQ(a.rfind("error", 0), std::string::npos) << joined(answers);
 }
 
+TEST(GameFlow, AFirstStartOpensTheMainMenuWithTheStartingCashAndTheBackKeyWorksTheQuitDialog) {
+    engine::testing::TempFolder data;
+    const auto a = play("frames 1\nshown MainMenuPanel\ntext CashText\npref Cash\nmusic\nclick Quit\nspeed\n"
+                        "key Escape\nframes 1\nspeed\nshown Quit_Panel\nnonsense\n",
+                        data);
+    const std::vector<std::string> expected{"ok", "true", "100 $", "100", "GamePlayMusic 0.3", "ok", "0",
+                                            "ok", "ok", "1", "false", "error: unknown command", "ok"};
+    EXPECT_EQ(a, expected);
+}
+
 constexpr const char* kStartPlay = "frames 1\nclick Play\nwait 2.1\n";
 
 TEST(GameFlow, PlayGoesThroughTheLoadingCoverIntoTheHudWith150Vehicles) {

@@ -1,11 +1,15 @@
-// The rideout program as a player's script sees it: flags, exit codes and a console session on the
-// game.
+// The rideout program as a player's script sees it: flags, exit codes, a console session on the
+// showroom (--showroom) and a scripted ride through the game's city.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/engine/files/temp_folder.h"
 #include "tests/support/program_run.h"
@@ -41,45 +45,52 @@ TEST(Rideout, WithoutADisplayAWindowedRunExitsOneAndNamesHeadless) {
     EXPECT_NE(run.out.find("--headless"), std::string::npos) << run.out;
 }
 
-TEST(Rideout, ConsoleSessionAtTheMainMenu) {
+TEST(Rideout, ConsoleSessionOnTheDemoScene) {
     engine::testing::TempFolder data;
-    const std::string flags = "--headless --console --seed 5 --data-dir " + data.path().string();
+    const std::string flags = "--headless --console --showroom --seed 5 --data-dir " + data.path().string();
     const ProgramRun run = rideout(flags,
-                                   "frames 1\n"
-                                   "shown MainMenuPanel\n"
-                                   "text CashText\n"
-                                   "pref Cash\n"
-                                   "click Quit\n"
+                                   "frames 61\n"
+                                   "text Status\n"
+                                   "fill Bar\n"
+                                   "click Pause\n"
                                    "speed\n"
+                                   "text PauseLabel\n"
+                                   "wait 3\n"
+                                   "text Status\n"
                                    "key Escape\n"
                                    "frames 1\n"
                                    "speed\n"
-                                   "shown Quit_Panel\n"
+                                   "pref DemoRuns\n"
                                    "nonsense\n"
                                    "quit\n"
                                    "frames 1\n");
     EXPECT_EQ(run.exitCode, 0);
     const std::string expected =
         "ok\n"
-        "true\n"
-        "100 $\n"  // the first start stores and shows the starting cash
-        "100\n"
+        "Tick 1, heading 92\n"  // the first tick one second after the start; 61 frames of 1.5 degrees
+        "0.9000\n"
         "ok\n"
-        "0\n"  // the quit dialog stops the game
+        "0\n"
+        "Resume\n"
+        "ok\n"
+        "Tick 1, heading 92\n"  // paused: time stood still
         "ok\n"
         "ok\n"
-        "1\n"  // the back key closed it
-        "false\n"
+        "1\n"
+        "1\n"
         "error: unknown command\n"
         "ok\n";
     EXPECT_EQ(run.out, expected);
+
+    // The store kept the count: a second run on the same folder is run 2.
+    EXPECT_EQ(rideout(flags, "pref DemoRuns\n").out, "2\n");
 }
 
-TEST(Rideout, AButtonPlaysItsClickAndPlayedListsEachOneShotOnce) {
+TEST(Rideout, TheHornButtonPlaysItsSoundAndPlayedListsEachOneShotOnce) {
     engine::testing::TempFolder data;
-    const ProgramRun run = rideout("--headless --console --data-dir " + data.path().string(),
-                                   "frames 2\nplayed\nclick OnClickGarage\nclick Next\nplayed\nplayed\nquit\n");
-    EXPECT_EQ(run.out, "ok\n\nok\nok\nbtn_click:1 btn_click:1\n\nok\n");
+    const ProgramRun run = rideout("--headless --console --showroom --data-dir " + data.path().string(),
+                                   "frames 2\nplayed\nclick Horn\nclick Horn\nplayed\nplayed\nquit\n");
+    EXPECT_EQ(run.out, "ok\n\nok\nok\nhorn:1 horn:1\n\nok\n");
 }
 
 // The first 24 bytes of a PNG file; empty when it cannot be read.
@@ -111,15 +122,15 @@ TEST(Rideout, HeadlessScreenshotWritesTheFrameAsPng) {
     EXPECT_EQ(pngSize(header), std::make_pair(1280u, 720u));
 }
 
-// The game in a real window on a virtual X server: it opens, steps frames from the console, clicks
-// the garage button and takes a screenshot of the window's size.
-TEST(Rideout, TheGameRunsInAWindowUnderXvfb) {
+// The showroom in a real window on a virtual X server: it opens, steps frames from the console, clicks
+// the horn and takes a screenshot of the window's size.
+TEST(Rideout, ShowroomRunsInAWindowUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempFolder data;
     const auto shot = data / "window.png";
     const ProgramRun run =
-        rideout("--console --mute --data-dir " + data.path().string(),
-                "frames 30\nclick OnClickGarage\nframes 2\nscreenshot " + shot.string() + "\nquit\n", false,
+        rideout("--console --mute --showroom --data-dir " + data.path().string(),
+                "frames 30\nclick Horn\nframes 2\nscreenshot " + shot.string() + "\nquit\n", false,
                 "xvfb-run -a -s '-screen 0 1600x900x24' ");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "ok\nok\nok\nok\nok\n");
@@ -131,11 +142,11 @@ TEST(Rideout, TheGameRunsInAWindowUnderXvfb) {
 TEST(Rideout, AWindowWithoutASoundDeviceRunsOnWithOneInfoLine) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempFolder data;
-    const ProgramRun run =
-        rideout("--console --data-dir " + data.path().string(), "frames 2\nclick OnClickGarage\nplayed\nlog\nquit\n",
-                false, "ALSOFT_DRIVERS=no-such-driver xvfb-run -a ");
+    const ProgramRun run = rideout("--console --showroom --data-dir " + data.path().string(),
+                                   "frames 2\nclick Horn\nplayed\nlog\nquit\n", false,
+                                   "ALSOFT_DRIVERS=no-such-driver xvfb-run -a ");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("ok\nok\nbtn_click:1\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("ok\nok\nhorn:1\n", 0), 0u) << run.out;
     std::size_t audioLines = 0;
     for (std::size_t at = run.out.find("audio: "); at != std::string::npos;
          at = run.out.find("audio: ", at + 1)) {
@@ -143,6 +154,76 @@ TEST(Rideout, AWindowWithoutASoundDeviceRunsOnWithOneInfoLine) {
     }
     EXPECT_EQ(audioLines, 1u) << run.out;
     EXPECT_NE(run.out.find("info: audio: no sound device"), std::string::npos) << run.out;
+}
+
+// Three numbers from a position answer ("x y z").
+std::array<float, 3> xyz(const std::string& line) {
+    std::array<float, 3> p{NAN, NAN, NAN};
+    std::sscanf(line.c_str(), "%f %f %f", &p[0], &p[1], &p[2]);
+    return p;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+// A player's script: the ride starts with 150 vehicles round the bike; holding W rides it along its
+// road; a teleport puts it where asked; entering the water brings it back to the nearest respawn
+// point; bad arguments are errors; Escape quits.
+TEST(Rideout, AScriptedRideThroughTheCity) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--headless --console --seed 3 --data-dir " + data.path().string(),
+                                   "frames 1\n"
+                                   "click Play\n"
+                                   "wait 2.1\n"
+                                   "traffic\n"
+                                   "bike\n"
+                                   "hold W\n"
+                                   "wait 4\n"
+                                   "unhold W\n"
+                                   "bike\n"
+                                   "where Respawn_2\n"
+                                   "teleport 250 0.5 100\n"
+                                   "frames 1\n"
+                                   "bike\n"
+                                   "enter Water\n"
+                                   "wait 2.1\n"
+                                   "bike\n"
+                                   "leave Water\n"
+                                   "enter NoSuchVolume\n"
+                                   "where NoSuchObject\n"
+                                   "teleport 1 2\n"
+                                   "teleport 1 2 nan\n"
+                                   "hold NoSuchKey\n"
+                                   "key Escape\n"
+                                   "frames 2\n"
+                                   "shown Quit_Panel\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> out = lines(run.out);
+    ASSERT_EQ(out.size(), 25u) << run.out;
+    EXPECT_EQ(out[0], "ok");
+    EXPECT_EQ(out[3], "150");
+    const auto start = xyz(out[4]);
+    const auto ridden = xyz(out[8]);
+    EXPECT_GT(ridden[2] - start[2], 15) << "riding north along the lane: " << out[4] << " -> " << out[8];
+    EXPECT_NEAR(ridden[0], start[0], 2) << "and staying on it";
+    const auto teleported = xyz(out[12]);
+    EXPECT_NEAR(teleported[0], 250, 0.5f);
+    EXPECT_NEAR(teleported[2], 100, 0.5f);
+    EXPECT_EQ(out[13], "ok");
+    const auto respawned = xyz(out[15]);
+    EXPECT_EQ(xyz(out[9])[1], 0.4f) << "respawn points stand just above the road";
+    EXPECT_LT(std::abs(respawned[1] - 0.4f), 0.6f) << "on the road again: " << out[15];
+    EXPECT_GT(respawned[2], 250) << "on the river's bank: " << out[15];
+    EXPECT_EQ(out[16], "ok");
+    for (std::size_t i = 17; i <= 21; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
+    EXPECT_EQ(out[22], "ok");
+    EXPECT_EQ(out[23], "ok");
+    EXPECT_EQ(out[24], "true") << "the back key opens the quit dialog";
 }
 
 }  // namespace

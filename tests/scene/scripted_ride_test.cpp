@@ -1,0 +1,64 @@
+// A rider the script steers rides a bike round a block of the city for two minutes of game time, in the
+// traffic of 150 vehicles, the way a player would: on the right-hand lane, turning right at every
+// corner. The bike stays on the road, never falls through the world, and comes round the block.
+// (Under the asan preset this is also the sanitizers' long run over the whole ride.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "engine/core/scene_object.h"
+#include "kits/motorbike_controller.h"
+#include "scene/city_layout.h"
+#include "scene/free_ride.h"
+#include "scene/route_rider.h"
+#include "tests/scene/ride_world.h"
+#include "traffic/traffic_lane_manager.h"
+
+namespace scene::testing {
+namespace {
+
+using engine::Vec3;
+
+TEST(ScriptedRide, RoundABlockInTrafficForTwoMinutes) {
+    RideOptions options;
+    options.trafficVehicles = 150;
+    BuiltRide ride(options);
+    ASSERT_NE(ride.world, nullptr);
+    RideWorld& world = *ride.world;
+    engine::Scene& scene = ride.scene;
+    scene.runFrame(1.0 / 60);  // play starts: the bike, the traffic
+    ASSERT_TRUE(world.bikeControl);
+    ASSERT_EQ(world.city.manager->TotalAIVehicles, 150);
+    kits::MotorbikeController& bike = *world.bikeControl;
+
+    // The block south-west of the centre, clockwise on the outer lane: right turns only.
+    const std::vector<Vec3> route = blockRoute(*world.city.layout, 1, 1);
+    const Vec3 start = route.front();
+    const Vec3 towards = glm::normalize(route[1] - route[0]);
+    bike.teleport(start + Vec3(0, 0.4f, 0), glm::angleAxis(std::atan2(towards.x, towards.z), engine::kUp));
+
+    auto& rider = scene.createObject("Rider").add<RouteRider>();
+    rider.bike = world.bikeControl;
+    rider.route = route;
+    float lowest = 1e9f, farthest = 0;
+    const Vec3 centre = (route[0] + route[6]) * 0.5f;
+    constexpr int kFrames = 60 * 120;
+    for (int f = 0; f < kFrames; ++f) {
+        scene.runFrame(1.0 / 60);
+        const Vec3 p = bike.transform().position();
+        ASSERT_TRUE(engine::isFinite(p)) << "frame " << f;
+        lowest = std::min(lowest, p.y);
+        farthest = std::max(farthest, glm::distance(Vec3(p.x, 0, p.z), Vec3(centre.x, 0, centre.z)));
+    }
+    EXPECT_GT(lowest, -0.5f) << "never through the road";
+    EXPECT_LT(farthest, 90) << "kept to the block's roads";
+    EXPECT_GE(rider.pointsPassed(), 12) << "round the block at least once";
+    EXPECT_EQ(world.freeRide->respawns(), 0) << "never in the water";
+    EXPECT_GT(bike.transform().up().y, 0.7f) << "upright at the end";
+    EXPECT_GE(world.city.manager->TotalAIVehicles, 140) << "the traffic rode on";
+}
+
+}  // namespace
+}  // namespace scene::testing
