@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -247,6 +248,48 @@ TEST_P(MissionFlow, CompletesAndFailsAsItsRowSays) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, MissionFlow, ::testing::ValuesIn(missionRows()),
                          [](const auto& info) { return "Mission" + std::to_string(info.param.number); });
+
+// Mission 9's other ends: outlast the hunter's three minutes (kept out of its reach), or let it catch
+// the bike, whose health then drains until the mission fails two seconds after the bar is empty.
+TEST_F(MissionFlow, TheHuntIsWonOnTheClockAndLostWhenTheHunterCatchesTheBike) {
+    engine::testing::TempFolder data;
+    LiveRun game(data.path().string());
+    run(game, kStartPlay);
+    startMission(game, 9);
+    auto position = [&](const std::string& name) {
+        std::array<float, 3> p{};
+        const std::string at = game.ask("where " + name);
+        EXPECT_EQ(std::sscanf(at.c_str(), "%f %f %f", &p[0], &p[1], &p[2]), 3) << at;
+        return p;
+    };
+    auto teleport = [&](float x, float y, float z) {
+        char line[96];
+        std::snprintf(line, sizeof line, "teleport %.2f %.2f %.2f", x, y, z);
+        run(game, std::string(line) + "\n");
+    };
+    // Two far corners of the city: the bike hops to the one farther from the hunter every 5 s.
+    for (int hop = 0; hop < 37 && game.ask("mission") == "9 running"; ++hop) {
+        const auto car = position("MissionCar");
+        const bool west = car[0] > 300;
+        teleport(west ? 0.0f : 600.0f, 0.5f, car[2] > 300 ? 0.0f : 600.0f);
+        run(game, "wait 5\n");
+    }
+    EXPECT_EQ(game.ask("fill HealthFillImg"), "1.0000") << "the hunter never came within reach";
+    expectOver(game, 9, true, "400");
+
+    run(game, "click Continue\n");
+    startMission(game, 9);
+    std::string health = "1.0000";
+    for (int s = 0; s < 40 && game.ask("mission") == "9 running"; ++s) {
+        const auto car = position("MissionCar");
+        teleport(car[0] + 4, car[1] + 0.5f, car[2]);  // right beside it
+        run(game, "wait 1\n");
+        health = game.ask("fill HealthFillImg");
+    }
+    EXPECT_EQ(health, "0.0000");
+    EXPECT_EQ(game.ask("mission"), "9 ending");
+    expectOver(game, 9, false, "400");
+}
 
 TEST(GameFlow, CashPaidByAMissionSurvivesAKillRightAfter) {
     engine::testing::TempFolder data;
