@@ -86,7 +86,8 @@ std::vector<std::string> bindGameButtons(const std::vector<engine::Ref<engine::B
         const std::string& name = button->object().name();
         const auto found = bindings().find(name);
         if (found == bindings().end()) {
-            engine::Log::error("game UI: the button '" + name + "' names no operation of the controller; rename it");
+            engine::Log::error("game UI: the button '" + name +
+                               "' names no operation of the controller; rename it");
             unbound.push_back(name);
             continue;
         }

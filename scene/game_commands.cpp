@@ -85,7 +85,8 @@ void addGameCommands(Console& console) {
         Collider* rider = colliderOf(*bike, false);
         if (!car || !rider) return "error: the bike or the mission car has no collider";
         // The bike rides into the car at a brisk 5 m/s.
-        const engine::Vec3 closing = car->object().transform().position() - rider->object().transform().position();
+        const engine::Vec3 closing =
+            car->object().transform().position() - rider->object().transform().position();
         const float length = glm::length(closing);
         const engine::Vec3 velocity = length > 0 ? closing * (5.0f / length) : engine::Vec3(0, 0, 5);
         engine::PhysicsWorld::of(c->scene()).raiseContactReports(*car, *rider, velocity);

@@ -13,9 +13,9 @@
 #include "kits/minimap.h"
 #include "promo/promo_setup.h"
 #include "scene/game_bindings.h"
-#include "scene/garage_view.h"
 #include "scene/game_sounds.h"
 #include "scene/game_ui.h"
+#include "scene/garage_view.h"
 #include "scene/mission_layout.h"
 #include "scene/mission_templates.h"
 #include "scene/ride_scene.h"
@@ -30,7 +30,8 @@ constexpr float kMinimapMetres = 260;  // world metres across the minimap: about
 
 // An animated text on a label's object, for the controller's reveals.
 Ref<kits::AnimatedText> animate(const Ref<TextLabel>& label) {
-    return label ? Ref<kits::AnimatedText>(label->object().add<kits::AnimatedText>()) : Ref<kits::AnimatedText>();
+    return label ? Ref<kits::AnimatedText>(label->object().add<kits::AnimatedText>())
+                 : Ref<kits::AnimatedText>();
 }
 
 void setScreens(game::canvas_handler& c, const GameUi& ui) {
@@ -104,10 +105,10 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
 
     RideOptions ride;
     ride.seed = options.seed;
-    ride.trafficVehicles = 0;  // the controller fills the traffic at the play start
-    ride.bike = -1;            // and spawns the stored bike
-    ride.freeRide = false;     // the controller handles the back key and the water
-    ride.promo = false;        // the banners sit on the game's own screens
+    ride.trafficVehicles = 0;        // the controller fills the traffic at the play start
+    ride.bike = -1;                  // and spawns the stored bike
+    ride.freeRide = false;           // the controller handles the back key and the water
+    ride.promo = false;              // the banners sit on the game's own screens
     ride.startOnSceneStart = false;  // the controller starts play from its main menu
     RideWorld* built = buildRideWorld(scene, ride);
     if (!built || !built->built()) {
@@ -156,8 +157,7 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (SceneObject* spot = scene.find("GarageCameraSpot", true)) {
         auto& view = world.garage->add<GarageView>();
         view.mainCamera = world.camera;
-        view.garageCamera = spot->add<Camera>();
-        view.garageCamera->isMain = true;
+        spot->add<Camera>().isMain = true;
     }
 
     bindGameButtons(ui.buttons, Ref<game::canvas_handler>(c));

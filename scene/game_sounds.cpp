@@ -59,7 +59,8 @@ Wave musicLoop(float bpm, const std::vector<int>& roots, const std::vector<int>&
         for (int i = 0; i < 4; ++i) {
             const float t = at + beat * static_cast<float>(i);
             tone(wave, t, beat * 0.9f, note(root - 24), 0.28f, 3, 0.6f);
-            for (int interval : {0, 4, 7}) tone(wave, t + beat / 2, beat * 0.4f, note(root + interval), 0.07f, 9, brightness);
+            for (int interval : {0, 4, 7})
+                tone(wave, t + beat / 2, beat * 0.4f, note(root + interval), 0.07f, 9, brightness);
         }
     }
     const float step = beat / 2;
@@ -103,26 +104,28 @@ GameSounds make() {
     {
         Wave w = silence(1.2f);
         const int phrase[] = {3, 7, 10, 15};
-        for (int i = 0; i < 4; ++i) tone(w, 0.14f * static_cast<float>(i), i == 3 ? 0.64f : 0.14f, note(phrase[i]), 0.35f, 3, 0.5f);
+        for (int i = 0; i < 4; ++i)
+            tone(w, 0.14f * static_cast<float>(i), i == 3 ? 0.64f : 0.14f, note(phrase[i]), 0.35f, 3, 0.5f);
         for (int interval : {3, 7, 10}) tone(w, 0.42f, 0.78f, note(interval), 0.12f, 2, 0.5f);
         s.McSound = clip("McSound", w);
     }
     {
         Wave w = silence(1.0f);
         const int phrase[] = {2, -1, -4, -8};
-        for (int i = 0; i < 4; ++i) tone(w, 0.2f * static_cast<float>(i), i == 3 ? 0.4f : 0.2f, note(phrase[i]), 0.35f, 3, 0.7f);
+        for (int i = 0; i < 4; ++i)
+            tone(w, 0.2f * static_cast<float>(i), i == 3 ? 0.4f : 0.2f, note(phrase[i]), 0.35f, 3, 0.7f);
         s.MfSound = clip("MfSound", w);
     }
     // Music: A minor, F, C, G at 120 beats a minute; the garage's calmer loop in C, Am, F, G at 92.
-    s.GamePlayMusic = clip("GamePlayMusic",
-                           musicLoop(120, {0, -4, 3, -2},
-                                     {12, -99, 15, 12, 10, -99, 7, -99, 8, -99, 12, 8, 7, -99, 3, -99, 15, -99, 19, 15,
-                                      14, -99, 10, -99, 14, -99, 17, 14, 10, -99, 7, -99},
-                                     0.5f));
-    s.GarageMusic = clip("GarageMusic",
-                         musicLoop(92, {3, 0, -4, -2},
-                                   {15, -99, -99, 19, -99, 22, -99, -99, 12, -99, -99, 15, -99, 19, -99, -99},
-                                   0.2f));
+    s.GamePlayMusic =
+        clip("GamePlayMusic", musicLoop(120, {0, -4, 3, -2},
+                                        {12, -99, 15, 12, 10, -99, 7,  -99, 8,  -99, 12, 8,  7,  -99, 3, -99,
+                                         15, -99, 19, 15, 14, -99, 10, -99, 14, -99, 17, 14, 10, -99, 7, -99},
+                                        0.5f));
+    s.GarageMusic =
+        clip("GarageMusic",
+             musicLoop(92, {3, 0, -4, -2},
+                       {15, -99, -99, 19, -99, 22, -99, -99, 12, -99, -99, 15, -99, 19, -99, -99}, 0.2f));
     return s;
 }
 

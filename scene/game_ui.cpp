@@ -68,7 +68,8 @@ class Builder {
     }
     // A strip along an edge of the parent: anchored from `min` to `max`, `size` added (pixels), a
     // flat colour. The pivot sits on the anchors' side so the strip grows inwards.
-    SceneObject& band(const std::string& name, SceneObject& parent, Vec2 min, Vec2 max, Vec2 size, Color color) {
+    SceneObject& band(const std::string& name, SceneObject& parent, Vec2 min, Vec2 max, Vec2 size,
+                      Color color) {
         SceneObject& object = s_.createObject(name, &parent.transform());
         UiRect& rect = object.add<UiRect>();
         rect.setAnchors(min, max);
@@ -176,7 +177,8 @@ void buildMainMenu(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& menu = b.screen("MainMenuPanel", root, Color{kNight.r, kNight.g, kNight.b, 0.55f});
     ui.MainMenuPanel = menu;
     // Title plate across the top.
-    SceneObject& plate = b.card("TitlePlate", menu, kTop, {0, -36}, {720, 150}, Color{0.06f, 0.08f, 0.16f, 0.85f});
+    SceneObject& plate =
+        b.card("TitlePlate", menu, kTop, {0, -36}, {720, 150}, Color{0.06f, 0.08f, 0.16f, 0.85f});
     b.text("Title", plate, kTop, {0, -12}, {700, 96}, "RIDEOUT", 92, kOrange);
     b.text("Subtitle", plate, kBottom, {0, 10}, {700, 40}, "CITY MOTORBIKE MISSIONS", 28, kMuted);
 
@@ -212,11 +214,13 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& fuel2 = b.card("FuelPanel2", hud, kTopLeft, {20, -84}, {260, 56}, kHudPlate, 18);
     ui.FuelPanel2 = fuel2;
     b.text("ExtraFuelLabel", fuel2, kLeft, {12, 0}, {80, 40}, "EXTRA", 22, kCyan, TextAlign::Left);
-    ui.extraFuelFillImg = b.gauge("ExtraFuelGauge", fuel2, kLeft, {88, 0}, {72, 24}, "extraFuelFillImg", kCyan);
+    ui.extraFuelFillImg =
+        b.gauge("ExtraFuelGauge", fuel2, kLeft, {88, 0}, {72, 24}, "extraFuelFillImg", kCyan);
     ui.extraFuelFillImg->setFillLevel(0);
     SceneObject& offer = b.at("VideoIconFor2xFuel", fuel2, kRight, {-4, 0}, {88, 50});
     ui.VideoIconFor2xFuel = offer;
-    SceneObject& offerButton = b.button("WatchVideoAdForFreeFuel", offer, kCentre, {0, 0}, {88, 50}, kOrange, "");
+    SceneObject& offerButton =
+        b.button("WatchVideoAdForFreeFuel", offer, kCentre, {0, 0}, {88, 50}, kOrange, "");
     b.caption("FuelVideoLabel", offerButton, "+ TANK", 18);
 
     // The minimap under the gauges: child 0 carries the minimap kit, child 1 the canvas that shows it.
@@ -277,10 +281,14 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     b.arrowButton("SteerRight", steer, kBottomRight, {0, 0}, {160, 160}, Color{1, 1, 1, 0.30f}, false);
 
     // Bottom right: throttle, brake, handbrake and boost with its gauge.
-    b.button("Accelration", hud, kBottomRight, {-24, 24}, {150, 210}, Color{0.20f, 0.76f, 0.32f, 0.80f}, "GAS", 34);
-    b.button("Brake", hud, kBottomRight, {-190, 24}, {140, 140}, Color{0.88f, 0.23f, 0.20f, 0.80f}, "BRAKE", 28);
-    b.button("HandBrake", hud, kBottomRight, {-190, 180}, {140, 64}, Color{0.32f, 0.38f, 0.52f, 0.85f}, "HAND", 24);
-    SceneObject& nitro = b.button("Nitro", hud, kBottomRight, {-24, 250}, {150, 84}, Color{0.22f, 0.52f, 0.96f, 0.85f}, "");
+    b.button("Accelration", hud, kBottomRight, {-24, 24}, {150, 210}, Color{0.20f, 0.76f, 0.32f, 0.80f},
+             "GAS", 34);
+    b.button("Brake", hud, kBottomRight, {-190, 24}, {140, 140}, Color{0.88f, 0.23f, 0.20f, 0.80f}, "BRAKE",
+             28);
+    b.button("HandBrake", hud, kBottomRight, {-190, 180}, {140, 64}, Color{0.32f, 0.38f, 0.52f, 0.85f},
+             "HAND", 24);
+    SceneObject& nitro =
+        b.button("Nitro", hud, kBottomRight, {-24, 250}, {150, 84}, Color{0.22f, 0.52f, 0.96f, 0.85f}, "");
     b.text("NitroLabel", nitro, kTop, {0, -6}, {150, 40}, "BOOST", 26, kWhite);
     ui.NosFillimg = b.gauge("NitroGauge", nitro, kBottom, {0, 10}, {120, 18}, "NosFillimg", kCyan);
 }
@@ -340,14 +348,15 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
     // Left: the bike's number and figures.
     SceneObject& stats = b.card("StatsCard", garage, kLeft, {24, 10}, {340, 360});
     b.text("CarNoCaption", stats, kTopLeft, {24, -20}, {150, 50}, "BIKE", 34, kMuted, TextAlign::Left);
-    ui.CarNoText = b.text("CarNoText", stats, kTopLeft, {110, -20}, {120, 50}, "1", 44, kYellow, TextAlign::Left);
+    ui.CarNoText =
+        b.text("CarNoText", stats, kTopLeft, {110, -20}, {120, 50}, "1", 44, kYellow, TextAlign::Left);
     statRow(b, stats, "SpeedStat", "SPEED", -96, ui.SpeedStat, ui.SpeedStatImg, kGreen);
     statRow(b, stats, "EngineStat", "ENGINE", -176, ui.EngineStat, ui.EngineStatImg, kOrange);
     statRow(b, stats, "SteerStat", "STEERING", -256, ui.SteerStat, ui.SteerStatImg, kCyan);
 
-
     // Right: the lock with the video offer, shown only for a locked bike.
-    SceneObject& lock = b.card("LockObj", garage, kRight, {-24, 10}, {340, 360}, Color{0.18f, 0.06f, 0.08f, 0.92f});
+    SceneObject& lock =
+        b.card("LockObj", garage, kRight, {-24, 10}, {340, 360}, Color{0.18f, 0.06f, 0.08f, 0.92f});
     ui.LockObj = lock;
     b.text("LockTitle", lock, kTop, {0, -18}, {300, 44}, "LOCKED", 38, kRed);
     SceneObject& padlock = b.at("LockImg", lock, kTop, {0, -66}, {84, 84});
@@ -355,10 +364,13 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
     padlockImage.setSprite(padlockSprite());
     padlockImage.setColor(kYellow);
     ui.LockImg = padlock;
-    b.text("VideosCaption", lock, kTopLeft, {20, -160}, {200, 36}, "VIDEOS NEEDED", 22, kMuted, TextAlign::Left);
-    ui.PriceVideosText = b.text("PriceVideosText", lock, kTopRight, {-20, -160}, {90, 36}, "0", 30, kWhite, TextAlign::Right);
+    b.text("VideosCaption", lock, kTopLeft, {20, -160}, {200, 36}, "VIDEOS NEEDED", 22, kMuted,
+           TextAlign::Left);
+    ui.PriceVideosText =
+        b.text("PriceVideosText", lock, kTopRight, {-20, -160}, {90, 36}, "0", 30, kWhite, TextAlign::Right);
     b.text("WatchedCaption", lock, kTopLeft, {20, -200}, {200, 36}, "WATCHED", 22, kMuted, TextAlign::Left);
-    ui.TotalVodesWatched = b.text("TotalVodesWatched", lock, kTopRight, {-20, -200}, {120, 36}, "0/0", 30, kWhite, TextAlign::Right);
+    ui.TotalVodesWatched = b.text("TotalVodesWatched", lock, kTopRight, {-20, -200}, {120, 36}, "0/0", 30,
+                                  kWhite, TextAlign::Right);
     ui.VideosFillImg = b.gauge("VideosBar", lock, kTopLeft, {20, -244}, {300, 20}, "VideosFillImg", kOrange);
     b.button("WatchVideoAdForFreeCar", lock, kBottom, {0, 16}, {300, 64}, kOrange, "WATCH VIDEO", 28);
     lock.setActive(false);
@@ -382,8 +394,10 @@ void buildFuelEnd(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& box = b.card("FuelEndCard", fuelEnd, kCentre, {0, 20}, {600, 380});
     b.text("FuelEndTitle", box, kTop, {0, -24}, {560, 64}, "OUT OF FUEL", 56, kOrange);
     b.text("FuelEndText", box, kTop, {0, -92}, {560, 40}, "Filling up at the pump...", 28, kMuted);
-    ui.fill_img_on_panel = b.gauge("FuelEndGauge", box, kCentre, {0, 10}, {480, 40}, "fill_img_on_panel", kYellow);
-    b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange, "WATCH VIDEO: EXTRA TANK", 24);
+    ui.fill_img_on_panel =
+        b.gauge("FuelEndGauge", box, kCentre, {0, 10}, {480, 40}, "fill_img_on_panel", kYellow);
+    b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange, "WATCH VIDEO: EXTRA TANK",
+             24);
     b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -230}, {320, 84}, kGreen, "REFILL", 40);
     fuelEnd.setActive(false);
 }
@@ -409,11 +423,13 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     b.rounded(b.at("MissionHeader", box, kTop, {0, 0}, {680, 96}), {680, 96}, kCardLight, kCardRadius)
         .setCatchesPointer(false);
     ui.MissionNoText = b.text("MissionNoText", box, kTop, {0, -14}, {640, 70}, "MISSION NO 1", 52, kYellow);
-    ui.MissionsDescriptionText = b.text("MissionsDescriptionText", box, kCentre, {0, 10}, {620, 180}, "", 30, kWhite);
+    ui.MissionsDescriptionText =
+        b.text("MissionsDescriptionText", box, kCentre, {0, 10}, {620, 180}, "", 30, kWhite);
     promoRow(b, assign, "PromoMission");
     assign.setActive(false);
 
-    auto endPanel = [&](const std::string& name, const std::string& title, Color color, const std::string& line) {
+    auto endPanel = [&](const std::string& name, const std::string& title, Color color,
+                        const std::string& line) {
         SceneObject& panel = b.screen(name, root, kDim);
         SceneObject& card = b.card(name + "Card", panel, kCentre, {0, 60}, {600, 360});
         b.text(name + "Title", card, kTop, {0, -30}, {560, 70}, title, 54, color);
@@ -428,14 +444,17 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
 
     // The instruction banner: child 0 the animated text, child 1 holds the decoration (its child 0).
     // An overlay over the HUD that never takes a tap meant for the controls under it.
-    SceneObject& banner = b.card("InstructionText", root, kTop, {0, -186}, {760, 76}, Color{0.05f, 0.07f, 0.14f, 0.85f}, 24);
+    SceneObject& banner =
+        b.card("InstructionText", root, kTop, {0, -186}, {760, 76}, Color{0.05f, 0.07f, 0.14f, 0.85f}, 24);
     banner.get<Image>()->setCatchesPointer(false);
     ui.InstructionText = banner;
     ui.instructionLabel = b.text("InstructionLabel", banner, kCentre, {0, 0}, {780, 70}, "", 28, kWhite);
     SceneObject& decoration = b.cover("InstructionDecoration", banner);
     SceneObject& glow = b.cover("InstructionGlow", decoration);
-    b.rounded(b.at("InstructionStripeLeft", glow, kLeft, {0, 0}, {14, 76}), {14, 76}, kYellow, 6).setCatchesPointer(false);
-    b.rounded(b.at("InstructionStripeRight", glow, kRight, {0, 0}, {14, 76}), {14, 76}, kYellow, 6).setCatchesPointer(false);
+    b.rounded(b.at("InstructionStripeLeft", glow, kLeft, {0, 0}, {14, 76}), {14, 76}, kYellow, 6)
+        .setCatchesPointer(false);
+    b.rounded(b.at("InstructionStripeRight", glow, kRight, {0, 0}, {14, 76}), {14, 76}, kYellow, 6)
+        .setCatchesPointer(false);
     glow.setActive(false);
     banner.setActive(false);
 }

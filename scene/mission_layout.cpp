@@ -38,7 +38,8 @@ MissionLayout makeLayout() {
     m[0].endPoint = on(5, 5, N);
     // 1: seven checkpoints through the middle of the city, over both middle bridges.
     m[1].marker = on(2, 3, N);
-    m[1].pickPoints = {on(2, 4, E), on(3, 4, N), on(3, 5, E), on(4, 5, S), on(4, 4, S), on(4, 3, E), on(5, 3, S)};
+    m[1].pickPoints = {on(2, 4, E), on(3, 4, N), on(3, 5, E), on(4, 5, S),
+                       on(4, 4, S), on(4, 3, E), on(5, 3, S)};
     // 2: collect a package, then deliver it.
     m[2].marker = on(3, 2, E);
     m[2].pickPoints = {on(4, 1, N)};
@@ -52,7 +53,8 @@ MissionLayout makeLayout() {
     m[3].endPoint = on(3, 2, W);
     // 4: seven checkpoints along the north rows.
     m[4].marker = on(4, 4, N);
-    m[4].pickPoints = {on(4, 5, E), on(5, 5, N), on(5, 6, W), on(4, 6, W), on(3, 6, S), on(3, 5, W), on(2, 5, S)};
+    m[4].pickPoints = {on(4, 5, E), on(5, 5, N), on(5, 6, W), on(4, 6, W),
+                       on(3, 6, S), on(3, 5, W), on(2, 5, S)};
     // 5: ram the car circling a block in the east.
     m[5].marker = on(4, 3, E);
     m[5].target = MissionTarget::RouteCar;
@@ -108,7 +110,9 @@ const MissionLayout& missionLayout() {
 
 std::vector<std::string> missionPlanErrors(const CityLayout& layout) {
     std::vector<std::string> errors;
-    auto inside = [&](int x, int z) { return x >= 0 && z >= 0 && x < layout.junctionsX() && z < layout.junctionsZ(); };
+    auto inside = [&](int x, int z) {
+        return x >= 0 && z >= 0 && x < layout.junctionsX() && z < layout.junctionsZ();
+    };
     auto junctionText = [](int x, int z) { return "(" + std::to_string(x) + ", " + std::to_string(z) + ")"; };
     auto checkSpot = [&](const RoadSpot& spot, const std::string& what) {
         if (!inside(spot.x, spot.z) || layout.neighbour(layout.junctionIndex(spot.x, spot.z), spot.arm) < 0) {
@@ -143,7 +147,8 @@ std::vector<std::string> missionPlanErrors(const CityLayout& layout) {
             checkLeg(loop[i], loop[(i + 1) % loop.size()], "route " + std::to_string(r));
         }
     }
-    for (std::size_t i = 0; i + 1 < plan.flight.size(); ++i) checkLeg(plan.flight[i], plan.flight[i + 1], "flight");
+    for (std::size_t i = 0; i + 1 < plan.flight.size(); ++i)
+        checkLeg(plan.flight[i], plan.flight[i + 1], "flight");
     return errors;
 }
 

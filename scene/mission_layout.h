@@ -34,13 +34,13 @@ enum class MissionTarget {
 };
 
 struct MissionPlan {
-    RoadSpot marker;                    // the marker "MissionMarker_N"
-    std::vector<RoadSpot> pickPoints;   // "PickPoint_K" in route order: checkpoints, or the pick-up
+    RoadSpot marker;                     // the marker "MissionMarker_N"
+    std::vector<RoadSpot> pickPoints;    // "PickPoint_K" in route order: checkpoints, or the pick-up
     std::optional<RoadSpot> startPoint;  // "StartPoint": sets the target moving
     std::optional<RoadSpot> endPoint;    // "EndPoint": the destination
     bool destinationHidden = false;      // the end point sits in child 1, shown by the pick-up (2, 6)
     MissionTarget target = MissionTarget::None;
-    RoadSpot targetAt;                   // where the target stands at Go (cars on the route's lane)
+    RoadSpot targetAt;  // where the target stands at Go (cars on the route's lane)
 };
 
 struct MissionLayout {
@@ -51,8 +51,8 @@ struct MissionLayout {
     // Where the bike first stands: on a lane heading north, the world's default orientation that the
     // controller spawns bikes in, so play starts along a road.
     RoadSpot start;
-    std::vector<MissionPlan> missions;      // by mission number
-    std::vector<JunctionLoop> routes;       // waypointCircuit entries 0..2
+    std::vector<MissionPlan> missions;        // by mission number
+    std::vector<JunctionLoop> routes;         // waypointCircuit entries 0..2
     std::vector<std::pair<int, int>> flight;  // the helicopter path's junctions, in flying order
 };
 

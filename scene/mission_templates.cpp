@@ -173,7 +173,8 @@ Ref<kits::WaypointCircuit> buildRoute(Scene& scene, const CityLayout& layout, in
     SceneObject& route = scene.createObject("WaypointCircuit_" + std::to_string(index));
     auto& circuit = route.add<kits::WaypointCircuit>();
     int k = 0;
-    for (const Vec3& point : routeWaypoints(layout, missionLayout().routes[static_cast<std::size_t>(index)])) {
+    for (const Vec3& point :
+         routeWaypoints(layout, missionLayout().routes[static_cast<std::size_t>(index)])) {
         SceneObject& waypoint = scene.createObject("Waypoint_" + std::to_string(++k), &route.transform());
         waypoint.transform().setPosition(onRoadSurface(scene, point));
     }
@@ -214,7 +215,8 @@ Ref<SceneObject> buildMarkers(Scene& scene, const CityLayout& layout) {
 Vec3 onRoadSurface(Scene& scene, Vec3 point) {
     if (PhysicsWorld* world = scene.system<PhysicsWorld>()) {
         RayHit hit;
-        if (world->rayCast(point + Vec3(0, 60, 0), -kUp, 120, 1u << Layers::kRoad, hit)) point.y = hit.point.y;
+        if (world->rayCast(point + Vec3(0, 60, 0), -kUp, 120, 1u << Layers::kRoad, hit))
+            point.y = hit.point.y;
     }
     return point + Vec3(0, kLiftAboveRoad, 0);
 }
@@ -243,7 +245,8 @@ const std::vector<std::string>& missionDescriptions() {
 MissionSet buildMissions(Scene& scene, const CityLayout& layout) {
     MissionSet set;
     const std::vector<std::string> errors = missionPlanErrors(layout);
-    for (const std::string& error : errors) Log::error("missions: " + error + "; the plan needs the ride's city");
+    for (const std::string& error : errors)
+        Log::error("missions: " + error + "; the plan needs the ride's city");
     if (!errors.empty()) return set;
     for (int i = 0; i < MissionLayout::kRoutes; ++i) set.routes.push_back(buildRoute(scene, layout, i));
     set.helicopterPath = buildHelicopterPath(scene, layout);
@@ -251,8 +254,9 @@ MissionSet buildMissions(Scene& scene, const CityLayout& layout) {
     set.descriptions = missionDescriptions();
 
     const auto& flight = missionLayout().flight;
-    const Vec3 firstNode = onRoadSurface(scene, layout.junction(layout.junctionIndex(flight[0].first, flight[0].second))) +
-                           Vec3(0, MissionLayout::kHelicopterHeight, 0);
+    const Vec3 firstNode =
+        onRoadSurface(scene, layout.junction(layout.junctionIndex(flight[0].first, flight[0].second))) +
+        Vec3(0, MissionLayout::kHelicopterHeight, 0);
     for (int n = 0; n < MissionLayout::kMissions; ++n) {
         MissionRecipe r;
         r.number = n;

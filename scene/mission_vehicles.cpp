@@ -76,7 +76,8 @@ SceneObject& buildMissionCar(SceneObject& parent, const std::string& name, const
     const float spring = kCarMass * 9.81f / 4 / kSag;
     const float damper = kDamping * 2 * std::sqrt(spring * kCarMass / 4);
     const float track = kCarBody.x / 2 - 0.15f, axle = kCarBody.z / 2 - kAxleInset;
-    const std::array<Vec3, 4> mounts{{{-track, 0, axle}, {track, 0, axle}, {-track, 0, -axle}, {track, 0, -axle}}};
+    const std::array<Vec3, 4> mounts{
+        {{-track, 0, axle}, {track, 0, axle}, {-track, 0, -axle}, {track, 0, -axle}}};
     for (const Vec3& mount : mounts) {
         SceneObject& frame = scene.createObject("Suspension", &car.transform());
         frame.transform().setLocalPosition({mount.x, frameHeight, mount.z});

@@ -15,10 +15,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kSpriteScale = 0.5f;  // texture pixels per reference pixel
-constexpr float kRimPixels = 2;       // texture pixels of the darker rim
-constexpr float kRimShade = 0.72f;    // brightness of the rim, 0..1
-constexpr float kBottomShade = 0.86f; // brightness at the bottom of the face, 0..1
+constexpr float kSpriteScale = 0.5f;   // texture pixels per reference pixel
+constexpr float kRimPixels = 2;        // texture pixels of the darker rim
+constexpr float kRimShade = 0.72f;     // brightness of the rim, 0..1
+constexpr float kBottomShade = 0.86f;  // brightness at the bottom of the face, 0..1
 
 // Signed distance (pixels) from a point to a rounded box centred at c with half size h and radius r.
 float roundedBoxDistance(Vec2 p, Vec2 c, Vec2 h, float r) {
@@ -108,7 +108,8 @@ std::shared_ptr<Texture> padlockSprite() {
             const float alphaShackle = coverage(shackle);
             const float alpha = std::max(alphaBody, alphaShackle);
             if (alpha <= 0) continue;
-            const float hole = std::min(glm::length(p - Vec2(48, 62)) - 6, roundedBoxDistance(p, {48, 72}, {3, 9}, 2));
+            const float hole =
+                std::min(glm::length(p - Vec2(48, 62)) - 6, roundedBoxDistance(p, {48, 72}, {3, 9}, 2));
             const float tone = alphaBody > 0 ? 1 - 0.65f * coverage(hole) : 0.85f;
             texture->setPixel(x, y, Color{tone, tone, tone, alpha});
         }

@@ -18,9 +18,9 @@ namespace {
 
 // The answers of a headless console run, one per command.
 std::vector<std::string> play(const std::string& script, const engine::testing::TempFolder& data) {
-    const auto run = engine::testing::runProgram(RIDEOUT_BINARY,
-                                                 "--headless --console --seed 3 --data-dir " + data.path().string(),
-                                                 script + "quit\n");
+    const auto run = engine::testing::runProgram(
+        RIDEOUT_BINARY, "--headless --console --seed 3 --data-dir " + data.path().string(),
+        script + "quit\n");
     std::vector<std::string> answers;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) answers.push_back(line);
@@ -40,11 +40,13 @@ void expectNoErrors(const std::vector<std::string>& answers) {
 
 TEST(GameFlow, AFirstStartOpensTheMainMenuWithTheStartingCashAndTheBackKeyWorksTheQuitDialog) {
     engine::testing::TempFolder data;
-    const auto a = play("frames 1\nshown MainMenuPanel\ntext CashText\npref Cash\nmusic\nclick Quit\nspeed\n"
-                        "key Escape\nframes 1\nspeed\nshown Quit_Panel\nnonsense\n",
-                        data);
-    const std::vector<std::string> expected{"ok", "true", "100 $", "100", "GamePlayMusic 0.3", "ok", "0",
-                                            "ok", "ok", "1", "false", "error: unknown command", "ok"};
+    const auto a = play(
+        "frames 1\nshown MainMenuPanel\ntext CashText\npref Cash\nmusic\nclick Quit\nspeed\n"
+        "key Escape\nframes 1\nspeed\nshown Quit_Panel\nnonsense\n",
+        data);
+    const std::vector<std::string> expected{
+        "ok", "true", "100 $", "100",   "GamePlayMusic 0.3",      "ok", "0",
+        "ok", "ok",   "1",     "false", "error: unknown command", "ok"};
     EXPECT_EQ(a, expected);
 }
 
@@ -115,7 +117,8 @@ const std::vector<MissionRow>& missionRows() {
         {5, hits(11), timeOut(150)},
         {6, "enter PickPoint_1\nenter EndPoint\n", timeOut(180)},
         {7, "enter StartPoint\nwait 1\nenter EndPoint\n", kRideAway},
-        {8, "enter StartPoint\nwait 1\nenter EndPoint\n", "enter StartPoint\nwait 1\nenter-target EndPoint\n"},
+        {8, "enter StartPoint\nwait 1\nenter EndPoint\n",
+         "enter StartPoint\nwait 1\nenter-target EndPoint\n"},
         {9, "enter EndPoint\n", "enter-target EndPoint\n"},
         {10, "enter EndPoint\n", timeOut(180)},
         {11, "enter EndPoint\n", timeOut(240)},
@@ -295,13 +298,14 @@ TEST(GameFlow, CashPaidByAMissionSurvivesAKillRightAfter) {
     engine::testing::TempFolder data;
     {
         LiveRun run(data.path().string());
-        for (const char* command : {"frames 1", "click Play", "wait 2.1", "enter MissionMarker_0", "wait 7.1", "click Go",
-                                    "enter EndPoint", "wait 2.5"}) {
+        for (const char* command : {"frames 1", "click Play", "wait 2.1", "enter MissionMarker_0", "wait 7.1",
+                                    "click Go", "enter EndPoint", "wait 2.5"}) {
             ASSERT_EQ(run.ask(command), "ok") << command;
         }
         // The complete routine pays at 2.5 s: step frame by frame until it has, then kill at once.
         std::string cash;
-        for (int frame = 0; frame < 60 && (cash = run.ask("pref Cash")) != "400"; ++frame) run.ask("frames 1");
+        for (int frame = 0; frame < 60 && (cash = run.ask("pref Cash")) != "400"; ++frame)
+            run.ask("frames 1");
         ASSERT_EQ(cash, "400");
         EXPECT_EQ(run.killHard(), SIGKILL);
     }

@@ -59,7 +59,8 @@ class GameMissions : public ::testing::Test {
     static float roadBelow(const Vec3& p, float reach) {
         engine::RayHit hit;
         const auto& world = engine::PhysicsWorld::of(scene());
-        if (!world.rayCast(p + Vec3(0, 1, 0), -engine::kUp, 1 + reach, 1u << engine::Layers::kRoad, hit)) return NAN;
+        if (!world.rayCast(p + Vec3(0, 1, 0), -engine::kUp, 1 + reach, 1u << engine::Layers::kRoad, hit))
+            return NAN;
         return hit.point.y;
     }
 
@@ -103,7 +104,8 @@ TEST_F(GameMissions, ThePlanFitsTheCityAndEveryVolumeStandsOnARoadAboveTheWater)
         }
     }
     for (const auto& route : ch().waypointCircuit) {
-        for (const Vec3& p : route->points()) EXPECT_FALSE(std::isnan(roadBelow(p, 0.5f))) << p.x << " " << p.z;
+        for (const Vec3& p : route->points())
+            EXPECT_FALSE(std::isnan(roadBelow(p, 0.5f))) << p.x << " " << p.z;
     }
     for (auto& copy : copies) scene().destroyNow(*copy);
 }

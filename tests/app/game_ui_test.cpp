@@ -71,9 +71,10 @@ TEST_F(GameUiTest, EveryButtonIsBoundAndEveryOperationHasAButton) {
 }
 
 TEST_F(GameUiTest, ScreensStartHiddenForTheControllerToShow) {
-    for (const auto& screen : {ui.MainMenuPanel, ui.GamePlay, ui.LoadingPanel, ui.Pause_Panel, ui.Quit_Panel,
-                               ui.VehicleSelectionPanel, ui.fuelEndPanel, ui.blackScreen, ui.loading_advert_panel,
-                               ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel, ui.InstructionText}) {
+    for (const auto& screen :
+         {ui.MainMenuPanel, ui.GamePlay, ui.LoadingPanel, ui.Pause_Panel, ui.Quit_Panel,
+          ui.VehicleSelectionPanel, ui.fuelEndPanel, ui.blackScreen, ui.loading_advert_panel,
+          ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel, ui.InstructionText}) {
         EXPECT_FALSE(screen->activeOwn()) << screen->name();
     }
 }
@@ -113,8 +114,9 @@ TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
     const float scale = size.y / engine::Canvas::kReferenceSize.y;  // the canvas scales by height
     constexpr float kMinTap = 40;                                   // screen pixels a side
 
-    for (const auto& screen : {ui.GamePlay, ui.MainMenuPanel, ui.VehicleSelectionPanel, ui.Pause_Panel,
-                               ui.Quit_Panel, ui.fuelEndPanel, ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel}) {
+    for (const auto& screen :
+         {ui.GamePlay, ui.MainMenuPanel, ui.VehicleSelectionPanel, ui.Pause_Panel, ui.Quit_Panel,
+          ui.fuelEndPanel, ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel}) {
         SCOPED_TRACE(screen->name());
         // Everything of the screen shown at once: the worst case.
         screen->visit(true, [](SceneObject& o) {
