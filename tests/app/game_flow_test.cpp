@@ -90,6 +90,10 @@ struct MissionRow {
     std::string fail;
 };
 
+void PrintTo(const MissionRow& row, std::ostream* out) {
+    *out << "mission " << row.number;
+}
+
 std::string checkpoints() {
     std::string s;
     for (int k = 1; k <= 7; ++k) s += "enter PickPoint_" + std::to_string(k) + "\n";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,10 @@ struct CarRun {
     int mission;
     int startSpeedKmh;  // what the start point (or the mission itself) gives it
 };
+
+void PrintTo(const CarRun& run, std::ostream* out) {
+    *out << "mission " << run.mission << " at " << run.startSpeedKmh << " km/h";
+}
 
 class MissionCars : public GameMissions, public ::testing::WithParamInterface<CarRun> {};
 

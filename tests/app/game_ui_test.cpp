@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,10 @@ struct ScreenSize {
     const char* name;
     Vec2 pixels;
 };
+
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+    *out << size.name;
+}
 
 class GameUiLayout : public GameUiTest, public ::testing::WithParamInterface<ScreenSize> {};
 
