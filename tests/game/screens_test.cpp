@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "engine/input/key.h"
+#include "engine/render/mesh_shapes.h"
+#include "engine/render/mesh_visual.h"
 #include "game/keyboard_rider.h"
 #include "tests/game/game_world.h"
+#include "world/unfreeze_manager.h"
+#include "world/unfreeze_on_collision.h"
 
 namespace game::testing {
 namespace {
@@ -67,7 +71,19 @@ TEST_F(Screens, SetSoundTwiceReturnsSettingAndIconWithoutAClick) {
 }
 
 TEST_F(Screens, PlayGoesThroughTheLoadingCoverIntoTheHud) {
+    extraBuild = [](engine::Scene& s) {
+        SceneObject& props = s.createObject("Props");
+        SceneObject& cone = s.createObject("Cone", &props.transform());
+        cone.transform().setPosition({20, 0.5f, 20});
+        cone.add<engine::BoxCollider>(Vec3(0.5f));
+        cone.add<engine::PhysicsBody>().setMass(5);
+        cone.add<engine::MeshVisual>(engine::boxMesh(Vec3(0.5f)));
+        cone.add<world::UnfreezeOnCollision>();
+        props.add<world::UnfreezeManager>().PopulateList();
+    };
     build();
+    const engine::MeshVisual& cone = *named("Cone").get<engine::MeshVisual>();
+    ASSERT_FALSE(cone.enabled()) << "props hide until play";
     seconds(1);  // the interstitial has loaded
     played();
     ch().Play();
@@ -91,6 +107,7 @@ TEST_F(Screens, PlayGoesThroughTheLoadingCoverIntoTheHud) {
     EXPECT_FLOAT_EQ(fill(ch().fill_Image), 1);
     EXPECT_TRUE(ch().hasPendingCall("Timer_Start"));
     EXPECT_TRUE(interstitialShowing());
+    EXPECT_TRUE(cone.enabled()) << "the props show when play starts";
 }
 
 TEST_F(Screens, PauseSilencesAndResumeRestoresTheStoredSetting) {
