@@ -156,7 +156,6 @@ struct Dresser {
     CityDressing out;
     MeshBuilder pavements;  // parts: 0 paving, 1 kerb stones, 2 lawns
     MeshBuilder markings;
-    std::vector<std::vector<Vec3>> parkLawns;
     std::vector<std::vector<Vec3>> promenades;  // lawn-free paved strips by the river
 
     Dresser(engine::Scene& s, const CityLayout& l, std::uint64_t seed)

@@ -117,18 +117,18 @@ void buildGarage(engine::Scene& scene, RideWorld& world) {
     garage.setActive(false);
 }
 
-// Where the ride starts: on the south bank's road, riding east towards a bridge.
+// Where the ride starts: on the road up to the first bridge, on its outer lane, so a bike in the
+// world's default orientation (facing north) faces along it, towards the river.
 void placeSpawnPoint(engine::Scene& scene, RideWorld& world) {
     const CityLayout& layout = *world.city.layout;
     const int row = layout.river()->southRow;
-    const int column = std::max(0, layout.river()->bridgeColumns.front() - 1);
-    const Vec3 a = layout.junction(layout.junctionIndex(column, row));
-    const Vec3 b = layout.junction(layout.junctionIndex(column + 1, row));
+    const int column = layout.river()->bridgeColumns.front();
+    const Vec3 a = layout.junction(layout.junctionIndex(column, row - 1));
+    const Vec3 b = layout.junction(layout.junctionIndex(column, row));
     const Vec3 along = glm::normalize(b - a);
     SceneObject& spawn = scene.createObject("position_to_creat");
-    spawn.transform().setPosition(a + along * 45.0f + rightOf(along) * CityLayout::kOuterLaneOffset +
+    spawn.transform().setPosition(a + along * 40.0f + rightOf(along) * CityLayout::kOuterLaneOffset +
                                   Vec3(0, RiverLevels::kRespawnHeight, 0));
-    spawn.transform().setEulerDegrees({0, glm::degrees(std::atan2(along.x, along.z)), 0});
     world.spawnPoint = spawn;
 }
 
@@ -245,15 +245,14 @@ void spawnBike(RideWorld& world, int index) {
     engine::Scene& scene = world.mainCamera->scene();
     engine::Transform& watch = world.transformForTraffic->transform();
     Vec3 at = world.spawnPoint->transform().position();
-    engine::Quat facing = world.spawnPoint->transform().rotation();
     if (SceneObject* old = world.bike.get()) {
         watch.setParent(nullptr);
         at = old->transform().position() + Vec3(0, 1, 0);
-        facing = engine::identityRotation();
         scene.destroyNow(*old);
     }
     const int i = std::clamp(index, 0, static_cast<int>(world.bikeTemplates.size()) - 1);
-    engine::Ref<SceneObject> bike = scene.copy(world.bikeTemplates[static_cast<std::size_t>(i)], at, facing);
+    engine::Ref<SceneObject> bike =
+        scene.copy(world.bikeTemplates[static_cast<std::size_t>(i)], at, engine::identityRotation());
     if (!bike) return;
     world.bike = bike;
     auto* control = bike->get<kits::MotorbikeController>();

@@ -95,8 +95,9 @@ RideWorld* buildRideWorld(engine::Scene& scene, const RideOptions& options = {})
 // traffic filled round it to `vehicles`.
 void startRide(RideWorld& world, int bike, int vehicles);
 
-// Replaces the bike (if any: the new one stands 1 m above where it was; else at the spawn point) by a
-// copy of bike `index` (clamped to the templates) in the world's default orientation, with the camera,
+// Replaces the bike (if any: the new one stands 1 m above where it was; else at the spawn point, on the
+// road up to the first bridge) by a copy of bike `index` (clamped to the templates) in the world's
+// default orientation (facing north), with the camera,
 // the traffic's watch point and the free ride following it, and the keyboard and gamepad riding it.
 void spawnBike(RideWorld& world, int index);
 

@@ -12,8 +12,8 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
 #include "scene/city_layout.h"
+#include "scene/demo_assets.h"
 #include "scene/mesh_builder.h"
-#include "scene/surface_textures.h"
 #include "scene/traffic_layers.h"
 
 namespace scene {
@@ -122,8 +122,8 @@ RiverWorld buildRiver(engine::Scene& scene, const CityLayout& layout) {
     water.add<engine::BoxCollider>(Vec3(length, volumeHeight, width)).setTrigger(true);
     river.water = water;
 
-    auto surface = std::make_shared<Material>("RiverWater", engine::Color{0.8f, 0.9f, 1, 0.88f});
-    surface->texture = riverTexture();
+    auto surface = std::make_shared<Material>("RiverWater", engine::Color{0.62f, 0.72f, 0.72f, 0.88f});
+    surface->texture = waterTexture();
     surface->textureScale = {length / 12, width / 12};
     river.waterMaterial = surface;
     SceneObject& top = scene.createObject("WaterSurface", &water.transform());

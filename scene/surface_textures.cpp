@@ -74,22 +74,6 @@ std::shared_ptr<Texture> makeCrate() {
     return t;
 }
 
-std::shared_ptr<Texture> makeRiver() {
-    constexpr int kSide = 64;
-    auto t = Texture::create(kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            // Whole periods across the tile keep it seamless while the offset scrolls it.
-            const float u = 2 * kPi * static_cast<float>(x) / kSide,
-                        v = 2 * kPi * static_cast<float>(y) / kSide;
-            const float wave = 0.5f + 0.25f * std::sin(2 * u + std::sin(v)) + 0.25f * std::sin(3 * v + u);
-            t->setPixel(x, y, {0.12f + 0.18f * wave, 0.32f + 0.22f * wave, 0.45f + 0.25f * wave, 1});
-        }
-    }
-    t->setName("river");
-    return t;
-}
-
 }  // namespace
 
 std::shared_ptr<Texture> pavingTexture() {
@@ -102,10 +86,6 @@ std::shared_ptr<Texture> lawnTexture() {
 }
 std::shared_ptr<Texture> crateTexture() {
     static const auto t = makeCrate();
-    return t;
-}
-std::shared_ptr<Texture> riverTexture() {
-    static const auto t = makeRiver();
     return t;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The city's ground textures drawn in code, each a seamless tile made once per process and shared:
-// paving slabs for the pavements, a mottled lawn, planks for the crates, and the river's ripples.
+// paving slabs for the pavements, a mottled lawn and planks for the crates (the river takes the
+// showroom's seamless ripples, darkened by its material).
 #include <memory>
 
 namespace engine {
@@ -12,6 +13,5 @@ namespace scene {
 std::shared_ptr<engine::Texture> pavingTexture();  // a tile of 4 x 4 slabs
 std::shared_ptr<engine::Texture> lawnTexture();
 std::shared_ptr<engine::Texture> crateTexture();  // planks with a frame, one crate face
-std::shared_ptr<engine::Texture> riverTexture();
 
 }  // namespace scene

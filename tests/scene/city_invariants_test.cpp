@@ -13,6 +13,7 @@
 #include "engine/nav/scene_navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "scene/city_layout.h"
 #include "scene/traffic_layers.h"
 #include "tests/scene/ride_world.h"
@@ -208,6 +209,16 @@ TEST_F(CityInvariants, PropsAreListedFrozenAndCountEnough) {
     EXPECT_GE(world.dressing.ramps.size(), 4u);
     EXPECT_GE(world.dressing.lamps, 100);
     EXPECT_GE(world.dressing.trees, 100);
+}
+
+// The main camera draws the small things (lamps, trees, props) nearer than the buildings.
+TEST_F(CityInvariants, TheMainCameraDrawsSmallPropsNearerThanBuildings) {
+    ASSERT_TRUE(world.camera);
+    EXPECT_EQ(world.mainCamera->name(), "MainCamera");
+    const auto& cull = world.camera->cullDistances;
+    EXPECT_GT(cull[DressingLayers::kProps], 50);
+    EXPECT_LT(cull[DressingLayers::kProps], world.camera->farPlane / 2);
+    EXPECT_EQ(cull[TrafficLayers::kObstacle], 0) << "buildings up to the far plane";
 }
 
 // The same seed builds the same city; another seed another one.

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/scene_object.h"
+#include "engine/render/material.h"
 #include "kits/motorbike_controller.h"
 #include "scene/city_layout.h"
 #include "scene/free_ride.h"
@@ -58,6 +59,7 @@ TEST(ScriptedRide, RoundABlockInTrafficForTwoMinutes) {
     EXPECT_EQ(world.freeRide->respawns(), 0) << "never in the water";
     EXPECT_GT(bike.transform().up().y, 0.7f) << "upright at the end";
     EXPECT_GE(world.city.manager->TotalAIVehicles, 140) << "the traffic rode on";
+    EXPECT_NE(world.river.waterMaterial->textureOffset, engine::Vec2(0, 0)) << "the water moves";
 }
 
 }  // namespace

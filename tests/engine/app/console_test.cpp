@@ -103,6 +103,26 @@ TEST_F(ConsoleTest, KeyGoesDownInTheNextFrameOnly) {
     EXPECT_EQ(run("key NoSuchKey").rfind("error: ", 0), 0u);
 }
 
+// A scripted rider: the key stays down from the next frame until it is let go.
+TEST_F(ConsoleTest, HoldKeepsAKeyDownUntilUnhold) {
+    EXPECT_EQ(run("hold W"), "ok");
+    EXPECT_FALSE(Input::keyHeld(Key::W)) << "from the next frame";
+    EXPECT_EQ(run("frames 1"), "ok");
+    EXPECT_TRUE(Input::keyDown(Key::W));
+    EXPECT_EQ(run("frames 30"), "ok");
+    EXPECT_TRUE(Input::keyHeld(Key::W));
+    EXPECT_FALSE(Input::keyDown(Key::W)) << "down once, then held";
+    EXPECT_EQ(run("unhold W"), "ok");
+    EXPECT_EQ(run("frames 1"), "ok");
+    EXPECT_TRUE(Input::keyUp(Key::W));
+    EXPECT_FALSE(Input::keyHeld(Key::W));
+    EXPECT_EQ(run("unhold W"), "ok") << "letting go of a key not held changes nothing";
+    EXPECT_EQ(run("frames 1"), "ok");
+    EXPECT_FALSE(Input::keyUp(Key::W));
+    EXPECT_EQ(run("hold NoSuchKey").rfind("error: ", 0), 0u);
+    EXPECT_EQ(run("hold").rfind("error: ", 0), 0u);
+}
+
 TEST_F(ConsoleTest, PrefAnswersStoredValueOrTheDefault) {
     StoreDefaults::registerDefault("Cash", 100);
     EXPECT_EQ(run("pref Cash"), "100");

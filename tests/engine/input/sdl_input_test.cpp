@@ -87,5 +87,35 @@ TEST(SdlEvents, MouseAndFingerPositionsArriveInDrawablePixels) {
     EXPECT_EQ(input.pointerPosition(), Vec2(640, 360));
 }
 
+// Game controller events (as SDL's game controller API sends them) become pad buttons and axes: the
+// trigger's and the stick's raw ranges scaled to 0..1 and -1..1.
+TEST(SdlPad, ControllerButtonsAndAxesReachTheInputSystem) {
+    InputSystem input;
+    SdlInput sdl(input);
+    SDL_Event press{};
+    press.type = SDL_CONTROLLERBUTTONDOWN;
+    press.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    EXPECT_TRUE(sdl.forward(press));
+    SDL_Event trigger{};
+    trigger.type = SDL_CONTROLLERAXISMOTION;
+    trigger.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    trigger.caxis.value = 32767;
+    sdl.forward(trigger);
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERAXISMOTION;
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    stick.caxis.value = -32768;
+    sdl.forward(stick);
+    input.pollInput();
+    EXPECT_TRUE(input.padDown(PadButton::South));
+    EXPECT_FLOAT_EQ(input.padAxis(PadAxis::RightTrigger), 1);
+    EXPECT_FLOAT_EQ(input.padAxis(PadAxis::LeftX), -1) << "clamped at the stick's end";
+    SDL_Event release = press;
+    release.type = SDL_CONTROLLERBUTTONUP;
+    sdl.forward(release);
+    input.pollInput();
+    EXPECT_FALSE(input.padHeld(PadButton::South));
+}
+
 }  // namespace
 }  // namespace engine
