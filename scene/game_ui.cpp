@@ -35,7 +35,6 @@ constexpr Color kYellow{1.00f, 0.83f, 0.12f, 1};
 constexpr Color kCyan{0.20f, 0.85f, 0.95f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kMuted{0.74f, 0.80f, 0.92f, 1};
-constexpr Color kClear{0, 0, 0, 0};
 
 // Corner radii (reference pixels).
 constexpr float kCardRadius = 28;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,17 @@ TEST(GameFlow, AFirstStartOpensTheMainMenuWithTheStartingCashAndTheBackKeyWorksT
         "ok", "true", "100 $", "100",   "GamePlayMusic 0.3",      "ok", "0",
         "ok", "ok",   "1",     "false", "error: unknown command", "ok"};
     EXPECT_EQ(a, expected);
+}
+
+// The same start in a real window on a virtual X server: the menu, Play, the HUD with its traffic.
+TEST(GameFlow, PlayStartsInAWindowUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    engine::testing::TempFolder data;
+    const auto run = engine::testing::runProgram(
+        RIDEOUT_BINARY, "--console --mute --data-dir " + data.path().string(),
+        "frames 30\nclick Play\nwait 2.5\nshown GamePlay\ntraffic\nquit\n", false, "xvfb-run -a ");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ok\nok\nok\ntrue\n150\nok\n");
 }
 
 constexpr const char* kStartPlay = "frames 1\nclick Play\nwait 2.1\n";
