@@ -5,14 +5,16 @@
 #include <fstream>
 #include <iostream>
 
+#include "ads/ads_setup.h"
 #include "engine/app/command_line.h"
 #include "engine/app/display_setup.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
 #include "scene/demo_scene.h"
+#include "scene/game_commands.h"
+#include "scene/game_scene.h"
 #include "scene/ride_commands.h"
-#include "scene/ride_scene.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
     engine::CommandLine flags;
     engine::addDisplayFlags(flags);
     promo::addPromoFlags(flags);
-    flags.addFlag({"--showroom", "", "open the engine's showroom instead of the ride"});
+    flags.addFlag({"--showroom", "", "open the engine's showroom instead of the game"});
     if (!flags.parse(argc, argv)) {
         std::cerr << "rideout: " << flags.error() << "\n";
         return 2;
@@ -69,11 +71,13 @@ int main(int argc, char** argv) {
     promo::addPromoCommands(runtime.console());
 
     scene::addRideCommands(runtime.console(), runtime.scene());
+    scene::addGameCommands(runtime.console());
+    ads::addAdCommands(runtime.console());
     const scene::SceneSettings settings{promo::readPromoFlags(flags)};
     if (flags.has("--showroom")) {
         runtime.scene().setLoader([settings](engine::Scene& s) { scene::buildDemoScene(s, settings); });
     } else {
-        runtime.scene().setLoader([settings](engine::Scene& s) { scene::buildRideScene(s, settings); });
+        runtime.scene().setLoader([settings](engine::Scene& s) { scene::loadGameScene(s, settings); });
     }
     runtime.scene().load();
 

@@ -22,21 +22,11 @@ constexpr engine::Vec2 kBannerSize{160, 80};
 
 void addBanner(engine::Scene& scene, engine::SceneObject& canvas, const std::string& name, int bannerID,
                bool backscreen, engine::Vec2 anchor, engine::Vec2 position) {
-    engine::SceneObject& banner = scene.createObject(name, &canvas.transform());
-    engine::UiRect& rect = banner.add<engine::UiRect>();
+    engine::UiRect& rect = *addBannerView(scene, canvas, name, bannerID, backscreen).get<engine::UiRect>();
     rect.setAnchor(anchor);
     rect.setPivot(anchor);
     rect.setPosition(position);
     rect.setSize(kBannerSize);
-    banner.add<engine::TextureBox>();
-    auto& button = banner.add<engine::Button>();
-    auto& handler = banner.add<RPX_Handler>();
-    handler.bannerID = bannerID;
-    handler.backscreen_ad = backscreen;
-    engine::Ref<RPX_Handler> ref(handler);
-    button.addClickHandler([ref] {
-        if (RPX_Handler* h = ref.get()) h->FncBtnPress();
-    });
 }
 
 }  // namespace
@@ -87,7 +77,9 @@ void addPromoCommands(engine::Console& console) {
     });
 }
 
-void addPromoToScene(engine::Scene& scene, const PromoSettings& settings) {
+namespace {
+
+RPX_Manager& makeManager(engine::Scene& scene, const PromoSettings& settings) {
     std::string feed = settings.feedUrl ? *settings.feedUrl : installShippedFeed();
 
     engine::SceneObject& managerObject = scene.createObject("RPX_Manager");
@@ -99,6 +91,33 @@ void addPromoToScene(engine::Scene& scene, const PromoSettings& settings) {
     }
     // Every screen rotates through its games from one run and reset to the next.
     manager.isAd1 = manager.isAd2 = manager.isAd3 = manager.isAd4 = manager.isAd5 = true;
+    return manager;
+}
+
+}  // namespace
+
+engine::SceneObject& addBannerView(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                                   int bannerID, bool backscreen) {
+    engine::SceneObject& banner = scene.createObject(name, &parent.transform());
+    banner.add<engine::UiRect>();
+    banner.add<engine::TextureBox>();
+    auto& button = banner.add<engine::Button>();
+    auto& handler = banner.add<RPX_Handler>();
+    handler.bannerID = bannerID;
+    handler.backscreen_ad = backscreen;
+    engine::Ref<RPX_Handler> ref(handler);
+    button.addClickHandler([ref] {
+        if (RPX_Handler* h = ref.get()) h->FncBtnPress();
+    });
+    return banner;
+}
+
+void addPromoManager(engine::Scene& scene, const PromoSettings& settings) {
+    makeManager(scene, settings);
+}
+
+void addPromoToScene(engine::Scene& scene, const PromoSettings& settings) {
+    RPX_Manager& manager = makeManager(scene, settings);
 
     engine::SceneObject& canvas = scene.createObject("PromoCanvas");
     canvas.add<engine::Canvas>().setSortOrder(10);

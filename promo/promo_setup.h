@@ -8,6 +8,7 @@ namespace engine {
 class CommandLine;
 class Console;
 class Scene;
+class SceneObject;
 }  // namespace engine
 
 namespace promo {
@@ -26,6 +27,12 @@ PromoSettings readPromoFlags(const engine::CommandLine& flags);
 // `promo ready|urls|images|textures|reset main|backscreen` and `promo installed`.
 void addPromoCommands(engine::Console& console);
 
+// The promo manager alone (object "RPX_Manager"), for a scene that places its own banner views.
+void addPromoManager(engine::Scene& scene, const PromoSettings& settings);
+// A banner view under a UI parent: a TextureBox showing banner bannerID of the main or backscreen set
+// and a button that opens its store page. The caller lays out its UiRect.
+engine::SceneObject& addBannerView(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                                   int bannerID, bool backscreen);
 // The promo manager (object "RPX_Manager") and a canvas "PromoCanvas" with the main banners
 // "RPX_Main_1", "RPX_Main_2" and the backscreen banners "RPX_Backscreen_1" ... "RPX_Backscreen_3" (each a
 // button that opens its banner's store page).

@@ -1,5 +1,5 @@
 // The rideout program as a player's script sees it: flags, exit codes, a console session on the
-// showroom (--showroom) and a scripted ride through the city.
+// showroom (--showroom) and a scripted ride through the game's city.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -177,7 +177,9 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(Rideout, AScriptedRideThroughTheCity) {
     engine::testing::TempFolder data;
     const ProgramRun run = rideout("--headless --console --seed 3 --data-dir " + data.path().string(),
-                                   "frames 2\n"
+                                   "frames 1\n"
+                                   "click Play\n"
+                                   "wait 2.1\n"
                                    "traffic\n"
                                    "bike\n"
                                    "hold W\n"
@@ -189,7 +191,7 @@ TEST(Rideout, AScriptedRideThroughTheCity) {
                                    "frames 1\n"
                                    "bike\n"
                                    "enter Water\n"
-                                   "wait 2\n"
+                                   "wait 2.1\n"
                                    "bike\n"
                                    "leave Water\n"
                                    "enter NoSuchVolume\n"
@@ -199,33 +201,29 @@ TEST(Rideout, AScriptedRideThroughTheCity) {
                                    "hold NoSuchKey\n"
                                    "key Escape\n"
                                    "frames 2\n"
-                                   "bike\n");
+                                   "shown Quit_Panel\n");
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> out = lines(run.out);
-    ASSERT_EQ(out.size(), 22u) << run.out;
+    ASSERT_EQ(out.size(), 25u) << run.out;
     EXPECT_EQ(out[0], "ok");
-    EXPECT_EQ(out[1], "150");
-    const auto start = xyz(out[2]);
-    const auto ridden = xyz(out[6]);
-    EXPECT_GT(ridden[2] - start[2], 20)
-        << "riding north up the road to the bridge: " << out[2] << " -> " << out[6];
+    EXPECT_EQ(out[3], "150");
+    const auto start = xyz(out[4]);
+    const auto ridden = xyz(out[8]);
+    EXPECT_GT(ridden[2] - start[2], 15) << "riding north along the lane: " << out[4] << " -> " << out[8];
     EXPECT_NEAR(ridden[0], start[0], 2) << "and staying on it";
-    const auto teleported = xyz(out[10]);
+    const auto teleported = xyz(out[12]);
     EXPECT_NEAR(teleported[0], 250, 0.5f);
     EXPECT_NEAR(teleported[2], 100, 0.5f);
-    EXPECT_EQ(out[11], "ok");
-    const auto respawned = xyz(out[13]);
-    EXPECT_EQ(xyz(out[7])[1], 0.4f) << "respawn points stand just above the road";
-    EXPECT_LT(std::abs(respawned[1] - 0.4f), 0.6f) << "on the road again: " << out[13];
-    EXPECT_GT(respawned[2], 250) << "on the river's bank: " << out[13];
-    EXPECT_EQ(out[14], "ok");
-    EXPECT_EQ(out[15].rfind("error: ", 0), 0u) << out[15];
-    EXPECT_EQ(out[16].rfind("error: ", 0), 0u) << out[16];
-    EXPECT_EQ(out[17].rfind("error: ", 0), 0u) << out[17];
-    EXPECT_EQ(out[18].rfind("error: ", 0), 0u) << out[18];
-    EXPECT_EQ(out[19].rfind("error: ", 0), 0u) << out[19];
-    EXPECT_EQ(out[20], "ok");
-    EXPECT_EQ(out[21], "ok") << "Escape quits in the next frame; nothing is answered after it";
+    EXPECT_EQ(out[13], "ok");
+    const auto respawned = xyz(out[15]);
+    EXPECT_EQ(xyz(out[9])[1], 0.4f) << "respawn points stand just above the road";
+    EXPECT_LT(std::abs(respawned[1] - 0.4f), 0.6f) << "on the road again: " << out[15];
+    EXPECT_GT(respawned[2], 250) << "on the river's bank: " << out[15];
+    EXPECT_EQ(out[16], "ok");
+    for (std::size_t i = 17; i <= 21; ++i) EXPECT_EQ(out[i].rfind("error: ", 0), 0u) << out[i];
+    EXPECT_EQ(out[22], "ok");
+    EXPECT_EQ(out[23], "ok");
+    EXPECT_EQ(out[24], "true") << "the back key opens the quit dialog";
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// The fifteen missions in the game's own city: every marker, trigger and route on a real road and clear
+// of the river, and mission cars that a well-ridden first bike can beat.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/app/runtime.h"
+#include "engine/audio/sound_mixer.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "game/activate_trigger.h"
+#include "game/canvas_handler.h"
+#include "kits/car_controller.h"
+#include "kits/waypoint_car_ai.h"
+#include "kits/waypoint_circuit.h"
+#include "kits/waypoint_progress_tracker.h"
+#include "scene/bike_templates.h"
+#include "scene/city_layout.h"
+#include "scene/game_scene.h"
+#include "scene/mission_layout.h"
+#include "scene/river.h"
+#include "tests/engine/files/temp_folder.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+using game::canvas_handler;
+
+class GameMissions : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        engine::Log::setEcho(false);
+        engine::SoundMixer::useNullBackend();
+        data = new engine::testing::TempFolder;
+        engine::Runtime::Options options;
+        options.dataDir = data->path();
+        options.seed = 7;
+        runtime = new engine::Runtime(options);
+        runtime->scene().setLoader([](engine::Scene& s) { scene::loadGameScene(s, {}); });
+        runtime->scene().load();
+        runtime->scene().runFrame(1.0 / 60);
+    }
+    static void TearDownTestSuite() {
+        delete runtime;
+        delete data;
+        engine::Log::setEcho(true);
+    }
+
+    static engine::Scene& scene() { return runtime->scene(); }
+    static canvas_handler& ch() { return *canvas_handler::instance; }
+    static void seconds(double s) {
+        for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) scene().runFrame(1.0 / 60);
+    }
+    // The road surface below a point within `reach` metres, as a height; NaN when there is none.
+    static float roadBelow(const Vec3& p, float reach) {
+        engine::RayHit hit;
+        const auto& world = engine::PhysicsWorld::of(scene());
+        if (!world.rayCast(p + Vec3(0, 1, 0), -engine::kUp, 1 + reach, 1u << engine::Layers::kRoad, hit))
+            return NAN;
+        return hit.point.y;
+    }
+
+    static engine::testing::TempFolder* data;
+    static engine::Runtime* runtime;
+};
+
+engine::testing::TempFolder* GameMissions::data = nullptr;
+engine::Runtime* GameMissions::runtime = nullptr;
+
+TEST_F(GameMissions, ThePlanFitsTheCityAndEveryVolumeStandsOnARoadAboveTheWater) {
+    ASSERT_EQ(ch().Missions.size(), 15u);
+    ASSERT_EQ(ch().MissionsDescription.size(), 15u);
+    ASSERT_EQ(ch().waypointCircuit.size(), 3u);
+    ASSERT_TRUE(ch().pathManager);
+
+    std::vector<SceneObject*> volumes;
+    for (int n = 0; n < 15; ++n) {
+        SceneObject* marker = scene().find("MissionMarker_" + std::to_string(n), true);
+        ASSERT_NE(marker, nullptr) << n;
+        volumes.push_back(marker);
+    }
+    std::vector<engine::Ref<SceneObject>> copies;
+    for (const auto& mission : ch().Missions) {
+        copies.push_back(scene().copy(mission));
+        for (auto* trigger : copies.back()->getAllInSubtree<game::ActivateTrigger>(true)) {
+            volumes.push_back(&trigger->object());
+        }
+    }
+    for (SceneObject* v : volumes) {
+        SCOPED_TRACE(v->name() + " of " + v->transform().root()->object().name());
+        const Vec3 at = v->transform().position();
+        const float road = roadBelow(at, 0.5f);
+        EXPECT_FALSE(std::isnan(road)) << "no road under " << at.x << " " << at.z;
+        EXPECT_GT(at.y, scene::RiverLevels::kVolumeTop);
+    }
+    // The cars stand on their route's lane, on a road.
+    for (const auto& copy : copies) {
+        if (auto* car = copy->getInSubtree<kits::CarController>(true)) {
+            EXPECT_FALSE(std::isnan(roadBelow(car->object().transform().position(), 0.6f))) << copy->name();
+        }
+    }
+    for (const auto& route : ch().waypointCircuit) {
+        for (const Vec3& p : route->points())
+            EXPECT_FALSE(std::isnan(roadBelow(p, 0.5f))) << p.x << " " << p.z;
+    }
+    for (auto& copy : copies) scene().destroyNow(*copy);
+}
+
+// A mission car, set going as its start point does, driving for `seconds`: its average speed (km/h).
+struct CarRun {
+    int mission;
+    int startSpeedKmh;  // what the start point (or the mission itself) gives it
+};
+
+void PrintTo(const CarRun& run, std::ostream* out) {
+    *out << "mission " << run.mission << " at " << run.startSpeedKmh << " km/h";
+}
+
+class MissionCars : public GameMissions, public ::testing::WithParamInterface<CarRun> {};
+
+TEST_P(MissionCars, DriveSlowerOverTheirRouteThanTheFirstBikeRides) {
+    const CarRun run = GetParam();
+    ch().ActiveMissionAssignPanel(run.mission);
+    seconds(7.1);
+    ch().Go();
+    seconds(0.1);
+    ASSERT_TRUE(ch().MissionContinue);
+    engine::SceneObject* carObject = &ch().CurrentMission->transform().child(0)->object();
+    auto* car = carObject->get<kits::CarController>();
+    ASSERT_NE(car, nullptr);
+    car->setTopSpeed(static_cast<float>(run.startSpeedKmh));
+    // Route distance covered in 40 s, along the circuit's own measure.
+    auto* tracker = carObject->get<kits::WaypointProgressTracker>();
+    ASSERT_NE(tracker, nullptr);
+    const float start = tracker->progress();
+    constexpr double kDrive = 40;
+    float fastest = 0;
+    for (int i = 0; i < static_cast<int>(kDrive * 60); ++i) {
+        scene().runFrame(1.0 / 60);
+        fastest = std::max(fastest, car->speedKmh());
+        if (!ch().MissionContinue) break;  // a distance watch or an end point ended it
+    }
+    const float averageKmh = (tracker->progress() - start) / static_cast<float>(kDrive) * 3.6f;
+    const float bikeKmh = scene::bikeModel(0).tuning.topSpeedKmh;
+    EXPECT_GT(averageKmh, 15) << "the car drives its route";
+    EXPECT_LT(averageKmh, 0.75f * bikeKmh) << "fastest " << fastest;
+    EXPECT_LE(fastest, run.startSpeedKmh * 1.05f);
+    ch().MissionFail();
+    seconds(4);
+    ch().Continue();
+    seconds(0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, MissionCars,
+                         ::testing::Values(CarRun{3, 200}, CarRun{5, 200}, CarRun{8, 300}),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param.mission); });
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The game's screens as laid out by the scene: the shapes the controller relies on (children by index),
+// every button bound to an operation, and every screen usable on phone screens and resized windows
+// (controls inside the screen, none covering another, none too small to tap).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/texture_box.h"
+#include "engine/ui/ui_rect.h"
+#include "game/canvas_handler.h"
+#include "scene/game_bindings.h"
+#include "scene/game_ui.h"
+
+namespace {
+
+using engine::Box2;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+
+class GameUiTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ui = scene::buildGameUi(s); }
+
+    static SceneObject* child(const Ref<SceneObject>& o, std::size_t i) {
+        return o && o->transform().child(i) ? &o->transform().child(i)->object() : nullptr;
+    }
+    static std::string nameOf(SceneObject* o) { return o ? o->name() : "<none>"; }
+
+    engine::Scene s;
+    scene::GameUi ui;
+};
+
+TEST_F(GameUiTest, ChildrenTheControllerReachesByIndex) {
+    EXPECT_EQ(nameOf(child(ui.fuelEndPanel, 1)), "OnClickFuelFill");
+    SceneObject* buttons = child(ui.MissionAssignPanel, 0);
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(nameOf(child(Ref<SceneObject>(buttons), 0)), "Go");
+    EXPECT_EQ(nameOf(child(Ref<SceneObject>(buttons), 1)), "Continue");
+    for (const auto& holder : {ui.Timer, ui.CPCounter, ui.DistCounter}) {
+        SCOPED_TRACE(holder->name());
+        ASSERT_NE(child(holder, 0), nullptr);
+        EXPECT_NE(child(holder, 0)->get<engine::TextLabel>(), nullptr);
+    }
+    ASSERT_NE(child(ui.HealthBar, 0), nullptr);
+    EXPECT_NE(child(ui.HealthBar, 0)->get<engine::Image>(), nullptr);
+    EXPECT_EQ(child(ui.InstructionText, 0)->get<engine::TextLabel>(), ui.instructionLabel.get());
+    SceneObject* decoration = child(ui.InstructionText, 1);
+    ASSERT_NE(decoration, nullptr);
+    EXPECT_NE(child(Ref<SceneObject>(decoration), 0), nullptr);
+    ASSERT_NE(child(ui.MiniMap, 1), nullptr);
+    EXPECT_NE(child(ui.MiniMap, 1)->get<engine::Canvas>(), nullptr);
+    // The minimap picture lies inside the canvas that the controller switches.
+    EXPECT_EQ(engine::canvasOf(ui.miniMapImage->object()), child(ui.MiniMap, 1)->get<engine::Canvas>());
+}
+
+TEST_F(GameUiTest, EveryButtonIsBoundAndEveryOperationHasAButton) {
+    EXPECT_TRUE(scene::bindGameButtons(ui.buttons, {}).empty());
+    std::set<std::string> names;
+    for (const auto& b : ui.buttons) names.insert(b->object().name());
+    for (const std::string& op : scene::boundButtonNames()) EXPECT_TRUE(names.count(op)) << op;
+    EXPECT_TRUE(names.count("SteerLeft") && names.count("SteerRight"));
+}
+
+TEST_F(GameUiTest, ScreensStartHiddenForTheControllerToShow) {
+    for (const auto& screen :
+         {ui.MainMenuPanel, ui.GamePlay, ui.LoadingPanel, ui.Pause_Panel, ui.Quit_Panel,
+          ui.VehicleSelectionPanel, ui.fuelEndPanel, ui.blackScreen, ui.loading_advert_panel,
+          ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel, ui.InstructionText}) {
+        EXPECT_FALSE(screen->activeOwn()) << screen->name();
+    }
+}
+
+// A screen's controls: its direct parts (cards, plates, holders) and every button or banner below it.
+struct Control {
+    SceneObject* object;
+    Box2 rect;
+};
+
+bool isAncestor(const SceneObject& a, const SceneObject& b) {
+    for (const engine::Transform* t = b.transform().parent(); t; t = t->parent()) {
+        if (&t->object() == &a) return true;
+    }
+    return false;
+}
+
+// A background: a cover or a strip that stretches with the screen.
+bool isBackground(const SceneObject& o) {
+    const auto* rect = o.get<engine::UiRect>();
+    return !rect || rect->anchorMin() != rect->anchorMax();
+}
+
+bool overlap(const Box2& a, const Box2& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+struct ScreenSize {
+    const char* name;
+    Vec2 pixels;
+};
+
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+    *out << size.name;
+}
+
+class GameUiLayout : public GameUiTest, public ::testing::WithParamInterface<ScreenSize> {};
+
+TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
+    const Vec2 size = GetParam().pixels;
+    const float scale = size.y / engine::Canvas::kReferenceSize.y;  // the canvas scales by height
+    constexpr float kMinTap = 40;                                   // screen pixels a side
+
+    for (const auto& screen :
+         {ui.GamePlay, ui.MainMenuPanel, ui.VehicleSelectionPanel, ui.Pause_Panel, ui.Quit_Panel,
+          ui.fuelEndPanel, ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel}) {
+        SCOPED_TRACE(screen->name());
+        // Everything of the screen shown at once: the worst case.
+        screen->visit(true, [](SceneObject& o) {
+            o.setActive(true);
+            return true;
+        });
+        std::vector<Control> controls;
+        screen->visit(false, [&](SceneObject& o) {
+            const bool part = o.transform().parent() == &screen->transform() && !isBackground(o);
+            if (part || o.get<engine::Button>()) controls.push_back({&o, engine::uiScreenRect(o, size)});
+            return true;
+        });
+        for (const Control& c : controls) {
+            SCOPED_TRACE(c.object->name());
+            EXPECT_GE(c.rect.min.x, 0);
+            EXPECT_GE(c.rect.min.y, 0);
+            EXPECT_LE(c.rect.max.x, size.x);
+            EXPECT_LE(c.rect.max.y, size.y);
+            if (c.object->get<engine::Button>()) {
+                EXPECT_GE(c.rect.width(), kMinTap * std::min(1.0f, scale * 1.5f));
+                EXPECT_GE(c.rect.height(), kMinTap * std::min(1.0f, scale * 1.5f));
+            }
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                const Control &a = controls[i], &b = controls[j];
+                if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
+                EXPECT_FALSE(overlap(a.rect, b.rect)) << a.object->name() << " covers " << b.object->name();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameUiLayout,
+                         ::testing::Values(ScreenSize{"Reference1280x720", {1280, 720}},
+                                           ScreenSize{"Phone1920x1080", {1920, 1080}},
+                                           ScreenSize{"WidePhone2400x1080", {2400, 1080}},
+                                           ScreenSize{"Window1024x768", {1024, 768}},
+                                           ScreenSize{"SmallWindow800x600", {800, 600}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
