@@ -103,12 +103,54 @@ TEST_F(Rejoin, ReturnsToTheRailsWhenNoPathCanBeComputedAndRejoinsOnTheNextTrip) 
     frames(1);
     car.handler->DebugBringOffRoad();
     EXPECT_FALSE(car.data->IsOnRoad);
+    car.data->LastTargetPosition = {80, kRideHeight, 5};  // its slot moves on meanwhile
     ASSERT_TRUE(framesUntil(1500, [&] { return car.handler->PathData.HasPathGenerated; }));
     EXPECT_FALSE(car.handler->PathData.HasReachedDestination) << "a new chain is a new trip";
     frames(10);
     EXPECT_FALSE(car.data->IsOnRoad) << "follows the new chain instead of ending at once";
     ASSERT_TRUE(car.handler->PathData.Path.has_value());
     EXPECT_EQ(car.handler->PathData.CornerId, 1);
+}
+
+// A chain belongs to the knock that asked for it: one finished after a later knock, or after the
+// vehicle went back to the rails, is never driven. Each knock waits its own two seconds and then heads
+// for the slot as it is by then.
+TEST_F(Rejoin, AChainFromAnEarlierKnockIsNeverFollowedAfterALaterOne) {
+    Vehicle car = spawn({20, 0, 3}, 90);
+    car.data->LastTargetPosition = {60, kRideHeight, 5};
+    frames(10);
+    ASSERT_TRUE(knockOffAndWaitForAPath(car));
+    AICarVehicleData& path = car.handler->PathData;
+
+    // Knocked again while following (a weapon): the chain it drives is dropped at once.
+    car.data->LastTargetPosition = {95, kRideHeight, 40};
+    car.handler->OnWeaponAttack(1);
+    EXPECT_FALSE(path.HasPathGenerated);
+    EXPECT_FALSE(path.Path.has_value());
+    frames(95);  // 1.9 s: the runs of the first knock end meanwhile, and none of them counts
+    EXPECT_FALSE(path.HasPathGenerated);
+    ASSERT_TRUE(framesUntil(1500, [&] { return path.HasPathGenerated; }));
+    EXPECT_NEAR(path.GeneratedPath.back().x, 95, 1e-3f);
+    EXPECT_NEAR(path.GeneratedPath.back().z, 40, 1e-3f);
+
+    // Back on the rails (its road point could not be put on the mesh) while the next run is going.
+    path.HasReachedDestination = true;
+    ASSERT_TRUE(framesUntil(5, [&] { return car.data->IsOnRoad; }));
+    car.object->transform().setPosition({30, kRideHeight, 5});
+    frames(400);  // long enough for that run to have come to its end
+    EXPECT_FALSE(path.HasPathGenerated) << "a run of an old trip publishes nothing";
+
+    // The next hit waits its two seconds before it drives anywhere.
+    car.data->LastTargetPosition = {70, kRideHeight, 5};
+    car.handler->DebugBringOffRoad();
+    ASSERT_FALSE(car.data->IsOnRoad);
+    frames(95);
+    EXPECT_FALSE(path.HasPathGenerated);
+    EXPECT_FALSE(path.Path.has_value());
+    EXPECT_EQ(car.handler->Inputs.InputAcceleration, 0);
+    ASSERT_TRUE(framesUntil(1500, [&] { return path.HasPathGenerated; }));
+    EXPECT_NEAR(path.GeneratedPath.back().x, 70, 1e-3f);
+    EXPECT_NEAR(path.GeneratedPath.back().z, 5, 1e-3f);
 }
 
 TEST_F(Rejoin, AnEmptyChainReturnsToTheRailsOnTheNextTick) {
