@@ -101,7 +101,9 @@ class TrafficLaneManager : public engine::Component {
     void ClearMonitoredTransforms();
     // Adds at most one vehicle; a negative road or lane is chosen at random.
     void SpawnRandomTrafficVehicle(int ForceRoad = -1, int ForceLane = -1);
-    void DespawnAllTraffic();  // over the next frames, twenty vehicles a frame
+    // Over the next frames, twenty vehicles a frame; the level-of-detail counters end at zero. Spawns
+    // decline meanwhile.
+    void DespawnAllTraffic();
     void CloseRoad(int RoadID);
     void CloseIntersection(int IntersectionID);
     void ResetAllClosedRoads();
@@ -149,7 +151,8 @@ class TrafficLaneManager : public engine::Component {
                      AIVehicleLaneData& CurVehicleLaneData, engine::Vec3 WantedVehiclePosition,
                      float DeltaTime, bool ForceRaycast = false);
 
-    engine::RoutineId DespawnRoutine;  // the running DoDespawnAllTraffic, if any
+    engine::RoutineId DespawnRoutine;       // the running DoDespawnAllTraffic, if any
+    engine::RoutineId SpawnDeclinedDuring;  // the removal a declined spawn was last logged for
 
     // How many vehicles each road of the active map holds and which of its lanes hold any, packed
     // densely: the walks over every lane each frame and step pass the empty ones without reading their
