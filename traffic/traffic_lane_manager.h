@@ -94,6 +94,8 @@ class TrafficLaneManager : public engine::Component {
     int CalcMode0Count = 0;
     int RaycastsThisFrame = 0;
     int MaxRaycastsPerFrame = 0;
+    // Smoke and fire templates found to hold no particle effect: said once, and not copied again.
+    std::vector<engine::ObjectTemplate> EffectTemplatesWithoutParticles;
 
     void SetActiveMap(int MapID);
     void AddMonitoredTransform(engine::Ref<engine::Transform> InTransform);
