@@ -153,6 +153,87 @@ TEST_F(Rejoin, AChainFromAnEarlierKnockIsNeverFollowedAfterALaterOne) {
     EXPECT_NEAR(path.GeneratedPath.back().z, 5, 1e-3f);
 }
 
+// The first road point lies a quarter of the way across the road from its nearest edge, or three
+// quarters: the ring of probes starts behind the vehicle, and the mean angle of the probes that found
+// ground off the road decides. Heading +X the off-road side (z < 0) is met at 210..330 degrees (three
+// quarters), heading -X at 30..150 (a quarter).
+TEST_F(Rejoin, TheFirstRoadPointIsAQuarterOrThreeQuartersAcrossByTheVehiclesHeading) {
+    for (const auto& [yaw, across] : {std::pair{90.0f, 6.75f}, std::pair{270.0f, 3.25f}}) {
+        SCOPED_TRACE(yaw);
+        Vehicle car = spawn({10, 0, 3}, yaw);
+        car.data->LastTargetPosition = {60, kRideHeight, 5};
+        frames(10);
+        ASSERT_TRUE(knockOffAndWaitForAPath(car));
+        const auto& chain = car.handler->PathData.GeneratedPath;
+        ASSERT_GE(chain.size(), 2u);
+        EXPECT_NEAR(chain[0].x, 10, 0.5f);
+        // The mesh keeps 1.5 m off the road's sides: its edges lie at z = 1.5 and 8.5.
+        EXPECT_NEAR(chain[0].z, across, 0.05f);
+        scene.destroyNow(*car.object);
+    }
+}
+
+// Samples after the first of a segment start their road ray at the height of the sample before, not on
+// the straight line between the corners: a corner high above the road puts that line out of reach of
+// the 50 m rays and of the 50 m sample.
+TEST_F(Rejoin, LaterSamplesOfASegmentStartFromThePreviousSamplesHeight) {
+    Vehicle car = spawn({10, 0, 3}, 90);
+    frames(10);
+    engine::NavPath path;
+    path.status = engine::NavPathStatus::Complete;
+    path.corners = {{10, 0, 5}, {90, 240, 5}};
+    std::vector<Vec3> samples;
+    engine::LogCapture log;
+    car.probe().SampleAlongPath(path, samples);
+    frames(20);
+    ASSERT_EQ(samples.size(), 13u);  // ceil(253 / 20)
+    EXPECT_FALSE(log.contains(engine::LogLevel::Error, "Failed to SamplePosition D:"));
+    for (const Vec3& p : samples) EXPECT_NEAR(p.y, 0, 0.5f) << p.x << " " << p.z;
+}
+
+// Following steers only along a complete path, and a path without a corner beyond its start leaves
+// nothing to steer at: the vehicle goes back to the rails.
+TEST_F(Rejoin, OnlyACompletePathWithTwoCornersIsSteeredAlong) {
+    const struct {
+        const char* what;
+        engine::NavPathStatus status;
+        int corners;
+        bool steers;
+    } rows[] = {{"complete", engine::NavPathStatus::Complete, 2, true},
+                {"partial", engine::NavPathStatus::Partial, 2, false},
+                {"invalid", engine::NavPathStatus::Invalid, 2, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Vehicle car = spawn({20, 0, 3}, 90);
+        frames(10);
+        car.handler->DebugBringOffRoad();
+        AICarVehicleData& path = car.handler->PathData;
+        path.GeneratedPath = {{40, 0, 5}, {60, 0, 5}};
+        path.HasPathGenerated = true;
+        path.Path = engine::NavPath{{{20, 0, 3}, {40, 0, 5}}, row.status};
+        path.CornerId = 1;
+        car.handler->Inputs = {};
+        car.handler->UpdateAIInputs();
+        EXPECT_EQ(car.handler->Inputs.InputAcceleration != 0, row.steers);
+        EXPECT_FALSE(path.HasReachedDestination);
+        scene.destroyNow(*car.object);
+    }
+
+    // The next road point's path from where the vehicle stands, on it, has a single corner.
+    Vehicle car = spawn({40, 0, 5}, 90);
+    frames(10);
+    car.handler->DebugBringOffRoad();
+    AICarVehicleData& path = car.handler->PathData;
+    path.GeneratedPath = {car.object->transform().position() - Vec3(0, kRideHeight, 0), {60, 0, 5}};
+    path.HasPathGenerated = true;
+    car.handler->UpdateAIInputs();
+    ASSERT_TRUE(path.Path.has_value());
+    ASSERT_LT(path.Path->corners.size(), 2u) << "the mesh's path between one point and itself";
+    EXPECT_TRUE(path.HasReachedDestination);
+    car.handler->UpdateAIInputs();
+    EXPECT_TRUE(car.data->IsOnRoad);
+}
+
 TEST_F(Rejoin, AnEmptyChainReturnsToTheRailsOnTheNextTick) {
     Vehicle car = spawn({20, 0, 3}, 90);
     frames(10);
