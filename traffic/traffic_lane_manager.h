@@ -114,7 +114,8 @@ class TrafficLaneManager : public engine::Component {
     void CreateSparkPool();
 
     BlockageType IsVehicleInProgress(TrafficLaneData& SelectedLane, float MinProgress,
-                                     int CalculationMode = 0, float DistanceMultiplier = 1.0f);
+                                     int CalculationMode = CalcMode::Nearest,
+                                     float DistanceMultiplier = 1.0f);
     bool CanJoinLane(TrafficLaneData& NewLane, const AIVehicleLaneData& CurVehicleLaneData, float CarDistance,
                      bool IsRoadChange = false);
     TrafficLaneData& GetLane(const JointLaneData& LaneData);
@@ -142,7 +143,19 @@ class TrafficLaneManager : public engine::Component {
                        float DeltaTime);
     bool TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int LaneIndex, std::size_t EntryIndex);
     BlockageType GetTrafficBlockState(TrafficLaneData& SelectedLane, float MinProgress, float MaxProgress);
-    void PlaceRoadBodies(TrafficRoadData& CurRoad);
+    // One walk over the occupied roads of the active map, for the frame or the physics step: each road's
+    // vehicles moved along their lanes when `move`; then its near vehicles (modes Nearest to Middle)
+    // placed on their lanes when `place`, and in the physics step the knocked-off ones given their
+    // handler's step work.
+    struct RoadWalk {
+        bool move = false;
+        bool place = false;
+        bool physicsStep = false;
+    };
+    void WalkRoads(RoadWalk Walk);
+    // The near vehicles of one road, in the order of its occupied lanes; under ShortRoadOptimization a
+    // far vehicle ends the road. False when a vehicle without a body drops the rest of the step.
+    bool PlaceRoadBodies(TrafficRoadData& CurRoad, int RoadIndex, bool Place, bool PhysicsStep);
     void PlaceBody(VehicleTrafficData& Vehicle);
     void RenewRaycastBudget();
     // Squared distance from Position to the nearest live monitored transform; the largest float when
@@ -161,7 +174,7 @@ class TrafficLaneManager : public engine::Component {
     // records, which in a big city are most of tens of thousands (lane_occupancy.cpp).
     struct LaneOccupancy {
         std::vector<int> road;      // vehicles per road
-        std::vector<int> nearRoad;  // per road: vehicles in calculation modes 0 to 2, the ones placed
+        std::vector<int> nearRoad;  // per road: vehicles in the near modes, the ones placed
         // Per road, a bit for each of its first kMaskedLanes lanes that holds a vehicle: the walks find a
         // road's occupied lanes without reading every lane's record.
         static constexpr int kMaskedLanes = 64;

@@ -95,7 +95,8 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
         return;
     }
 
-    lane.ActiveAIVehicles.emplace_back(static_cast<int>(CarObjects.size()), progress, 1.0f, 4);
+    lane.ActiveAIVehicles.emplace_back(static_cast<int>(CarObjects.size()), progress, 1.0f,
+                                       CalcMode::Unclassified);
     lane.TotalActiveAIVehicles += 1;
     ChangeOccupancy(ForceRoad, ForceLane, +1);
     TotalAIVehicles += 1;

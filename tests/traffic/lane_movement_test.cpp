@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "engine/core/scene_object.h"
 #include "tests/support/expect_near.h"
@@ -156,6 +158,12 @@ struct HonkCase {
     int mode;
     bool honks;
 };
+std::string describe(const HonkCase& c) {
+    return "Mode" + std::to_string(c.mode);
+}
+void PrintTo(const HonkCase& c, std::ostream* out) {
+    *out << describe(c) << (c.honks ? " honks" : " keeps quiet");
+}
 
 class Honking : public LaneMovement, public ::testing::WithParamInterface<HonkCase> {};
 
@@ -197,9 +205,7 @@ TEST_P(Honking, AtMostOncePerOneToFiveSecondsOnlyNear) {
 
 INSTANTIATE_TEST_SUITE_P(LaneMovement, Honking,
                          ::testing::Values(HonkCase{0, true}, HonkCase{1, true}, HonkCase{2, false}),
-                         [](const ::testing::TestParamInfo<HonkCase>& info) {
-                             return "Mode" + std::to_string(info.param.mode);
-                         });
+                         [](const ::testing::TestParamInfo<HonkCase>& info) { return describe(info.param); });
 
 // Road 0's lane ends where the two lanes of road 1 begin.
 struct LaneEndWorld : LaneWorld {
@@ -415,6 +421,12 @@ struct FarResetCase {
     float distance;  // metres from the monitored transform
     bool reset;
 };
+std::string describe(const FarResetCase& c) {
+    return "Tier" + std::to_string(c.tier) + "At" + std::to_string(static_cast<int>(c.distance));
+}
+void PrintTo(const FarResetCase& c, std::ostream* out) {
+    *out << describe(c) << (c.reset ? " goes back" : " stays off");
+}
 
 class FarReset : public LaneMovement, public ::testing::WithParamInterface<FarResetCase> {};
 
@@ -457,8 +469,7 @@ INSTANTIATE_TEST_SUITE_P(LaneMovement, FarReset,
                          ::testing::Values(FarResetCase{1, 201, true}, FarResetCase{1, 199, false},
                                            FarResetCase{0, 116, true}, FarResetCase{0, 115, false}),
                          [](const ::testing::TestParamInfo<FarResetCase>& info) {
-                             return "Tier" + std::to_string(info.param.tier) + "At" +
-                                    std::to_string(static_cast<int>(info.param.distance));
+                             return describe(info.param);
                          });
 
 TEST_F(LaneMovement, OnlyRejoiningVehiclesKeepTheirLaneSlotMoving) {
@@ -486,6 +497,13 @@ struct DriverCase {
     UpdateModes calculations;
     UpdateModes movement;
 };
+std::string describe(const DriverCase& c) {
+    return std::string(c.calculations == UpdateModes::PerFrame ? "MoveFrame" : "MoveStep") +
+           (c.movement == UpdateModes::PerFrame ? "PlaceFrame" : "PlaceStep");
+}
+void PrintTo(const DriverCase& c, std::ostream* out) {
+    *out << describe(c);
+}
 
 class StepDrivers : public LaneMovement, public ::testing::WithParamInterface<DriverCase> {};
 
@@ -515,10 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{UpdateModes::PerPhysicsStep, UpdateModes::PerPhysicsStep},
                       DriverCase{UpdateModes::PerFrame, UpdateModes::PerPhysicsStep},
                       DriverCase{UpdateModes::PerPhysicsStep, UpdateModes::PerFrame}),
-    [](const ::testing::TestParamInfo<DriverCase>& info) {
-        return std::string(info.param.calculations == UpdateModes::PerFrame ? "MoveFrame" : "MoveStep") +
-               (info.param.movement == UpdateModes::PerFrame ? "PlaceFrame" : "PlaceStep");
-    });
+    [](const ::testing::TestParamInfo<DriverCase>& info) { return describe(info.param); });
 
 TEST_F(LaneMovement, ShortRoadsStopPlacingAtTheirFirstFarVehicle) {
     for (UpdateModes placing : {UpdateModes::PerFrame, UpdateModes::PerPhysicsStep}) {

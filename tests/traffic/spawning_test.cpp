@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -98,6 +99,9 @@ struct BrokenSpawn {
     int road;
     int lane;
 };
+void PrintTo(const BrokenSpawn& c, std::ostream* out) {
+    *out << c.what << " (road " << c.road << ", lane " << c.lane << ")";
+}
 
 class BrokenSpawns : public Spawning, public ::testing::WithParamInterface<BrokenSpawn> {};
 
