@@ -28,48 +28,26 @@ constexpr float kJoinRefusedFarCheck = 1.0f;     // seconds
 
 }  // namespace
 
-void TrafficLaneManager::onFrame() {
-    if (TotalAIVehicles < 1 || CachedTrafficMonitoredTransformCount < 1 || CachedActiveMap < 0 ||
-        !ActiveMapTrafficData) {
-        return;
-    }
-    RenewRaycastBudget();
-    RoadWalk walk;
-    walk.move = UpdateCalculationsOn == UpdateModes::PerFrame;
-    walk.place = UpdateMovementOn == UpdateModes::PerFrame;
-    if (walk.move || walk.place) WalkRoads(walk);
-}
-
-void TrafficLaneManager::onPhysicsStep() {
-    if (TotalAIVehicles < 1 || CachedTrafficMonitoredTransformCount < 1 || CachedActiveMap < 0 ||
-        !ActiveMapTrafficData) {
-        return;
-    }
-    RoadWalk walk;
-    walk.move = UpdateCalculationsOn == UpdateModes::PerPhysicsStep;
-    walk.place = UpdateMovementOn == UpdateModes::PerPhysicsStep;
-    walk.physicsStep = true;  // knocked-off vehicles get their step work whatever the settings
-    WalkRoads(walk);
-}
-
-void TrafficLaneManager::WalkRoads(RoadWalk Walk) {
+// One walk for the frame and the physics step; each gets its own copy (`PhysicsStep` is known when
+// compiled), so the frame's walk carries none of the step's work.
+template <bool PhysicsStep>
+void TrafficLaneManager::WalkRoads(bool Move, bool Place) {
     const float dt = time().delta();
     const int roads = RoadCountOf(*ActiveMapTrafficData);
     WalkAhead ahead = StartWalkAhead(roads);
     for (int r = 0; r < roads; ++r) {
         if (!RoadMayHoldVehicles(r)) continue;  // nothing to move or place there
         // The physics step mostly meets near vehicles only: asking ahead for every road would not pay.
-        if (!Walk.physicsStep) RequestAhead(ahead, roads);
+        if constexpr (!PhysicsStep) RequestAhead(ahead, roads);
         TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
-        if (Walk.move) UpdateAIMovement(road, dt);
-        if (!(Walk.place || Walk.physicsStep) || !RoadMayHoldNearVehicles(r))
-            continue;  // far ones get nothing
-        if (!PlaceRoadBodies(road, r, Walk.place, Walk.physicsStep)) return;
+        if (Move) UpdateAIMovement(road, dt);
+        if (!(Place || PhysicsStep) || !RoadMayHoldNearVehicles(r)) continue;  // far ones get nothing
+        if (!PlaceRoadBodies<PhysicsStep>(road, r, Place)) return;
     }
 }
 
-bool TrafficLaneManager::PlaceRoadBodies(TrafficRoadData& CurRoad, int RoadIndex, bool Place,
-                                         bool PhysicsStep) {
+template <bool PhysicsStep>
+bool TrafficLaneManager::PlaceRoadBodies(TrafficRoadData& CurRoad, int RoadIndex, bool Place) {
     const int lanes = LaneCountOf(CurRoad);
     for (int l = NextLaneMayHold(RoadIndex, 0, lanes); l < lanes;
          l = NextLaneMayHold(RoadIndex, l + 1, lanes)) {
@@ -80,21 +58,42 @@ bool TrafficLaneManager::PlaceRoadBodies(TrafficRoadData& CurRoad, int RoadIndex
             }
             VehicleTrafficData& vehicle = *CarObjects[static_cast<std::size_t>(entry.VehicleID)];
             const bool onLane = vehicle.IsOnRoad || vehicle.IsAllowedOffRoadMovement;
-            if (!PhysicsStep) {
-                if (onLane && Place) PlaceBody(vehicle);
-                continue;
-            }
-            if (!vehicle.VehicleRigidbody) return false;  // the rest of this step is dropped
-            AICarHandler* handler = vehicle.CarHandler.get();
-            if (!handler) continue;
-            if (!onLane) {
-                handler->TrafficAIFixedUpdate();
-            } else if (Place && !handler->IsDestroyed) {
-                PlaceBody(vehicle);
+            if constexpr (!PhysicsStep) {
+                if (onLane) PlaceBody(vehicle);
+            } else {
+                if (!vehicle.VehicleRigidbody) return false;  // the rest of this step is dropped
+                AICarHandler* handler = vehicle.CarHandler.get();
+                if (!handler) continue;
+                if (!onLane) {
+                    handler->TrafficAIFixedUpdate();
+                } else if (Place && !handler->IsDestroyed) {
+                    PlaceBody(vehicle);
+                }
             }
         }
     }
     return true;
+}
+
+void TrafficLaneManager::onFrame() {
+    if (TotalAIVehicles < 1 || CachedTrafficMonitoredTransformCount < 1 || CachedActiveMap < 0 ||
+        !ActiveMapTrafficData) {
+        return;
+    }
+    RenewRaycastBudget();
+    const bool move = UpdateCalculationsOn == UpdateModes::PerFrame;
+    const bool place = UpdateMovementOn == UpdateModes::PerFrame;
+    if (move || place) WalkRoads<false>(move, place);
+}
+
+void TrafficLaneManager::onPhysicsStep() {
+    if (TotalAIVehicles < 1 || CachedTrafficMonitoredTransformCount < 1 || CachedActiveMap < 0 ||
+        !ActiveMapTrafficData) {
+        return;
+    }
+    // Knocked-off near vehicles get their step work whatever the settings.
+    WalkRoads<true>(UpdateCalculationsOn == UpdateModes::PerPhysicsStep,
+                    UpdateMovementOn == UpdateModes::PerPhysicsStep);
 }
 
 void TrafficLaneManager::PlaceBody(VehicleTrafficData& Vehicle) {

@@ -144,18 +144,15 @@ class TrafficLaneManager : public engine::Component {
     bool TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int LaneIndex, std::size_t EntryIndex);
     BlockageType GetTrafficBlockState(TrafficLaneData& SelectedLane, float MinProgress, float MaxProgress);
     // One walk over the occupied roads of the active map, for the frame or the physics step: each road's
-    // vehicles moved along their lanes when `move`; then its near vehicles (modes Nearest to Middle)
-    // placed on their lanes when `place`, and in the physics step the knocked-off ones given their
+    // vehicles moved along their lanes when `Move`; then its near vehicles (modes Nearest to Middle)
+    // placed on their lanes when `Place`, and in the physics step the knocked-off ones given their
     // handler's step work.
-    struct RoadWalk {
-        bool move = false;
-        bool place = false;
-        bool physicsStep = false;
-    };
-    void WalkRoads(RoadWalk Walk);
+    template <bool PhysicsStep>
+    void WalkRoads(bool Move, bool Place);
     // The near vehicles of one road, in the order of its occupied lanes; under ShortRoadOptimization a
     // far vehicle ends the road. False when a vehicle without a body drops the rest of the step.
-    bool PlaceRoadBodies(TrafficRoadData& CurRoad, int RoadIndex, bool Place, bool PhysicsStep);
+    template <bool PhysicsStep>
+    bool PlaceRoadBodies(TrafficRoadData& CurRoad, int RoadIndex, bool Place);
     void PlaceBody(VehicleTrafficData& Vehicle);
     void RenewRaycastBudget();
     // Squared distance from Position to the nearest live monitored transform; the largest float when
