@@ -21,7 +21,8 @@ namespace {
 constexpr float kLaneSpeed = 15;  // metres per second at VehicleSpeed 1
 
 // Seconds a vehicle stopped at its lane's end waits before its next blockage check, by mode. In the
-// Middle and Far modes a refused join at the end sets its own wait right after (kJoinRefused...).
+// Middle and Far modes the refused join at the end sets the wait again right after (kJoinRefused...),
+// so their entries here are overwritten before anything reads them.
 constexpr std::array<float, CalcMode::Count> kStoppedAtEndCheck{0.1f, 0.25f, 0.5f, 1.5f};
 constexpr float kJoinRefusedMiddleCheck = 0.5f;  // seconds
 constexpr float kJoinRefusedFarCheck = 1.0f;     // seconds
