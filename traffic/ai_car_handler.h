@@ -62,7 +62,9 @@ class AICarHandler : public engine::Component {
     void CalculateAntiRoll();
     static float FixDegrees(float Input);
 
-    // The rejoin path.
+    // The rejoin path. Each knock off the rails starts a trip of its own; the delay and every path run
+    // belong to the trip that was current when they began, and what they find is dropped once a later
+    // knock or the return to the rails has ended that trip.
     engine::Routine InitialRejoinPathDelay();
     void GenerateRejoinPath();
     engine::Routine GeneratePath(engine::Vec3 Destination);
@@ -127,6 +129,7 @@ class AICarHandler : public engine::Component {
     engine::Ref<engine::SceneObject> Explosion;
     float VisionAngle = 80;  // degrees
     float AngleInc = 20;     // degrees
+    int RejoinTrip = 0;      // counts the knocks and returns to the rails
 };
 
 }  // namespace traffic

@@ -38,7 +38,7 @@ TrafficLaneManager::BlockageType TrafficLaneManager::IsVehicleInProgress(Traffic
     const float MaxProgress =
         DistanceBetweenVehicles / LaneLength(SelectedLane) * DistanceMultiplier + MinProgress;
     BlockageType state = GetTrafficBlockState(SelectedLane, MinProgress, MaxProgress);
-    if (state != BlockageType::None || CalculationMode >= 2) return state;
+    if (state != BlockageType::None || CalculationMode >= CalcMode::Middle) return state;
 
     const int joints = JointCountOf(SelectedLane);
     LaneBezierHandler* curve = SelectedLane.Bezier.get();
@@ -51,7 +51,7 @@ TrafficLaneManager::BlockageType TrafficLaneManager::IsVehicleInProgress(Traffic
                 if (state != BlockageType::None) return state;
             }
         }
-        if (CalculationMode == 1) continue;
+        if (CalculationMode == CalcMode::Near) continue;
         const engine::Transform* target = monitored.get();
         if (!target || !curve) continue;
 

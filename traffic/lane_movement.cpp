@@ -20,10 +20,61 @@ namespace {
 
 constexpr float kLaneSpeed = 15;  // metres per second at VehicleSpeed 1
 
-// Seconds a vehicle stopped at its lane's end waits before its next blockage check, by mode 0..3.
-constexpr std::array<float, 4> kStoppedAtEndCheck{0.1f, 0.25f, 0.5f, 1.5f};
+// Seconds a vehicle stopped at its lane's end waits before its next blockage check, by mode. In the
+// Middle and Far modes the refused join at the end sets the wait again right after (kJoinRefused...),
+// so their entries here are overwritten before anything reads them.
+constexpr std::array<float, CalcMode::Count> kStoppedAtEndCheck{0.1f, 0.25f, 0.5f, 1.5f};
+constexpr float kJoinRefusedMiddleCheck = 0.5f;  // seconds
+constexpr float kJoinRefusedFarCheck = 1.0f;     // seconds
 
 }  // namespace
+
+// One walk for the frame and the physics step; each gets its own copy (`PhysicsStep` is known when
+// compiled), so the frame's walk carries none of the step's work.
+template <bool PhysicsStep>
+void TrafficLaneManager::WalkRoads(bool Move, bool Place) {
+    const float dt = time().delta();
+    const int roads = RoadCountOf(*ActiveMapTrafficData);
+    WalkAhead ahead = StartWalkAhead(roads);
+    for (int r = 0; r < roads; ++r) {
+        if (!RoadMayHoldVehicles(r)) continue;  // nothing to move or place there
+        // The physics step mostly meets near vehicles only: asking ahead for every road would not pay.
+        if constexpr (!PhysicsStep) RequestAhead(ahead, roads);
+        TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
+        if (Move) UpdateAIMovement(road, dt);
+        if (!(Place || PhysicsStep) || !RoadMayHoldNearVehicles(r)) continue;  // far ones get nothing
+        if (!PlaceRoadBodies<PhysicsStep>(road, r, Place)) return;
+    }
+}
+
+template <bool PhysicsStep>
+bool TrafficLaneManager::PlaceRoadBodies(TrafficRoadData& CurRoad, int RoadIndex, bool Place) {
+    const int lanes = LaneCountOf(CurRoad);
+    for (int l = NextLaneMayHold(RoadIndex, 0, lanes); l < lanes;
+         l = NextLaneMayHold(RoadIndex, l + 1, lanes)) {
+        for (const AIVehicleLaneData& entry : CurRoad.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
+            if (!IsNearMode(entry.CalculationMode)) {
+                if (ShortRoadOptimization) return true;  // the rest of the road is left as it is
+                continue;
+            }
+            VehicleTrafficData& vehicle = *CarObjects[static_cast<std::size_t>(entry.VehicleID)];
+            const bool onLane = vehicle.IsOnRoad || vehicle.IsAllowedOffRoadMovement;
+            if constexpr (!PhysicsStep) {
+                if (onLane) PlaceBody(vehicle);
+            } else {
+                if (!vehicle.VehicleRigidbody) return false;  // the rest of this step is dropped
+                AICarHandler* handler = vehicle.CarHandler.get();
+                if (!handler) continue;
+                if (!onLane) {
+                    handler->TrafficAIFixedUpdate();
+                } else if (Place && !handler->IsDestroyed) {
+                    PlaceBody(vehicle);
+                }
+            }
+        }
+    }
+    return true;
+}
 
 void TrafficLaneManager::onFrame() {
     if (TotalAIVehicles < 1 || CachedTrafficMonitoredTransformCount < 1 || CachedActiveMap < 0 ||
@@ -31,20 +82,9 @@ void TrafficLaneManager::onFrame() {
         return;
     }
     RenewRaycastBudget();
-    const bool moveHere = UpdateCalculationsOn == UpdateModes::PerFrame;
-    const bool placeHere = UpdateMovementOn == UpdateModes::PerFrame;
-    if (!moveHere && !placeHere) return;
-
-    const float dt = time().delta();
-    const int roads = RoadCountOf(*ActiveMapTrafficData);
-    WalkAhead ahead = StartWalkAhead(roads);
-    for (int r = 0; r < roads; ++r) {
-        if (!RoadMayHoldVehicles(r)) continue;  // nothing to move or place there
-        RequestAhead(ahead, roads);
-        TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
-        if (moveHere) UpdateAIMovement(road, dt);
-        if (placeHere && RoadMayHoldNearVehicles(r)) PlaceRoadBodies(road);
-    }
+    const bool move = UpdateCalculationsOn == UpdateModes::PerFrame;
+    const bool place = UpdateMovementOn == UpdateModes::PerFrame;
+    if (move || place) WalkRoads<false>(move, place);
 }
 
 void TrafficLaneManager::onPhysicsStep() {
@@ -52,54 +92,9 @@ void TrafficLaneManager::onPhysicsStep() {
         !ActiveMapTrafficData) {
         return;
     }
-    const float dt = time().delta();
-    const bool moveHere = UpdateCalculationsOn == UpdateModes::PerPhysicsStep;
-    const bool placeHere = UpdateMovementOn == UpdateModes::PerPhysicsStep;
-    const int roads = RoadCountOf(*ActiveMapTrafficData);
-    for (int r = 0; r < roads; ++r) {
-        if (!RoadMayHoldVehicles(r)) continue;
-        TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<std::size_t>(r)];
-        if (moveHere) UpdateAIMovement(road, dt);
-        if (!RoadMayHoldNearVehicles(r)) continue;  // far vehicles get no step work
-
-        const int lanes = LaneCountOf(road);
-        bool roadCutShort = false;
-        for (int l = NextLaneMayHold(r, 0, lanes); l < lanes && !roadCutShort;
-             l = NextLaneMayHold(r, l + 1, lanes)) {
-            for (const AIVehicleLaneData& entry : road.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
-                if (entry.CalculationMode > 2) {
-                    roadCutShort = ShortRoadOptimization;
-                    if (roadCutShort) break;
-                    continue;
-                }
-                VehicleTrafficData& vehicle = *CarObjects[static_cast<std::size_t>(entry.VehicleID)];
-                if (!vehicle.VehicleRigidbody) return;  // the rest of this step is dropped
-                AICarHandler* handler = vehicle.CarHandler.get();
-                if (!vehicle.IsOnRoad && !vehicle.IsAllowedOffRoadMovement && handler) {
-                    handler->TrafficAIFixedUpdate();
-                }
-                if (placeHere && handler && !handler->IsDestroyed &&
-                    (vehicle.IsOnRoad || vehicle.IsAllowedOffRoadMovement)) {
-                    PlaceBody(vehicle);
-                }
-            }
-        }
-    }
-}
-
-void TrafficLaneManager::PlaceRoadBodies(TrafficRoadData& CurRoad) {
-    const int r = RoadIndexOf(CurRoad);
-    const int lanes = LaneCountOf(CurRoad);
-    for (int l = NextLaneMayHold(r, 0, lanes); l < lanes; l = NextLaneMayHold(r, l + 1, lanes)) {
-        for (const AIVehicleLaneData& entry : CurRoad.Lanes[static_cast<std::size_t>(l)].ActiveAIVehicles) {
-            if (entry.CalculationMode > 2) {
-                if (ShortRoadOptimization) return;
-                continue;
-            }
-            VehicleTrafficData& vehicle = *CarObjects[static_cast<std::size_t>(entry.VehicleID)];
-            if (vehicle.IsOnRoad || vehicle.IsAllowedOffRoadMovement) PlaceBody(vehicle);
-        }
-    }
+    // Knocked-off near vehicles get their step work whatever the settings.
+    WalkRoads<true>(UpdateCalculationsOn == UpdateModes::PerPhysicsStep,
+                    UpdateMovementOn == UpdateModes::PerPhysicsStep);
 }
 
 void TrafficLaneManager::PlaceBody(VehicleTrafficData& Vehicle) {
@@ -133,7 +128,7 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
             AIVehicleLaneData& e = lane.ActiveAIVehicles[i];
             VehicleTrafficData& vehicle = *CarObjects[static_cast<std::size_t>(e.VehicleID)];
 
-            if (e.CalculationMode < 3) {
+            if (IsNearMode(e.CalculationMode)) {
                 if (AICarHandler* handler = vehicle.CarHandler.get()) handler->TrafficAIUpdate();
             }
 
@@ -146,7 +141,7 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
                     const engine::Vec3 at =
                         handler ? handler->transform().position() : vehicle.LastTargetPosition;
                     const float nextCheck = UpdateAICalculationMode(e, lane, at);
-                    if (e.CalculationMode < 3) {
+                    if (IsNearMode(e.CalculationMode)) {
                         e.TimeUntilNextDistanceCheck = nextCheck;
                     } else {
                         vehicle.IsAllowedOffRoadMovement = false;
@@ -166,7 +161,7 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
 
             // The wanted position; far vehicles take the chord, and only when their check is due.
             engine::Vec3 wanted(0);
-            const bool near = e.CalculationMode < 3;
+            const bool near = IsNearMode(e.CalculationMode);
             if (near || e.TimeUntilNextDistanceCheck <= 0) {
                 if (!curve && !(curve = lane.Bezier.get())) break;
                 wanted = curve->GetPosition(e.VehicleProgress, near);
@@ -177,7 +172,8 @@ void TrafficLaneManager::UpdateAIMovement(TrafficRoadData& CurRoad, float DeltaT
 
             if (e.TimeUntilNextProgressCheck <= 0) CheckProgress(lane, e, vehicle, dt);
 
-            if (e.CalculationMode <= 2 && e.VehicleSpeed > 0)
+            // The mode as it is now: the distance check above may have just changed it.
+            if (IsNearMode(e.CalculationMode) && e.VehicleSpeed > 0)
                 AlignToRoad(vehicle, lane, e, wanted, dt, false);
 
             e.VehicleProgress =
@@ -204,8 +200,8 @@ void TrafficLaneManager::CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData&
         // A freed vehicle so regains full speed within a second (it may end a little above 1).
         if (e.VehicleSpeed < 1) e.VehicleSpeed += DeltaTime;
     } else {
-        if ((e.CalculationMode == 0 || e.CalculationMode == 1) && ahead == BlockageType::Player &&
-            e.TimeUntilHornCanBeUsedAgain <= 0) {
+        if ((e.CalculationMode == CalcMode::Nearest || e.CalculationMode == CalcMode::Near) &&
+            ahead == BlockageType::Player && e.TimeUntilHornCanBeUsedAgain <= 0) {
             e.TimeUntilHornCanBeUsedAgain = engine::Random::real(1, 5);
             const float pitch = engine::Random::real(0.9f, 1.1f);
             if (engine::SoundEmitter* horn = Vehicle.HornAudio.get()) {
@@ -214,7 +210,8 @@ void TrafficLaneManager::CheckProgress(TrafficLaneData& Lane, AIVehicleLaneData&
             }
         }
         if (e.VehicleProgress >= 1) {
-            if (e.VehicleSpeed <= 0 && e.CalculationMode >= 0 && e.CalculationMode <= 3) {
+            if (e.VehicleSpeed <= 0 && e.CalculationMode >= CalcMode::Nearest &&
+                e.CalculationMode <= CalcMode::Far) {
                 e.TimeUntilNextProgressCheck =
                     kStoppedAtEndCheck[static_cast<std::size_t>(e.CalculationMode)];
             }
@@ -248,8 +245,8 @@ bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int 
         const float joinedLength = LaneLength(joined);
         if (!CanJoinLane(joined, e, DistanceBetweenVehicles / joinedLength, true)) {
             e.VehicleSpeed = 0;
-            if (e.CalculationMode == 3) e.TimeUntilNextProgressCheck = 1.0f;
-            if (e.CalculationMode == 2) e.TimeUntilNextProgressCheck = 0.5f;
+            if (e.CalculationMode == CalcMode::Far) e.TimeUntilNextProgressCheck = kJoinRefusedFarCheck;
+            if (e.CalculationMode == CalcMode::Middle) e.TimeUntilNextProgressCheck = kJoinRefusedMiddleCheck;
             return false;
         }
     }
@@ -261,7 +258,7 @@ bool TrafficLaneManager::TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int 
     target.ActiveAIVehicles.push_back(moved);
     target.TotalActiveAIVehicles += 1;
     ChangeOccupancy(joint.RoadID, joint.LaneID, +1);
-    if (moved.CalculationMode <= 2) {
+    if (IsNearMode(moved.CalculationMode)) {
         ChangeNearCount(joint.RoadID, +1);
         ChangeNearCount(RoadIndex, -1);
     }

@@ -17,7 +17,7 @@ void TrafficLaneManager::RebuildOccupancy() {
             if (!entries.empty() && l < static_cast<std::size_t>(LaneOccupancy::kMaskedLanes))
                 mask |= std::uint64_t{1} << l;
             onRoad += static_cast<int>(entries.size());
-            for (const AIVehicleLaneData& e : entries) near += e.CalculationMode <= 2 ? 1 : 0;
+            for (const AIVehicleLaneData& e : entries) near += IsNearMode(e.CalculationMode) ? 1 : 0;
         }
         Occupancy.road.push_back(onRoad);
         Occupancy.laneMask.push_back(mask);

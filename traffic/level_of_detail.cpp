@@ -27,16 +27,16 @@ constexpr float kOffLaneCheck = 3.0f;
 
 int* ModeCounter(TrafficLaneManager& manager, int mode) {
     switch (mode) {
-        case 0:
+        case CalcMode::Nearest:
             return &manager.CalcMode0Count;
-        case 1:
+        case CalcMode::Near:
             return &manager.CalcMode1Count;
-        case 2:
+        case CalcMode::Middle:
             return &manager.CalcMode2Count;
-        case 3:
+        case CalcMode::Far:
             return &manager.CalcMode3Count;
         default:
-            return nullptr;  // 4: a new vehicle, not yet counted
+            return nullptr;  // Unclassified: a new vehicle, not yet counted
     }
 }
 
@@ -72,7 +72,7 @@ float TrafficLaneManager::NearestMonitoredDistanceSq(engine::Vec3 Position) cons
 void TrafficLaneManager::EnterCalculationMode(AIVehicleLaneData& LaneData, int Mode, int RoadIndex) {
     if (int* from = ModeCounter(*this, LaneData.CalculationMode)) *from -= 1;
     *ModeCounter(*this, Mode) += 1;
-    const bool wasNear = LaneData.CalculationMode <= 2, isNear = Mode <= 2;
+    const bool wasNear = IsNearMode(LaneData.CalculationMode), isNear = IsNearMode(Mode);
     if (wasNear != isNear) ChangeNearCount(RoadIndex, isNear ? +1 : -1);
     LaneData.CalculationMode = Mode;
 }
@@ -92,8 +92,8 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
     const float k = CachedGraphicsTier == 0 ? kLowTierScale : 1.0f;
 
     if (distanceSq >= kMode3FromSq * k) {
-        if (e.CalculationMode == 3) return kMode3Check;
-        EnterCalculationMode(e, 3, CurLane.RoadID);
+        if (e.CalculationMode == CalcMode::Far) return kMode3Check;
+        EnterCalculationMode(e, CalcMode::Far, CurLane.RoadID);
         ApplyBodyState(vehicle, false, true, false);
         if (TrafficActionWhenFar == ActionWhenFar::MoveInactiveUnderground)
             MoveBodyTo(vehicle, DespawnCarPosition);
@@ -101,14 +101,14 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
     }
 
     if (distanceSq >= kMode2FromSq * k) {
-        if (e.CalculationMode == 2) {
+        if (e.CalculationMode == CalcMode::Middle) {
             if (vehicle.IsOnRoad) AlignToRoad(vehicle, CurLane, e, Position, 1.0f, false);
         } else {
             if (TrafficActionWhenFar == ActionWhenFar::DisableVehicleObject && !vehicle.VehicleRigidbody &&
                 vehicle.VehicleObj) {
                 vehicle.VehicleRigidbody = vehicle.VehicleObj->get<engine::PhysicsBody>();
             }
-            EnterCalculationMode(e, 2, CurLane.RoadID);
+            EnterCalculationMode(e, CalcMode::Middle, CurLane.RoadID);
             ApplyBodyState(vehicle, false, vehicle.IsOnRoad, !vehicle.IsOnRoad);
             if (vehicle.IsOnRoad) {
                 AlignToRoad(vehicle, CurLane, e, Position, 1.0f, true);
@@ -119,8 +119,8 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
     }
 
     if (distanceSq < kMode1FromSq * k) {
-        if (e.CalculationMode == 0) return kMode0Check;
-        EnterCalculationMode(e, 0, CurLane.RoadID);
+        if (e.CalculationMode == CalcMode::Nearest) return kMode0Check;
+        EnterCalculationMode(e, CalcMode::Nearest, CurLane.RoadID);
         if (vehicle.IsOnRoad) {
             // Placed first, then made solid and interpolated.
             AlignToRoad(vehicle, CurLane, e, Position, 1.0f, true);
@@ -130,8 +130,8 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
         return kMode0Check;
     }
 
-    if (e.CalculationMode != 1) {
-        EnterCalculationMode(e, 1, CurLane.RoadID);
+    if (e.CalculationMode != CalcMode::Near) {
+        EnterCalculationMode(e, CalcMode::Near, CurLane.RoadID);
         ApplyBodyState(vehicle, false, vehicle.IsOnRoad, true);
         if (vehicle.IsOnRoad) {
             AlignToRoad(vehicle, CurLane, e, Position, 1.0f, true);

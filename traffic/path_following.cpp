@@ -24,6 +24,7 @@ void AICarHandler::UpdateAIInputs() {
         SetHazardsActive(false);
         SetWheelCollidersActive(false);
         data.HasPathGenerated = false;
+        RejoinTrip += 1;  // runs still going publish nothing
         TimeSinceLastImpact = 0.1f;
         return;
     }

@@ -23,8 +23,9 @@ const engine::Vec3 kDown{0, -1, 0};
 }  // namespace
 
 engine::Routine AICarHandler::InitialRejoinPathDelay() {
+    const int trip = RejoinTrip;
     co_await engine::WaitSeconds{2};
-    GenerateRejoinPath();
+    if (trip == RejoinTrip) GenerateRejoinPath();  // a later knock waits its own two seconds
 }
 
 void AICarHandler::GenerateRejoinPath() {
@@ -33,6 +34,7 @@ void AICarHandler::GenerateRejoinPath() {
 }
 
 engine::Routine AICarHandler::GeneratePath(engine::Vec3 Destination) {
+    const int trip = RejoinTrip;
     const engine::PhysicsWorld& world = engine::PhysicsWorld::of(scene());
     const engine::NavMesh& nav = engine::SceneNavigation::of(scene()).mesh();
     engine::RayHit ground;
@@ -65,6 +67,9 @@ engine::Routine AICarHandler::GeneratePath(engine::Vec3 Destination) {
         engine::Log::error("Failed to raycast final point. Final point not added to path list!");
     }
 
+    // A chain for a trip that has ended would send the vehicle, on its next knock, straight to where its
+    // slot was long ago.
+    if (trip != RejoinTrip) co_return;
     PathData.GeneratedPath = std::move(PathTempStorage);
     PathData.HasPathGenerated = true;
     PathData.CurPathId = 0;

@@ -38,7 +38,7 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
 
     float y = W.y;
     const int mode = e.CalculationMode;
-    if (mode >= 0 && mode <= 2) {
+    if (IsNearMode(mode)) {
         const LaneBezierHandler* curve = CurLane.Bezier.get();
         const float currentYaw = YawOf(placed.rotation());
         const float laneYaw = curve ? YawOf(curve->GetDirection(e.VehicleProgress)) : currentYaw;
@@ -52,7 +52,7 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
                 // Over budget a vehicle waits, but never goes more than seven steps without a ray.
                 const float overdue = (RaycastsThisFrame < 1 ? 5.0f : 6.0f) * dt;
                 cast = RaycastsThisFrame < MaxRaycastsPerFrame ||
-                       (mode == 0 && RaycastsThisFrame < 2 * MaxRaycastsPerFrame) ||
+                       (mode == CalcMode::Nearest && RaycastsThisFrame < 2 * MaxRaycastsPerFrame) ||
                        vehicle.TimeSinceLastValidRaycast > overdue;
             }
             engine::RayHit hit;
@@ -87,7 +87,7 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
         }
     }
 
-    if (mode == 0) {
+    if (mode == CalcMode::Nearest) {
         const float spin = dt * 360 * e.VehicleSpeed;
         for (const engine::Ref<engine::Transform>& wheel : vehicle.Wheels) {
             if (engine::Transform* w = wheel.get()) w->rotate(engine::kRight, spin, engine::Space::Self);

@@ -94,6 +94,8 @@ class TrafficLaneManager : public engine::Component {
     int CalcMode0Count = 0;
     int RaycastsThisFrame = 0;
     int MaxRaycastsPerFrame = 0;
+    // Smoke and fire templates found to hold no particle effect: said once, and not copied again.
+    std::vector<engine::ObjectTemplate> EffectTemplatesWithoutParticles;
 
     void SetActiveMap(int MapID);
     void AddMonitoredTransform(engine::Ref<engine::Transform> InTransform);
@@ -101,7 +103,9 @@ class TrafficLaneManager : public engine::Component {
     void ClearMonitoredTransforms();
     // Adds at most one vehicle; a negative road or lane is chosen at random.
     void SpawnRandomTrafficVehicle(int ForceRoad = -1, int ForceLane = -1);
-    void DespawnAllTraffic();  // over the next frames, twenty vehicles a frame
+    // Over the next frames, twenty vehicles a frame; the level-of-detail counters end at zero. Spawns
+    // decline meanwhile.
+    void DespawnAllTraffic();
     void CloseRoad(int RoadID);
     void CloseIntersection(int IntersectionID);
     void ResetAllClosedRoads();
@@ -110,7 +114,8 @@ class TrafficLaneManager : public engine::Component {
     void CreateSparkPool();
 
     BlockageType IsVehicleInProgress(TrafficLaneData& SelectedLane, float MinProgress,
-                                     int CalculationMode = 0, float DistanceMultiplier = 1.0f);
+                                     int CalculationMode = CalcMode::Nearest,
+                                     float DistanceMultiplier = 1.0f);
     bool CanJoinLane(TrafficLaneData& NewLane, const AIVehicleLaneData& CurVehicleLaneData, float CarDistance,
                      bool IsRoadChange = false);
     TrafficLaneData& GetLane(const JointLaneData& LaneData);
@@ -138,7 +143,16 @@ class TrafficLaneManager : public engine::Component {
                        float DeltaTime);
     bool TryLeaveLane(TrafficLaneData& Lane, int RoadIndex, int LaneIndex, std::size_t EntryIndex);
     BlockageType GetTrafficBlockState(TrafficLaneData& SelectedLane, float MinProgress, float MaxProgress);
-    void PlaceRoadBodies(TrafficRoadData& CurRoad);
+    // One walk over the occupied roads of the active map, for the frame or the physics step: each road's
+    // vehicles moved along their lanes when `Move`; then its near vehicles (modes Nearest to Middle)
+    // placed on their lanes when `Place`, and in the physics step the knocked-off ones given their
+    // handler's step work.
+    template <bool PhysicsStep>
+    void WalkRoads(bool Move, bool Place);
+    // The near vehicles of one road, in the order of its occupied lanes; under ShortRoadOptimization a
+    // far vehicle ends the road. False when a vehicle without a body drops the rest of the step.
+    template <bool PhysicsStep>
+    bool PlaceRoadBodies(TrafficRoadData& CurRoad, int RoadIndex, bool Place);
     void PlaceBody(VehicleTrafficData& Vehicle);
     void RenewRaycastBudget();
     // Squared distance from Position to the nearest live monitored transform; the largest float when
@@ -149,14 +163,15 @@ class TrafficLaneManager : public engine::Component {
                      AIVehicleLaneData& CurVehicleLaneData, engine::Vec3 WantedVehiclePosition,
                      float DeltaTime, bool ForceRaycast = false);
 
-    engine::RoutineId DespawnRoutine;  // the running DoDespawnAllTraffic, if any
+    engine::RoutineId DespawnRoutine;       // the running DoDespawnAllTraffic, if any
+    engine::RoutineId SpawnDeclinedDuring;  // the removal a declined spawn was last logged for
 
     // How many vehicles each road of the active map holds and which of its lanes hold any, packed
     // densely: the walks over every lane each frame and step pass the empty ones without reading their
     // records, which in a big city are most of tens of thousands (lane_occupancy.cpp).
     struct LaneOccupancy {
         std::vector<int> road;      // vehicles per road
-        std::vector<int> nearRoad;  // per road: vehicles in calculation modes 0 to 2, the ones placed
+        std::vector<int> nearRoad;  // per road: vehicles in the near modes, the ones placed
         // Per road, a bit for each of its first kMaskedLanes lanes that holds a vehicle: the walks find a
         // road's occupied lanes without reading every lane's record.
         static constexpr int kMaskedLanes = 64;

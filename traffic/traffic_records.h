@@ -36,6 +36,21 @@ enum class ActionWhenFar : std::int32_t { MoveInactiveUnderground = 0, DisableVe
 enum class UpdateModes : std::int32_t { PerFrame = 0, PerPhysicsStep = 1 };
 enum class BlockageType : std::int32_t { Player = 0, AI = 1, PlayerSiren = 2, None = 3 };
 
+// The levels of detail of a lane entry (AIVehicleLaneData::CalculationMode), by the distance to the
+// nearest monitored transform (level_of_detail.cpp). The near ones, up to Middle, are placed on their
+// lanes and their handlers ticked; Far ones move unseen, parked, without collisions.
+struct CalcMode {
+    static constexpr int Nearest = 0;       // interpolated, wheels spun, tests for the player ahead
+    static constexpr int Near = 1;          // solid, looks ahead into the joined lanes
+    static constexpr int Middle = 2;        // placed but not solid; no look-ahead
+    static constexpr int Far = 3;           // parked; moves along the lanes' chords
+    static constexpr int Unclassified = 4;  // just spawned, counted nowhere yet
+    static constexpr int Count = 4;         // the classified modes, Nearest .. Far
+};
+constexpr bool IsNearMode(int Mode) {
+    return Mode >= CalcMode::Nearest && Mode <= CalcMode::Middle;
+}
+
 // A joint names the lane a vehicle may continue into: road index in the active map, lane index in it.
 struct JointLaneData {
     int RoadID = 0;
@@ -54,7 +69,7 @@ struct AIVehicleLaneData {
     int VehicleID;          // index in the manager's CarObjects, fixed for the vehicle's life
     float VehicleProgress;  // 0..1 along this lane
     float VehicleSpeed;     // fraction of the lane speed (1.0 = 15 m/s); 0 = stopped
-    int CalculationMode;    // level of detail 0 (near) .. 3 (far); 4 = spawned, not yet classified
+    int CalculationMode;    // a CalcMode
     float TimeUntilNextProgressCheck = 0;
     float TimeUntilNextDistanceCheck = 0;
     float TimeUntilHornCanBeUsedAgain = 0;

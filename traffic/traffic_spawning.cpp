@@ -33,10 +33,15 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
             "TrafficLaneManager: SpawnRandomTrafficVehicle needs at least one entry in CarTemplates");
         return;
     }
+    // The game's fill loop spawns many times in one frame and may run into a removal: it declines like
+    // any spawn that finds no room, with one line for the whole removal.
     if (DespawnRoutine && scene().routines().isRunning(DespawnRoutine)) {
-        engine::Log::error(
-            "TrafficLaneManager: SpawnRandomTrafficVehicle while DespawnAllTraffic is still running; spawn "
-            "once it has finished");
+        if (SpawnDeclinedDuring != DespawnRoutine) {
+            SpawnDeclinedDuring = DespawnRoutine;
+            engine::Log::info(
+                "TrafficLaneManager: no vehicle is spawned while DespawnAllTraffic is still running; the "
+                "traffic can be filled again once it has finished");
+        }
         return;
     }
     MapTrafficData& map = *ActiveMapTrafficData;
@@ -90,7 +95,8 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
         return;
     }
 
-    lane.ActiveAIVehicles.emplace_back(static_cast<int>(CarObjects.size()), progress, 1.0f, 4);
+    lane.ActiveAIVehicles.emplace_back(static_cast<int>(CarObjects.size()), progress, 1.0f,
+                                       CalcMode::Unclassified);
     lane.TotalActiveAIVehicles += 1;
     ChangeOccupancy(ForceRoad, ForceLane, +1);
     TotalAIVehicles += 1;
@@ -146,6 +152,8 @@ engine::Routine TrafficLaneManager::DoDespawnAllTraffic() {
         }
     }
     RebuildOccupancy();
+    // No vehicle is left in any mode (no spawn is accepted while the removal runs).
+    CalcMode0Count = CalcMode1Count = CalcMode2Count = CalcMode3Count = 0;
 }
 
 }  // namespace traffic

@@ -1,7 +1,11 @@
 // A traffic vehicle's health and what shows it: smoke that grows and greys, fire with its sound, the
 // explosion and the burnt body; and the reset that makes a wreck a clean vehicle again.
+#include <algorithm>
+#include <string>
+
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/interpolation.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_visual.h"
@@ -30,11 +34,23 @@ engine::Ref<engine::SceneObject> AICarHandler::AttachEffect(const engine::Object
 engine::Ref<engine::ParticleEffect> AICarHandler::AttachParticles(const engine::ObjectTemplate& Template,
                                                                   engine::Vec3 LocalPosition,
                                                                   engine::Vec3 LocalEuler) {
+    // A template found to hold no particle effect is not copied again: a burning car asks for its smoke
+    // and fire every frame.
+    TrafficLaneManager* manager = TrafficLaneManager::Instance.get();
+    std::vector<engine::ObjectTemplate>* empty =
+        manager ? &manager->EffectTemplatesWithoutParticles : nullptr;
+    if (empty && std::find(empty->begin(), empty->end(), Template) != empty->end()) return {};
     engine::Ref<engine::SceneObject> effect = AttachEffect(Template, LocalPosition, LocalEuler);
     if (!effect) return {};
     engine::ParticleEffect* particles = effect->getInSubtree<engine::ParticleEffect>(true);
-    // A template without a particle effect shows nothing; do not pile up copies of it.
-    if (!particles) scene().destroy(*effect);
+    if (!particles) {
+        scene().destroy(*effect);
+        if (empty) {
+            empty->push_back(Template);
+            engine::Log::error("TrafficLaneManager: the effect template '" + Template.name() +
+                               "' holds no ParticleEffect; vehicles show nothing for it");
+        }
+    }
     return particles;
 }
 

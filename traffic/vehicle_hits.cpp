@@ -85,6 +85,10 @@ void AICarHandler::DetachVehicleFromRails() {
                 SelfRigidbody->setKinematic(false);
                 SelfRigidbody->setUseGravity(true);
             }
+            // A new trip: the chain of an earlier knock, followed or still being built, is given up.
+            RejoinTrip += 1;
+            PathData.HasPathGenerated = false;
+            PathData.Path.reset();
             startRoutine(InitialRejoinPathDelay(), "InitialRejoinPathDelay");
             return;
     }

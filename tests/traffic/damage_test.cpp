@@ -212,6 +212,36 @@ TEST_F(Damage, WithoutTheEffectTemplatesAVehicleBurnsOnWithoutExploding) {
     EXPECT_EQ(scene.findAll<engine::ParticleEffect>().size(), 5u);
 }
 
+// A smoke or fire template that holds no particle effect shows nothing: it is copied once, said once
+// for all vehicles, and not copied again on the many status updates of a burning car.
+TEST_F(Damage, AnEffectTemplateWithoutParticlesIsCopiedOnceAndSaidOnce) {
+    int copies = 0;
+    manager->SmokeParticlesTemplate = {"SmokeWithoutParticles",
+                                       [&copies](engine::SceneObject&) { ++copies; }};
+    manager->FireParticlesTemplate = {"FireWithoutParticles", [&copies](engine::SceneObject&) { ++copies; }};
+    Vehicle second = spawn({60, 0, 5}, 90);
+    engine::LogCapture log;
+    const std::size_t objects = scene.objectCount();
+    for (Vehicle* v : {&car, &second}) {
+        v->handler->VehicleHealth = 0;
+        for (int update = 0; update < 20; ++update) v->handler->UpdateVehicleStatus();
+    }
+    frames(50);  // a second of burning: a status update every frame
+    EXPECT_EQ(copies, 2) << "each template is tried once";
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 2u);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "SmokeWithoutParticles"));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "FireWithoutParticles"));
+    EXPECT_EQ(scene.objectCount(), objects);
+    EXPECT_EQ(car.probe().Smoke(), nullptr);
+    EXPECT_TRUE(car.burning->isPlaying()) << "the fire's sound still plays";
+
+    // A template that is replaced is tried afresh.
+    manager->SmokeParticlesTemplate = {"Smoke",
+                                       [](engine::SceneObject& root) { root.add<engine::ParticleEffect>(); }};
+    car.handler->UpdateVehicleStatus();
+    EXPECT_NE(car.probe().Smoke(), nullptr);
+}
+
 TEST_F(Damage, EachActionWhenHitHandsTheVehicleOverItsOwnWay) {
     struct Row {
         ActionWhenHit action;

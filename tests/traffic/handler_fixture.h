@@ -51,6 +51,11 @@ struct AICarHandlerProbe {
     engine::ParticleEffect* Fire() const { return h.FireParticles.get(); }
     engine::SceneObject* Explosion() const { return h.Explosion.get(); }
     engine::Vec3 LastVelocity() const { return h.LastVelocity; }
+    // Starts the sampling step of a rejoin path run over a path of the test's making; both must outlive
+    // the routine.
+    void SampleAlongPath(const engine::NavPath& path, std::vector<engine::Vec3>& samples) {
+        h.startRoutine(h.SampleAlongPath(path, samples), "SampleAlongPath");
+    }
 };
 
 namespace testing {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "engine/core/scene_object.h"
 #include "tests/support/expect_near.h"
@@ -156,6 +158,12 @@ struct HonkCase {
     int mode;
     bool honks;
 };
+std::string describe(const HonkCase& c) {
+    return "Mode" + std::to_string(c.mode);
+}
+void PrintTo(const HonkCase& c, std::ostream* out) {
+    *out << describe(c) << (c.honks ? " honks" : " keeps quiet");
+}
 
 class Honking : public LaneMovement, public ::testing::WithParamInterface<HonkCase> {};
 
@@ -197,9 +205,7 @@ TEST_P(Honking, AtMostOncePerOneToFiveSecondsOnlyNear) {
 
 INSTANTIATE_TEST_SUITE_P(LaneMovement, Honking,
                          ::testing::Values(HonkCase{0, true}, HonkCase{1, true}, HonkCase{2, false}),
-                         [](const ::testing::TestParamInfo<HonkCase>& info) {
-                             return "Mode" + std::to_string(info.param.mode);
-                         });
+                         [](const ::testing::TestParamInfo<HonkCase>& info) { return describe(info.param); });
 
 // Road 0's lane ends where the two lanes of road 1 begin.
 struct LaneEndWorld : LaneWorld {
@@ -244,6 +250,77 @@ TEST_F(LaneEnd, WaitsUntilEveryJoinedLaneAcceptsThenTakesOne) {
         EXPECT_LE(moved->VehicleSpeed, 0.02f + 1e-6f);
         EXPECT_EQ(moved->LastBlockageReason, BlockageType::None);
     }
+}
+
+// A vehicle stopped at its lane's end checks its way again after a time that grows with its mode; in
+// modes 2 and 3 the refused join itself sets it (0.5 s, 1.0 s).
+TEST_F(LaneEnd, AStoppedVehicleChecksAgainAfterATimeByItsMode) {
+    const float recheck[] = {0.1f, 0.25f, 0.5f, 1.0f};
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        LaneEndWorld fresh;
+        const int waiting = fresh.SpawnAt(0, 0, 1);
+        const int blocker = fresh.SpawnAt(1, 0, 0.05f);
+        fresh.AddAnchor({30, 0, 100});
+        fresh.Frames(1);
+        fresh.KnockOff(blocker);
+        fresh.HoldMode(waiting, mode);
+        AIVehicleLaneData& entry = *fresh.Entry(waiting);
+        entry.VehicleSpeed = 0;
+        entry.TimeUntilNextProgressCheck = 0;
+        fresh.Frames(1);
+        fresh.ExpectWaitingAtTheEnd(waiting);
+        EXPECT_NEAR(fresh.Entry(waiting)->TimeUntilNextProgressCheck, recheck[mode] - kFrame, 1e-5f);
+    }
+}
+
+// Road 0's lane ends in a lane of road 1 shorter than the distance kept between vehicles, which ends
+// where the two lanes of road 2 begin: a vehicle joins the short lane only when the starts of both
+// lanes beyond it are free too.
+TEST(LaneEndPastAShortLane, TheJoinLooksIntoEveryLaneTheShortLaneJoins) {
+    for (int blocked = 0; blocked < 2; ++blocked) {
+        SCOPED_TRACE(blocked);
+        struct World : LaneWorld {
+            World() {
+                AddRoad();
+                AddLane(1, {0, 0, 100}, {0, 0, 108});
+                AddRoad();
+                AddLane(2, {0, 0, 108}, {0, 0, 200});
+                AddLane(2, {0, 0, 108}, {60, 0, 180});
+                Join(0, 0, 1, 0);
+                Join(1, 0, 2, 0);
+                Join(1, 0, 2, 1);
+            }
+        } world;
+        const int waiting = world.SpawnAt(0, 0, 1);
+        const int blocker = world.SpawnAt(2, blocked, 0.02f);
+        world.AddAnchor({30, 0, 100});
+        world.Frames(1);
+        world.KnockOff(blocker);
+        // Asked directly, and in the walk: the vehicle stays at its lane's end.
+        EXPECT_FALSE(world.manager->CanJoinLane(world.Lane(1, 0), *world.Entry(waiting), 10.0f / 8, true));
+        world.Frames(20);
+        ASSERT_EQ(world.Lane(0, 0).ActiveAIVehicles.size(), 1u);
+        EXPECT_EQ(world.Lane(0, 0).ActiveAIVehicles[0].VehicleID, waiting);
+        // Seen from further back, the stretch past the end of road 0 runs into both lanes as well.
+        EXPECT_EQ(world.manager->IsVehicleInProgress(world.Lane(1, 0), 0.5f, 0), BlockageType::AI);
+
+        world.Entry(blocker)->VehicleProgress = 0.5f;
+        world.Frames(1);
+        EXPECT_TRUE(world.Lane(0, 0).ActiveAIVehicles.empty());
+        ASSERT_EQ(world.Lane(1, 0).ActiveAIVehicles.size(), 1u);
+    }
+}
+
+TEST_F(LaneEnd, ThePlayerAtAJoinedLanesStartHoldsTheJoin) {
+    const int waiting = SpawnAt(0, 0, 1);
+    engine::Transform& player = AddAnchor({0, 0, 103});  // 3 m into the lanes of road 1
+    Frames(50);
+    ExpectWaitingAtTheEnd(waiting);
+    EXPECT_FALSE(manager->CanJoinLane(Lane(1, 0), *Entry(waiting), 0.1f, true));
+    player.setPosition({30, 0, 90});
+    Frames(1);
+    EXPECT_TRUE(Lane(0, 0).ActiveAIVehicles.empty());
 }
 
 TEST_F(LaneEnd, JoinedLanesAreChosenAtRandom) {
@@ -344,6 +421,12 @@ struct FarResetCase {
     float distance;  // metres from the monitored transform
     bool reset;
 };
+std::string describe(const FarResetCase& c) {
+    return "Tier" + std::to_string(c.tier) + "At" + std::to_string(static_cast<int>(c.distance));
+}
+void PrintTo(const FarResetCase& c, std::ostream* out) {
+    *out << describe(c) << (c.reset ? " goes back" : " stays off");
+}
 
 class FarReset : public LaneMovement, public ::testing::WithParamInterface<FarResetCase> {};
 
@@ -386,8 +469,7 @@ INSTANTIATE_TEST_SUITE_P(LaneMovement, FarReset,
                          ::testing::Values(FarResetCase{1, 201, true}, FarResetCase{1, 199, false},
                                            FarResetCase{0, 116, true}, FarResetCase{0, 115, false}),
                          [](const ::testing::TestParamInfo<FarResetCase>& info) {
-                             return "Tier" + std::to_string(info.param.tier) + "At" +
-                                    std::to_string(static_cast<int>(info.param.distance));
+                             return describe(info.param);
                          });
 
 TEST_F(LaneMovement, OnlyRejoiningVehiclesKeepTheirLaneSlotMoving) {
@@ -415,6 +497,13 @@ struct DriverCase {
     UpdateModes calculations;
     UpdateModes movement;
 };
+std::string describe(const DriverCase& c) {
+    return std::string(c.calculations == UpdateModes::PerFrame ? "MoveFrame" : "MoveStep") +
+           (c.movement == UpdateModes::PerFrame ? "PlaceFrame" : "PlaceStep");
+}
+void PrintTo(const DriverCase& c, std::ostream* out) {
+    *out << describe(c);
+}
 
 class StepDrivers : public LaneMovement, public ::testing::WithParamInterface<DriverCase> {};
 
@@ -444,10 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{UpdateModes::PerPhysicsStep, UpdateModes::PerPhysicsStep},
                       DriverCase{UpdateModes::PerFrame, UpdateModes::PerPhysicsStep},
                       DriverCase{UpdateModes::PerPhysicsStep, UpdateModes::PerFrame}),
-    [](const ::testing::TestParamInfo<DriverCase>& info) {
-        return std::string(info.param.calculations == UpdateModes::PerFrame ? "MoveFrame" : "MoveStep") +
-               (info.param.movement == UpdateModes::PerFrame ? "PlaceFrame" : "PlaceStep");
-    });
+    [](const ::testing::TestParamInfo<DriverCase>& info) { return describe(info.param); });
 
 TEST_F(LaneMovement, ShortRoadsStopPlacingAtTheirFirstFarVehicle) {
     for (UpdateModes placing : {UpdateModes::PerFrame, UpdateModes::PerPhysicsStep}) {

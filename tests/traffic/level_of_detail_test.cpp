@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "engine/core/interpolation.h"
 #include "engine/core/scene_object.h"
@@ -49,6 +51,12 @@ struct ModeCase {
     float nextCheck;         // seconds, on its lane
     float nextCheckOffLane;  // seconds
 };
+std::string describe(const ModeCase& c) {
+    return "Tier" + std::to_string(c.tier) + "At" + std::to_string(static_cast<int>(c.distance * 10));
+}
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << "tier " << c.tier << " at " << c.distance << " m: mode " << c.mode;
+}
 
 class Modes : public ::testing::TestWithParam<ModeCase> {};
 
@@ -93,10 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{0, 18.3f, 1, 0.05f, 3.0f}, ModeCase{0, 81.5f, 1, 0.05f, 3.0f},
                       ModeCase{0, 81.7f, 2, 0.2f, 3.0f}, ModeCase{0, 115.3f, 2, 0.2f, 3.0f},
                       ModeCase{0, 115.5f, 3, 0.5f, 0.5f}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) {
-        return "Tier" + std::to_string(info.param.tier) + "At" +
-               std::to_string(static_cast<int>(info.param.distance * 10));
-    });
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return describe(info.param); });
 
 class LevelOfDetail : public ::testing::Test, public DetailWorld {};
 

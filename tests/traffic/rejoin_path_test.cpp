@@ -103,12 +103,135 @@ TEST_F(Rejoin, ReturnsToTheRailsWhenNoPathCanBeComputedAndRejoinsOnTheNextTrip) 
     frames(1);
     car.handler->DebugBringOffRoad();
     EXPECT_FALSE(car.data->IsOnRoad);
+    car.data->LastTargetPosition = {80, kRideHeight, 5};  // its slot moves on meanwhile
     ASSERT_TRUE(framesUntil(1500, [&] { return car.handler->PathData.HasPathGenerated; }));
     EXPECT_FALSE(car.handler->PathData.HasReachedDestination) << "a new chain is a new trip";
     frames(10);
     EXPECT_FALSE(car.data->IsOnRoad) << "follows the new chain instead of ending at once";
     ASSERT_TRUE(car.handler->PathData.Path.has_value());
     EXPECT_EQ(car.handler->PathData.CornerId, 1);
+}
+
+// A chain belongs to the knock that asked for it: one finished after a later knock, or after the
+// vehicle went back to the rails, is never driven. Each knock waits its own two seconds and then heads
+// for the slot as it is by then.
+TEST_F(Rejoin, AChainFromAnEarlierKnockIsNeverFollowedAfterALaterOne) {
+    Vehicle car = spawn({20, 0, 3}, 90);
+    car.data->LastTargetPosition = {60, kRideHeight, 5};
+    frames(10);
+    ASSERT_TRUE(knockOffAndWaitForAPath(car));
+    AICarVehicleData& path = car.handler->PathData;
+
+    // Knocked again while following (a weapon): the chain it drives is dropped at once.
+    car.data->LastTargetPosition = {95, kRideHeight, 40};
+    car.handler->OnWeaponAttack(1);
+    EXPECT_FALSE(path.HasPathGenerated);
+    EXPECT_FALSE(path.Path.has_value());
+    frames(95);  // 1.9 s: the runs of the first knock end meanwhile, and none of them counts
+    EXPECT_FALSE(path.HasPathGenerated);
+    ASSERT_TRUE(framesUntil(1500, [&] { return path.HasPathGenerated; }));
+    EXPECT_NEAR(path.GeneratedPath.back().x, 95, 1e-3f);
+    EXPECT_NEAR(path.GeneratedPath.back().z, 40, 1e-3f);
+
+    // Back on the rails (its road point could not be put on the mesh) while the next run is going.
+    path.HasReachedDestination = true;
+    ASSERT_TRUE(framesUntil(5, [&] { return car.data->IsOnRoad; }));
+    car.object->transform().setPosition({30, kRideHeight, 5});
+    frames(400);  // long enough for that run to have come to its end
+    EXPECT_FALSE(path.HasPathGenerated) << "a run of an old trip publishes nothing";
+
+    // The next hit waits its two seconds before it drives anywhere.
+    car.data->LastTargetPosition = {70, kRideHeight, 5};
+    car.handler->DebugBringOffRoad();
+    ASSERT_FALSE(car.data->IsOnRoad);
+    frames(95);
+    EXPECT_FALSE(path.HasPathGenerated);
+    EXPECT_FALSE(path.Path.has_value());
+    EXPECT_EQ(car.handler->Inputs.InputAcceleration, 0);
+    ASSERT_TRUE(framesUntil(1500, [&] { return path.HasPathGenerated; }));
+    EXPECT_NEAR(path.GeneratedPath.back().x, 70, 1e-3f);
+    EXPECT_NEAR(path.GeneratedPath.back().z, 5, 1e-3f);
+}
+
+// The first road point lies a quarter of the way across the road from its nearest edge, or three
+// quarters: the ring of probes starts behind the vehicle, and the mean angle of the probes that found
+// ground off the road decides. Heading +X the off-road side (z < 0) is met at 210..330 degrees (three
+// quarters), heading -X at 30..150 (a quarter).
+TEST_F(Rejoin, TheFirstRoadPointIsAQuarterOrThreeQuartersAcrossByTheVehiclesHeading) {
+    for (const auto& [yaw, across] : {std::pair{90.0f, 6.75f}, std::pair{270.0f, 3.25f}}) {
+        SCOPED_TRACE(yaw);
+        Vehicle car = spawn({10, 0, 3}, yaw);
+        car.data->LastTargetPosition = {60, kRideHeight, 5};
+        frames(10);
+        ASSERT_TRUE(knockOffAndWaitForAPath(car));
+        const auto& chain = car.handler->PathData.GeneratedPath;
+        ASSERT_GE(chain.size(), 2u);
+        EXPECT_NEAR(chain[0].x, 10, 0.5f);
+        // The mesh keeps 1.5 m off the road's sides: its edges lie at z = 1.5 and 8.5.
+        EXPECT_NEAR(chain[0].z, across, 0.05f);
+        scene.destroyNow(*car.object);
+    }
+}
+
+// Samples after the first of a segment start their road ray at the height of the sample before, not on
+// the straight line between the corners: a corner high above the road puts that line out of reach of
+// the 50 m rays and of the 50 m sample.
+TEST_F(Rejoin, LaterSamplesOfASegmentStartFromThePreviousSamplesHeight) {
+    Vehicle car = spawn({10, 0, 3}, 90);
+    frames(10);
+    engine::NavPath path;
+    path.status = engine::NavPathStatus::Complete;
+    path.corners = {{10, 0, 5}, {90, 240, 5}};
+    std::vector<Vec3> samples;
+    engine::LogCapture log;
+    car.probe().SampleAlongPath(path, samples);
+    frames(20);
+    ASSERT_EQ(samples.size(), 13u);  // ceil(253 / 20)
+    EXPECT_FALSE(log.contains(engine::LogLevel::Error, "Failed to SamplePosition D:"));
+    for (const Vec3& p : samples) EXPECT_NEAR(p.y, 0, 0.5f) << p.x << " " << p.z;
+}
+
+// Following steers only along a complete path, and a path without a corner beyond its start leaves
+// nothing to steer at: the vehicle goes back to the rails.
+TEST_F(Rejoin, OnlyACompletePathWithTwoCornersIsSteeredAlong) {
+    const struct {
+        const char* what;
+        engine::NavPathStatus status;
+        int corners;
+        bool steers;
+    } rows[] = {{"complete", engine::NavPathStatus::Complete, 2, true},
+                {"partial", engine::NavPathStatus::Partial, 2, false},
+                {"invalid", engine::NavPathStatus::Invalid, 2, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Vehicle car = spawn({20, 0, 3}, 90);
+        frames(10);
+        car.handler->DebugBringOffRoad();
+        AICarVehicleData& path = car.handler->PathData;
+        path.GeneratedPath = {{40, 0, 5}, {60, 0, 5}};
+        path.HasPathGenerated = true;
+        path.Path = engine::NavPath{{{20, 0, 3}, {40, 0, 5}}, row.status};
+        path.CornerId = 1;
+        car.handler->Inputs = {};
+        car.handler->UpdateAIInputs();
+        EXPECT_EQ(car.handler->Inputs.InputAcceleration != 0, row.steers);
+        EXPECT_FALSE(path.HasReachedDestination);
+        scene.destroyNow(*car.object);
+    }
+
+    // The next road point's path from where the vehicle stands, on it, has a single corner.
+    Vehicle car = spawn({40, 0, 5}, 90);
+    frames(10);
+    car.handler->DebugBringOffRoad();
+    AICarVehicleData& path = car.handler->PathData;
+    path.GeneratedPath = {car.object->transform().position() - Vec3(0, kRideHeight, 0), {60, 0, 5}};
+    path.HasPathGenerated = true;
+    car.handler->UpdateAIInputs();
+    ASSERT_TRUE(path.Path.has_value());
+    ASSERT_LT(path.Path->corners.size(), 2u) << "the mesh's path between one point and itself";
+    EXPECT_TRUE(path.HasReachedDestination);
+    car.handler->UpdateAIInputs();
+    EXPECT_TRUE(car.data->IsOnRoad);
 }
 
 TEST_F(Rejoin, AnEmptyChainReturnsToTheRailsOnTheNextTick) {

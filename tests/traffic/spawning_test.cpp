@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -98,6 +99,9 @@ struct BrokenSpawn {
     int road;
     int lane;
 };
+void PrintTo(const BrokenSpawn& c, std::ostream* out) {
+    *out << c.what << " (road " << c.road << ", lane " << c.lane << ")";
+}
 
 class BrokenSpawns : public Spawning, public ::testing::WithParamInterface<BrokenSpawn> {};
 
@@ -167,19 +171,78 @@ TEST_F(Spawning, DespawnRemovesTwentyAFrameAndEmptiesTheListsAfterwards) {
         EXPECT_EQ(gone(), removedAfter[frame]);
         EXPECT_EQ(manager->CarObjects.empty(), frame == 3);
         EXPECT_EQ(Lane(wide, 0).ActiveAIVehicles.empty(), frame == 3);
-        if (frame == 0) {
-            engine::LogCapture log;
-            manager->SpawnRandomTrafficVehicle(wide, 0);  // refused while the removal runs
-            EXPECT_EQ(manager->TotalAIVehicles, 0);
-            EXPECT_EQ(log.count(engine::LogLevel::Error), 1u);
-        }
     }
     EXPECT_EQ(Lane(wide, 4).TotalActiveAIVehicles, 0);
-    EXPECT_EQ(manager->CalcMode3Count, modeCounts);  // the counters are kept
+    EXPECT_GT(modeCounts, 0);
     ExpectCountsAgree();
 
     SpawnAt(wide, 0, 0.5f);  // the next fill starts at id 0 again
     EXPECT_EQ(Lane(wide, 0).ActiveAIVehicles[0].VehicleID, 0);
+}
+
+// The game fills the traffic in one frame, giving up after so many spawns that add nothing. While a
+// removal runs every spawn declines: quietly, with one line for the whole removal, and at once.
+TEST_F(Spawning, SpawnsDuringARemovalDeclineWithOneLinePerRemoval) {
+    AddLane(road, {20, 0, 0}, {20, 0, 100});
+    auto fill = [&](int target) {
+        int fruitless = 0;
+        while (manager->TotalAIVehicles < target && fruitless < 200) {
+            const int before = manager->TotalAIVehicles;
+            manager->SpawnRandomTrafficVehicle(-1, -1);
+            fruitless += manager->TotalAIVehicles > before ? 0 : 1;
+        }
+        return fruitless;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        fill(8);
+        ASSERT_GE(manager->TotalAIVehicles, 4);
+        engine::LogCapture log;
+        manager->DespawnAllTraffic();
+        EXPECT_EQ(fill(8), 200);  // every attempt declines, and the bound ends the loop
+        EXPECT_EQ(manager->TotalAIVehicles, 0);
+        EXPECT_EQ(log.count(engine::LogLevel::Error) + log.count(engine::LogLevel::Info), 1u);
+        Frames(1);
+        fill(8);
+        EXPECT_EQ(log.count(engine::LogLevel::Error) + log.count(engine::LogLevel::Info), 1u);
+        Frames(3);  // the removal is over: spawning works again, without a word
+        EXPECT_EQ(fill(3), 0);
+        EXPECT_EQ(log.count(engine::LogLevel::Error) + log.count(engine::LogLevel::Info), 1u);
+        manager->DespawnAllTraffic();
+        Frames(3);
+    }
+}
+
+// A mission cycle removes the traffic and fills it again; the level-of-detail counters (which ration
+// the ground rays) hold the live vehicles after each one.
+TEST_F(Spawning, LevelOfDetailCountersHoldTheLiveVehiclesAfterEachRemovalAndRefill) {
+    for (int l = 1; l < 4; ++l) AddLane(road, {20.0f * l, 0, 0}, {20.0f * l, 0, 100});
+    AddAnchor({0, 0, -150});  // the lanes' starts lie 150 m away or more: mode 2 or 3
+    auto expectCountersMatchTheLanes = [&] {
+        int inMode[4] = {0, 0, 0, 0};
+        for (const TrafficLaneData& lane : Road(road).Lanes)
+            for (const AIVehicleLaneData& e : lane.ActiveAIVehicles) {
+                ASSERT_GE(e.CalculationMode, 0);
+                ASSERT_LE(e.CalculationMode, 3);
+                inMode[e.CalculationMode] += 1;
+            }
+        EXPECT_EQ(manager->CalcMode0Count, inMode[0]);
+        EXPECT_EQ(manager->CalcMode1Count, inMode[1]);
+        EXPECT_EQ(manager->CalcMode2Count, inMode[2]);
+        EXPECT_EQ(manager->CalcMode3Count, inMode[3]);
+    };
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        for (int i = 0; i < 200 && manager->TotalAIVehicles < 12; ++i)
+            manager->SpawnRandomTrafficVehicle(road);
+        ASSERT_GE(manager->TotalAIVehicles, 6);
+        Frames(10);
+        expectCountersMatchTheLanes();
+        manager->DespawnAllTraffic();
+        Frames(3);
+        ASSERT_TRUE(manager->CarObjects.empty());
+        expectCountersMatchTheLanes();
+    }
 }
 
 TEST_F(Spawning, DespawnWithoutTrafficOrMapDoesNothing) {
