@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,25 @@ TEST_F(Screens, StoredCashAndSoundAreShownAsStored) {
     EXPECT_EQ(text(ch().CashText), "1234 $");
     EXPECT_EQ(engine::SoundMixer::masterVolume(), 0);
     EXPECT_FALSE(shown(ch().SoundOnPng));
+}
+
+TEST_F(Screens, CashAddsUpAndHoldsAtTheTopOfItsRange) {
+    struct Row {
+        const char* name;
+        int stored;
+        int amount;
+        int total;
+    };
+    constexpr int kTop = std::numeric_limits<int>::max();
+    build();
+    for (const Row& row : {Row{"mission reward", 100, 300, 400}, Row{"nothing", 250, 0, 250},
+                           Row{"past the top", kTop - 100, 300, kTop}, Row{"at the top", kTop, 1, kTop}}) {
+        SCOPED_TRACE(row.name);
+        store().setInt("Cash", row.stored);
+        ch().UpdateCash(row.amount);
+        EXPECT_EQ(store().getInt("Cash", 0), row.total);
+        EXPECT_EQ(text(ch().CashText), std::to_string(row.total) + " $");
+    }
 }
 
 TEST_F(Screens, SetSoundTwiceReturnsSettingAndIconWithoutAClick) {
