@@ -38,8 +38,8 @@ engine::KeyValueStore& store() {
 
 int canvas_handler::addToStored(const char* key, int fallback, int amount) {
     const std::int64_t sum = std::int64_t{store().getInt(key, fallback)} + amount;
-    const int total = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                                std::numeric_limits<int>::max()));
+    const int total = static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     store().setInt(key, total);
     return total;
 }

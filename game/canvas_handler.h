@@ -238,7 +238,7 @@ class canvas_handler : public engine::Component {
     engine::Routine wait_advert();
 
   private:
-    static ads::AdmobManager* adManager();   // the live ad manager, or nullptr
+    static ads::AdmobManager* adManager();  // the live ad manager, or nullptr
     // Adds `amount` to the stored count `key` (read as `fallback` when absent), held within the range
     // of int so an edited or long-played store cannot wrap round; returns the stored total.
     static int addToStored(const char* key, int fallback, int amount);
