@@ -378,6 +378,16 @@ TEST_F(Screens, KeyboardRidesThroughTheSameOperationsAsTheButtons) {
     ch().Pause_Resume();
     frames(1);
     EXPECT_FLOAT_EQ(bike().throttle, 1) << "the key still held rides on after the pause";
+    ch().OnClickGarage();
+    input().queueKeyDown(engine::Key::A);
+    frames(1);
+    EXPECT_EQ(bike().throttle, 0);
+    EXPECT_EQ(bike().steering, 0) << "the keys do not ride under the garage";
+    input().queueKeyUp(engine::Key::A);
+    ch().SelectPlayer();  // a new bike where the old one stood
+    ch().CloseGarage();
+    frames(1);
+    EXPECT_FLOAT_EQ(bike().throttle, 1) << "the key still held drives the new bike";
     input().queueKeyUp(engine::Key::W);
     frames(1);
     EXPECT_EQ(bike().throttle, 0);
