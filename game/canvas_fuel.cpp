@@ -119,7 +119,7 @@ void canvas_handler::RewardedFuel() {
     setFill(fill_Image, 1);
     CountForFuel = kFuelTicksPerTank;
     show(VideoIconFor2xFuel, false);
-    store().setInt("TotalWatchedVideos", store().getInt("TotalWatchedVideos", 0) + 1);
+    addToStored("TotalWatchedVideos", 0, 1);
     if (ads::AdmobManager* ads = adManager()) ads->RequestRewardedVideo("Fuel");
 }
 
@@ -168,13 +168,14 @@ void canvas_handler::ReSpawn() {
 }
 
 void canvas_handler::RespawnTraffic() {
+    attachTrafficWatch();
     auto* traffic = traffic::TrafficLaneManager::Instance.get();
     if (!traffic) {
         engine::Log::error("canvas_handler: no traffic manager in the scene; riding without traffic");
         return;
     }
     traffic->SetActiveMap(0);
-    registerTrafficWatch();
+    watchTrafficPoint();
     // A city without enough free lane starts would keep the loop going for ever: stop after a run of
     // attempts that add nothing and ride on with the traffic there is.
     int fruitless = 0;

@@ -33,9 +33,11 @@ void setFill(const engine::Ref<engine::Image>& image, float level) {
     if (image) image->setFillLevel(level);
 }
 
-// Bike `No` stays locked until the stored cash reaches No x 1000 or the watched videos No x 10.
+// Bike `No` stays locked until the stored cash reaches No x 1000 or the watched videos No x 10. Bike 0
+// is always open, even when an edited store holds negative counts.
 bool isLocked(int No) {
-    return store().getInt("Cash", 100) < No * 1000 && store().getInt("TotalWatchedVideos", 0) < No * 10;
+    return No > 0 && store().getInt("Cash", 100) < No * 1000 &&
+           store().getInt("TotalWatchedVideos", 0) < No * 10;
 }
 
 }  // namespace
@@ -148,20 +150,23 @@ void canvas_handler::CreatePlayer() {
         };
     }
     if (kits::ChaseCamera* camera = chaseCamera()) camera->follow(Player);
-    registerTrafficWatch();
+    attachTrafficWatch();
+    watchTrafficPoint();
     if (engine::SceneObject* holder = childOf(MiniMap, 0)) {
         if (auto* minimap = holder->get<kits::Minimap>()) minimap->setTarget(Player);
     }
 }
 
-void canvas_handler::registerTrafficWatch() {
+void canvas_handler::attachTrafficWatch() {
+    if (!TransformForTraffic || !Player) return;
+    engine::Transform& watch = TransformForTraffic->transform();
+    watch.setParent(&Player->transform(), false);
+    watch.setLocalPosition(engine::Vec3(0));
+    watch.setLocalRotation(engine::identityRotation());
+}
+
+void canvas_handler::watchTrafficPoint() {
     if (!TransformForTraffic) return;
-    if (Player) {
-        engine::Transform& watch = TransformForTraffic->transform();
-        watch.setParent(&Player->transform(), false);
-        watch.setLocalPosition(engine::Vec3(0));
-        watch.setLocalRotation(engine::identityRotation());
-    }
     if (auto* traffic = traffic::TrafficLaneManager::Instance.get()) {
         // Registered once: every spawn and refill registers it again, and a doubled entry would only
         // make the traffic check the same point twice.
@@ -186,7 +191,7 @@ void canvas_handler::WatchVideoAdForFreeCar() {
 }
 
 void canvas_handler::RewardForCar() {
-    store().setInt("TotalWatchedVideos", store().getInt("TotalWatchedVideos", 0) + 1);
+    addToStored("TotalWatchedVideos", 0, 1);
     OpenGarage(PlayerToSelect);
     if (ads::AdmobManager* ads = adManager()) ads->RequestRewardedVideo("Vehicle");
 }

@@ -2,6 +2,9 @@
 // dialog, the sound switch, cash and the touch controls forwarded to the bike.
 #include "game/canvas_handler.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "ads/admob_manager.h"
@@ -32,6 +35,14 @@ engine::KeyValueStore& store() {
 }
 
 }  // namespace
+
+int canvas_handler::addToStored(const char* key, int fallback, int amount) {
+    const std::int64_t sum = std::int64_t{store().getInt(key, fallback)} + amount;
+    const int total = static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    store().setInt(key, total);
+    return total;
+}
 
 ads::AdmobManager* canvas_handler::adManager() {
     return ads::AdmobManager::instance.get();
@@ -206,8 +217,8 @@ void canvas_handler::MusicPlay(std::shared_ptr<engine::SoundClip> clip, float vo
 }
 
 void canvas_handler::UpdateCash(int amount) {
-    store().setInt("Cash", store().getInt("Cash", 100) + amount);
-    if (CashText) CashText->setText(std::to_string(store().getInt("Cash", 100)) + " $");
+    const int cash = addToStored("Cash", 100, amount);
+    if (CashText) CashText->setText(std::to_string(cash) + " $");
 }
 
 void canvas_handler::ChangeCamera() {

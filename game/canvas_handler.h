@@ -238,7 +238,10 @@ class canvas_handler : public engine::Component {
     engine::Routine wait_advert();
 
   private:
-    static ads::AdmobManager* adManager();   // the live ad manager, or nullptr
+    static ads::AdmobManager* adManager();  // the live ad manager, or nullptr
+    // Adds `amount` to the stored count `key` (read as `fallback` when absent), held within the range
+    // of int so an edited or long-played store cannot wrap round; returns the stored total.
+    static int addToStored(const char* key, int fallback, int amount);
     kits::ChaseCamera* chaseCamera() const;  // the chase camera on MainCamera, or nullptr
     void playOneShot(const std::shared_ptr<engine::SoundClip>& clip, float volume);
     void setBikeControl(bool enabled);
@@ -250,7 +253,8 @@ class canvas_handler : public engine::Component {
     void wireMissionVehicles(engine::SceneObject& mission);
     void startFuelTimer();
     void resetPromoBanners();
-    void registerTrafficWatch();  // TransformForTraffic on the bike's origin, watched once by the traffic
+    void attachTrafficWatch();  // TransformForTraffic onto the bike's origin (nothing without a bike)
+    void watchTrafficPoint();   // TransformForTraffic registered once with the traffic manager
 };
 
 }  // namespace game

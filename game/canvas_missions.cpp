@@ -321,6 +321,9 @@ void canvas_handler::DistanceCalculatorFromAiCar() {
 
 void canvas_handler::StartTimer(int time) {
     count = time;
+    // The display starts at the full time: the first tick is a second away, and until then the label
+    // would still read what the last mission left on it.
+    if (TimerText) TimerText->setText(timerText(count));
     show(Timer, true);
     cancelCalls("Timer_Start_ForMission");  // one ticking timer, whoever started it last
     callRepeating("Timer_Start_ForMission", 1, 1, [this] { Timer_Start_ForMission(); });

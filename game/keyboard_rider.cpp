@@ -19,6 +19,10 @@ void KeyboardRider::release() {
         if (handbrake_) controller->HandBrake(false);
         if (boost_) controller->Nitro(false);
     }
+    forget();
+}
+
+void KeyboardRider::forget() {
     throttle_ = brake_ = handbrake_ = boost_ = false;
     steering_ = 0;
     riding_ = false;
@@ -26,12 +30,18 @@ void KeyboardRider::release() {
 
 void KeyboardRider::onFrame() {
     canvas_handler* controller = canvas_handler::instance.get();
+    // The garage lies over the HUD without pausing, but opening it releases the controls: the keys
+    // must not ride the bike unseen while the player browses.
     const bool canRide = controller && shown(controller->GamePlay) && controller->GamePlay->activeInTree() &&
-                         !shown(controller->Quit_Panel) && scene().clock().speed() > 0;
+                         !shown(controller->Quit_Panel) && !shown(controller->VehicleSelectionPanel) &&
+                         scene().clock().speed() > 0;
     if (!canRide) {
         if (riding_) release();
         return;
     }
+    // A bike spawned in place of the old one starts released: forward what the keys hold afresh.
+    if (!(controller->bikeControl == bike_)) forget();
+    bike_ = controller->bikeControl;
     riding_ = true;  // keys held as play (re)starts are forwarded now, from a released state
     const bool throttle = KeyBindings::held(Control::Throttle);
     if (throttle != throttle_) controller->Accelration(throttle ? 1.0f : 0.0f);

@@ -258,6 +258,14 @@ TEST_F(Traffic, WithoutATrafficManagerPlayGoesOnWithAnErrorLine) {
     startPlay();
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "no traffic manager"));
     EXPECT_TRUE(shown(ch().GamePlay));
+    EXPECT_EQ(ch().TransformForTraffic->transform().parent(), &ch().Player->transform());
+    startMission(0);
+    EXPECT_EQ(ch().TransformForTraffic->transform().parent(), nullptr);
+    enter(*missionPart("EndPoint"));
+    seconds(3);
+    ch().Continue();
+    EXPECT_EQ(ch().TransformForTraffic->transform().parent(), &ch().Player->transform())
+        << "the watch point rides on the bike again, traffic manager or not";
 }
 
 // The moments at which ads are loaded, shown and hidden.

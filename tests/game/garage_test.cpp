@@ -2,6 +2,7 @@
 // rewarded video towards the unlocks.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "tests/game/game_world.h"
@@ -60,15 +61,16 @@ TEST_P(GarageLocks, ShowTheFiguresAndTheLockOfTheBike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Garage, GarageLocks,
-    ::testing::Values(LockRow{"BikeZeroIsAlwaysOpen", 0, 0, 0, false, "hit select button", "", "", 0},
-                      LockRow{"BikeThreeShortOfBoth", 3, 2999, 29, true, "Collect 3000 $ to unlock or buy",
-                              "30", "29/30", 29.0f / 30},
-                      LockRow{"BikeThreeByCash", 3, 3000, 0, false, "hit select button", "", "", 0},
-                      LockRow{"BikeThreeByVideos", 3, 100, 30, false, "hit select button", "", "", 0},
-                      LockRow{"BikeOneWithNoVideos", 1, 100, 0, true, "Collect 1000 $ to unlock or buy", "10",
-                              "0/10", 0},
-                      LockRow{"BikeTwoWithSevenVideos", 2, 1999, 7, true, "Collect 2000 $ to unlock or buy",
-                              "20", "7/20", 0.35f}),
+    ::testing::Values(
+        LockRow{"BikeZeroIsAlwaysOpen", 0, 0, 0, false, "hit select button", "", "", 0},
+        LockRow{"BikeZeroOpenWithNegativeStoredCounts", 0, -5, -1, false, "hit select button", "", "", 0},
+        LockRow{"BikeThreeShortOfBoth", 3, 2999, 29, true, "Collect 3000 $ to unlock or buy", "30", "29/30",
+                29.0f / 30},
+        LockRow{"BikeThreeByCash", 3, 3000, 0, false, "hit select button", "", "", 0},
+        LockRow{"BikeThreeByVideos", 3, 100, 30, false, "hit select button", "", "", 0},
+        LockRow{"BikeOneWithNoVideos", 1, 100, 0, true, "Collect 1000 $ to unlock or buy", "10", "0/10", 0},
+        LockRow{"BikeTwoWithSevenVideos", 2, 1999, 7, true, "Collect 2000 $ to unlock or buy", "20", "7/20",
+                0.35f}),
     [](const ::testing::TestParamInfo<LockRow>& info) { return std::string(info.param.name); });
 
 TEST_F(Garage, NextAndPreviousGoRoundAndShowOneModelAtATime) {
@@ -180,6 +182,15 @@ TEST_F(Garage, AVideoForABikeCountsAndRefreshesTheGarageOnTheSameBike) {
     EXPECT_FALSE(shown(ch().LockObj)) << "ten videos unlock bike 1";
     EXPECT_TRUE(shown(ch().SelectPlayerBtn));
     EXPECT_EQ(adManager().rewardedAdUnitId(), ads::AdmobManager::kTestRewardedId);
+}
+
+TEST_F(Garage, AVideoCountAtTheTopOfTheRangeStaysThere) {
+    store().setInt("TotalWatchedVideos", std::numeric_limits<int>::max());
+    build();
+    ch().RewardForCar();
+    EXPECT_EQ(store().getInt("TotalWatchedVideos", 0), std::numeric_limits<int>::max());
+    ch().RewardedFuel();
+    EXPECT_EQ(store().getInt("TotalWatchedVideos", 0), std::numeric_limits<int>::max());
 }
 
 TEST_F(Garage, AVideoThatWasNotLoadedShowsNothingAndPaysNothing) {

@@ -285,6 +285,14 @@ TEST_F(Missions, TheTimerCountsDownInMinutesAndSecondsAndEndsOnTheTickAfterZero)
     seconds(1);
     EXPECT_FALSE(ch().MissionContinue);
     EXPECT_EQ(text(ch().TimerText), "0:00");
+    // The next mission's timer starts from its own time, not from what the last one left.
+    seconds(3.6);
+    ch().Continue();
+    startMission(6);
+    EXPECT_TRUE(shown(ch().Timer));
+    EXPECT_EQ(text(ch().TimerText), "3:00");
+    seconds(1);
+    EXPECT_EQ(text(ch().TimerText), "2:59");
 }
 
 TEST_F(Missions, TheCheckpointTimerReadsOneThirtyNineAfterOneSecond) {

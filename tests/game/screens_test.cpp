@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,25 @@ TEST_F(Screens, StoredCashAndSoundAreShownAsStored) {
     EXPECT_EQ(text(ch().CashText), "1234 $");
     EXPECT_EQ(engine::SoundMixer::masterVolume(), 0);
     EXPECT_FALSE(shown(ch().SoundOnPng));
+}
+
+TEST_F(Screens, CashAddsUpAndHoldsAtTheTopOfItsRange) {
+    struct Row {
+        const char* name;
+        int stored;
+        int amount;
+        int total;
+    };
+    constexpr int kTop = std::numeric_limits<int>::max();
+    build();
+    for (const Row& row : {Row{"mission reward", 100, 300, 400}, Row{"nothing", 250, 0, 250},
+                           Row{"past the top", kTop - 100, 300, kTop}, Row{"at the top", kTop, 1, kTop}}) {
+        SCOPED_TRACE(row.name);
+        store().setInt("Cash", row.stored);
+        ch().UpdateCash(row.amount);
+        EXPECT_EQ(store().getInt("Cash", 0), row.total);
+        EXPECT_EQ(text(ch().CashText), std::to_string(row.total) + " $");
+    }
 }
 
 TEST_F(Screens, SetSoundTwiceReturnsSettingAndIconWithoutAClick) {
@@ -358,6 +378,16 @@ TEST_F(Screens, KeyboardRidesThroughTheSameOperationsAsTheButtons) {
     ch().Pause_Resume();
     frames(1);
     EXPECT_FLOAT_EQ(bike().throttle, 1) << "the key still held rides on after the pause";
+    ch().OnClickGarage();
+    input().queueKeyDown(engine::Key::A);
+    frames(1);
+    EXPECT_EQ(bike().throttle, 0);
+    EXPECT_EQ(bike().steering, 0) << "the keys do not ride under the garage";
+    input().queueKeyUp(engine::Key::A);
+    ch().SelectPlayer();  // a new bike where the old one stood
+    ch().CloseGarage();
+    frames(1);
+    EXPECT_FLOAT_EQ(bike().throttle, 1) << "the key still held drives the new bike";
     input().queueKeyUp(engine::Key::W);
     frames(1);
     EXPECT_EQ(bike().throttle, 0);
