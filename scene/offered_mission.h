@@ -1,7 +1,7 @@
 #pragma once
 // A mission marker's own part besides its trigger. It remembers which marker opened the mission
 // assignment panel, for the console's `mission` command (the controller learns the mission's number
-// only when the panel opens, two seconds after the marker), and it brings the bike to a stop in the
+// only when the panel opens, two seconds after the marker), and it brings the bike to a stop at the
 // marker while the offer is pending or open: the controls are off then, and a bike left to coast from
 // full speed would roll on for well over a hundred metres while the player reads the panel, out of
 // range of a mission's target before the mission even starts, or into the river.

@@ -345,6 +345,23 @@ TEST_F(MissionFlow, AMarkerRiddenIntoAtSpeedStopsTheBikeInRangeOfTheTarget) {
     EXPECT_EQ(game.ask("mission"), "3 running");
 }
 
+// The garage opened from the main menu shows its bike where the menu's PLAY button stands: the menu's
+// parts are set aside (not drawn over the bike, not taking its taps) until the garage closes.
+TEST(GameFlow, TheGarageOverTheMainMenuSetsTheMenuAsideUntilItCloses) {
+    engine::testing::TempFolder data;
+    const auto a = play(
+        "frames 1\nclick OnClickGarage\nframes 1\nshown MainMenuPanel\nshown Play\nshown TitlePlate\n"
+        "click CloseGarage\nframes 1\nshown Play\nshown TitlePlate\nclick Play\n",
+        data);
+    ASSERT_EQ(a.size(), 12u) << joined(a);
+    EXPECT_EQ(a[3], "true") << "the garage lies over the menu";
+    EXPECT_EQ(a[4], "false");
+    EXPECT_EQ(a[5], "false");
+    EXPECT_EQ(a[8], "true") << "closed, the menu is whole again";
+    EXPECT_EQ(a[9], "true");
+    EXPECT_EQ(a[10], "ok");
+}
+
 TEST(GameFlow, CashPaidByAMissionSurvivesAKillRightAfter) {
     engine::testing::TempFolder data;
     {
