@@ -157,6 +157,7 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (SceneObject* spot = scene.find("GarageCameraSpot", true)) {
         auto& view = world.garage->add<GarageView>();
         view.mainCamera = world.camera;
+        view.menu = ui.MainMenuPanel;
         spot->add<Camera>().isMain = true;
     }
 

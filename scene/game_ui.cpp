@@ -11,6 +11,7 @@
 #include "engine/ui/texture_box.h"
 #include "engine/ui/ui_rect.h"
 #include "promo/promo_setup.h"
+#include "scene/game_banner_fit.h"
 #include "scene/ui_sprites.h"
 
 namespace scene {
@@ -443,11 +444,13 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
 
     // The instruction banner: child 0 the animated text, child 1 holds the decoration (its child 0).
     // An overlay over the HUD that never takes a tap meant for the controls under it.
+    // Its width and text size follow the screen (game_banner_fit.h); authored as on a 16:9 screen.
     SceneObject& banner =
-        b.card("InstructionText", root, kTop, {0, -186}, {760, 76}, Color{0.05f, 0.07f, 0.14f, 0.85f}, 24);
+        b.card("InstructionText", root, kTop, {0, -186}, {792, 76}, Color{0.05f, 0.07f, 0.14f, 0.85f}, 24);
     banner.get<Image>()->setCatchesPointer(false);
     ui.InstructionText = banner;
-    ui.instructionLabel = b.text("InstructionLabel", banner, kCentre, {0, 0}, {780, 70}, "", 28, kWhite);
+    ui.instructionLabel = b.text("InstructionLabel", banner, kCentre, {0, 0}, {792, 70}, "", 28, kWhite);
+    banner.add<InstructionBannerFit>().label = ui.instructionLabel;
     SceneObject& decoration = b.cover("InstructionDecoration", banner);
     SceneObject& glow = b.cover("InstructionGlow", decoration);
     b.rounded(b.at("InstructionStripeLeft", glow, kLeft, {0, 0}, {14, 76}), {14, 76}, kYellow, 6)

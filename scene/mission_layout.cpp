@@ -51,6 +51,7 @@ MissionLayout makeLayout() {
     m[3].targetAt = on(1, 1, E, 0.4f, 1);
     m[3].startPoint = on(1, 1, E, 0.12f);
     m[3].endPoint = on(3, 2, W);
+    m[3].carInBrakeZone = true;
     // 4: seven checkpoints along the north rows.
     m[4].marker = on(4, 4, N);
     m[4].pickPoints = {on(4, 5, E), on(5, 5, N), on(5, 6, W), on(4, 6, W),
@@ -69,12 +70,14 @@ MissionLayout makeLayout() {
     m[7].target = MissionTarget::Helicopter;
     m[7].startPoint = on(0, 4, N, 0.8f);
     m[7].endPoint = on(4, 5, E, 0.7f);
-    // 8: race the car to its destination.
+    // 8: race the car to its destination. The car drives its whole hook round the east (about 400 m);
+    // the bike's shortest way, north through the middle of the hook, is about 330 m with three corners:
+    // a bike ridden well wins by a few seconds, one ridden badly or the long way round loses.
     m[8].marker = on(4, 0, N);
     m[8].target = MissionTarget::RouteCar;
     m[8].targetAt = on(4, 0, E, 0.4f, 1);
     m[8].startPoint = on(4, 0, E, 0.12f);
-    m[8].endPoint = on(5, 2, S);
+    m[8].endPoint = on(6, 2, W);
     // 9: outrun a car that hunts the bike, or escape to the far corner.
     m[9].marker = on(2, 5, E);
     m[9].target = MissionTarget::ChasingCar;

@@ -41,6 +41,9 @@ struct MissionPlan {
     bool destinationHidden = false;      // the end point sits in child 1, shown by the pick-up (2, 6)
     MissionTarget target = MissionTarget::None;
     RoadSpot targetAt;  // where the target stands at Go (cars on the route's lane)
+    // The car stands in a "BrakeZone" volume: once it drives out of it, it keeps to the controller's
+    // 80 km/h, a pace the first bike can follow on the long straights.
+    bool carInBrakeZone = false;
 };
 
 struct MissionLayout {

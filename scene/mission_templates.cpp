@@ -25,11 +25,12 @@ using namespace engine;
 
 namespace {
 
-constexpr Vec3 kVolumeSize{15, 6, 6};    // across the road, height, along it (metres): every lane
-constexpr float kColumnRadius = 3.2f;    // metres: the glowing column that shows a volume
-constexpr float kColumnHeight = 7;       // metres
-constexpr float kHelicopterSpeed = 11;   // metres a second: a bike keeps up through the corners
-constexpr float kLiftAboveRoad = 0.02f;  // metres: waypoints and columns just over the surface
+constexpr Vec3 kVolumeSize{15, 6, 6};     // across the road, height, along it (metres): every lane
+constexpr Vec3 kBrakeZoneSize{8, 4, 12};  // across the road, height, along it (metres): round a car
+constexpr float kColumnRadius = 3.2f;     // metres: the glowing column that shows a volume
+constexpr float kColumnHeight = 7;        // metres
+constexpr float kHelicopterSpeed = 11;    // metres a second: a bike keeps up through the corners
+constexpr float kLiftAboveRoad = 0.02f;   // metres: waypoints and columns just over the surface
 
 // Corner speeds of the mission cars (km/h for a right-angle corner), below what bike 0 takes a corner
 // at, so a well-ridden bike gains on every turn.
@@ -152,6 +153,14 @@ void buildMission(SceneObject& root, const MissionRecipe& r) {
         const VolumeKind kind = r.plan.destinationHidden ? VolumeKind::Pickup : VolumeKind::Checkpoint;
         SceneObject& point = volume(root, "PickPoint_" + std::to_string(k + 1), r.pickPoints[k], kind);
         trigger(point, n).PickPoint = true;
+    }
+    if (r.plan.carInBrakeZone) {
+        // Round the standing car; a plain volume, seen by the car's hooks and by nothing else.
+        SceneObject& zone = root.scene().createObject("BrakeZone", &root.transform());
+        zone.setTag("BrakeZone");
+        zone.transform().setPosition(r.target.position);
+        zone.transform().lookAt(r.target.position + r.target.heading);
+        zone.add<BoxCollider>(kBrakeZoneSize, Vec3(0, kBrakeZoneSize.y / 2, 0)).setTrigger(true);
     }
     if (r.startPoint) {
         SceneObject& start = volume(root, "StartPoint", *r.startPoint, VolumeKind::Start);

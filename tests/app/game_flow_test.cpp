@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -308,6 +309,57 @@ TEST_F(MissionFlow, TheHuntIsWonOnTheClockAndLostWhenTheHunterCatchesTheBike) {
     EXPECT_EQ(health, "0.0000");
     EXPECT_EQ(game.ask("mission"), "9 ending");
     expectOver(game, 9, false, "400");
+}
+
+// Ridden into at full throttle, a marker brings the bike to a stop while its offer is read, so the
+// chase of mission 3 starts with the boss's car in range (a bike left to coast would roll on for over
+// a hundred metres); Go gives the controls back.
+TEST_F(MissionFlow, AMarkerRiddenIntoAtSpeedStopsTheBikeInRangeOfTheTarget) {
+    engine::testing::TempFolder data;
+    LiveRun game(data.path().string());
+    run(game, kStartPlay);
+    float x, y, z;
+    const std::string at = game.ask("where MissionMarker_3");
+    ASSERT_EQ(std::sscanf(at.c_str(), "%f %f %f", &x, &y, &z), 3) << at;
+    char line[96];
+    std::snprintf(line, sizeof line, "teleport %.2f %.2f %.2f", x, y + 0.5f,
+                  z - 70);  // facing north along its road
+    run(game, std::string(line) + "\nframes 5\nhold W\n");
+    for (int i = 0; i < 300 && game.ask("mission") == "none"; ++i) run(game, "frames 3\n");
+    ASSERT_EQ(game.ask("mission"), "3 pending");
+    run(game, "unhold W\nwait 7.1\n");
+    const auto bike = [&] {
+        std::array<float, 3> p{};
+        const std::string b = game.ask("bike");
+        EXPECT_EQ(std::sscanf(b.c_str(), "%f %f %f", &p[0], &p[1], &p[2]), 3) << b;
+        return p;
+    };
+    const auto stopped = bike();
+    EXPECT_LT(std::hypot(stopped[0] - x, stopped[2] - z), 60.0f) << "the bike stops near the marker";
+    run(game, "wait 0.5\n");
+    const auto later = bike();
+    EXPECT_LT(std::hypot(later[0] - stopped[0], later[2] - stopped[2]), 0.1f) << "and stands still";
+    run(game, "click Go\nframes 2\n");
+    const std::string range = game.ask("text DistcounterText");
+    EXPECT_LT(std::stoi(range), 100) << "the boss's car is in range at the start";
+    EXPECT_EQ(game.ask("mission"), "3 running");
+}
+
+// The garage opened from the main menu shows its bike where the menu's PLAY button stands: the menu's
+// parts are set aside (not drawn over the bike, not taking its taps) until the garage closes.
+TEST(GameFlow, TheGarageOverTheMainMenuSetsTheMenuAsideUntilItCloses) {
+    engine::testing::TempFolder data;
+    const auto a = play(
+        "frames 1\nclick OnClickGarage\nframes 1\nshown MainMenuPanel\nshown Play\nshown TitlePlate\n"
+        "click CloseGarage\nframes 1\nshown Play\nshown TitlePlate\nclick Play\n",
+        data);
+    ASSERT_EQ(a.size(), 12u) << joined(a);
+    EXPECT_EQ(a[3], "true") << "the garage lies over the menu";
+    EXPECT_EQ(a[4], "false");
+    EXPECT_EQ(a[5], "false");
+    EXPECT_EQ(a[8], "true") << "closed, the menu is whole again";
+    EXPECT_EQ(a[9], "true");
+    EXPECT_EQ(a[10], "ok");
 }
 
 TEST(GameFlow, CashPaidByAMissionSurvivesAKillRightAfter) {

@@ -115,6 +115,7 @@ TEST_F(GameMissions, ThePlanFitsTheCityAndEveryVolumeStandsOnARoadAboveTheWater)
 struct CarRun {
     int mission;
     int startSpeedKmh;  // what the start point (or the mission itself) gives it
+    int fastestKmh;     // what it may reach: the start speed, or 80 once it leaves a "BrakeZone"
 };
 
 void PrintTo(const CarRun& run, std::ostream* out) {
@@ -149,7 +150,7 @@ TEST_P(MissionCars, DriveSlowerOverTheirRouteThanTheFirstBikeRides) {
     const float bikeKmh = scene::bikeModel(0).tuning.topSpeedKmh;
     EXPECT_GT(averageKmh, 15) << "the car drives its route";
     EXPECT_LT(averageKmh, 0.75f * bikeKmh) << "fastest " << fastest;
-    EXPECT_LE(fastest, run.startSpeedKmh * 1.05f);
+    EXPECT_LE(fastest, run.fastestKmh * 1.05f);
     ch().MissionFail();
     seconds(4);
     ch().Continue();
@@ -157,7 +158,7 @@ TEST_P(MissionCars, DriveSlowerOverTheirRouteThanTheFirstBikeRides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, MissionCars,
-                         ::testing::Values(CarRun{3, 200}, CarRun{5, 200}, CarRun{8, 300}),
+                         ::testing::Values(CarRun{3, 200, 80}, CarRun{5, 200, 200}, CarRun{8, 300, 300}),
                          [](const auto& info) { return "Mission" + std::to_string(info.param.mission); });
 
 }  // namespace

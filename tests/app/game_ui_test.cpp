@@ -17,6 +17,7 @@
 #include "engine/ui/texture_box.h"
 #include "engine/ui/ui_rect.h"
 #include "game/canvas_handler.h"
+#include "scene/game_banner_fit.h"
 #include "scene/game_bindings.h"
 #include "scene/game_ui.h"
 
@@ -153,6 +154,39 @@ TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
             }
         }
     }
+}
+
+// The instruction banner lies over the HUD: fitted to the screen, the longest instruction the missions
+// give stays on one line inside it, and the banner clears the minimap and every HUD button.
+TEST_P(GameUiLayout, TheInstructionBannerClearsTheMinimapAndTheButtons) {
+    const Vec2 size = GetParam().pixels;
+    for (const auto& o : {ui.GamePlay, ui.MiniMap, ui.InstructionText}) o->setActive(true);
+    const std::string longest = "You can see the destination in minimap but find the car first";
+    ui.instructionLabel->setText(longest);
+    scene::fitInstructionBanner(*ui.InstructionText, *ui.instructionLabel, size);
+
+    const Box2 banner = engine::uiScreenRect(*ui.InstructionText, size);
+    EXPECT_GE(banner.min.x, 0);
+    EXPECT_LE(banner.max.x, size.x);
+    const float font = ui.instructionLabel->fontSize();
+    EXPECT_GE(font, 12.0f) << "readable";
+    if (size.x / size.y >= 16.0f / 9 - 0.01f) {
+        EXPECT_EQ(font, 28.0f) << "full size where there is room";
+    }
+    // The text fits the banner: its width at the UI font's average advance (0.42 of the size, as
+    // measured on a screenshot of this very line).
+    const float scale = size.y / engine::Canvas::kReferenceSize.y;
+    EXPECT_LE(static_cast<float>(longest.size()) * 0.42f * font * scale, banner.width() - 2 * 14 * scale);
+
+    SceneObject* frame = s.find("MiniMapFrame", true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(overlap(banner, engine::uiScreenRect(*frame, size))) << "covers the minimap";
+    ui.GamePlay->visit(false, [&](SceneObject& o) {
+        if (o.get<engine::Button>()) {
+            EXPECT_FALSE(overlap(banner, engine::uiScreenRect(o, size))) << "covers " << o.name();
+        }
+        return true;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameUiLayout,
