@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
@@ -17,9 +18,11 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
 #include "scene/city_layout.h"
+#include "scene/city_scenery.h"
 #include "scene/facade_textures.h"
 #include "scene/mesh_builder.h"
 #include "scene/palette.h"
+#include "scene/river.h"
 #include "scene/surface_textures.h"
 #include "scene/traffic_layers.h"
 #include "world/unfreeze_manager.h"
@@ -542,6 +545,36 @@ struct Dresser {
         manager.PopulateList();
     }
 
+    // The wall round the ground: the grass reaches one junction spacing past the outer roads, and
+    // without it a rider rides off the edge into nothing.
+    void buildBoundary() {
+        const float margin = layout.spacing() - CityDressingLevels::kBoundaryInset;
+        const float x0 = -margin, x1 = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + margin;
+        const float z0 = -margin, z1 = static_cast<float>(layout.junctionsZ() - 1) * layout.spacing() + margin;
+        const float t = CityDressingLevels::kBoundaryThickness, h = CityDressingLevels::kBoundaryHeight;
+        auto stone = std::make_shared<Material>("BoundaryWall", Color{0.62f, 0.6f, 0.56f, 1});
+        // Centre and footprint of each side (heights below); the east and west walls cover the corners.
+        const std::array<std::pair<Vec3, Vec3>, 4> sides{{
+            {{(x0 + x1) / 2, 0, z0 + t / 2}, {x1 - x0 - 2 * t, 0, t}},
+            {{(x0 + x1) / 2, 0, z1 - t / 2}, {x1 - x0 - 2 * t, 0, t}},
+            {{x0 + t / 2, 0, (z0 + z1) / 2}, {t, 0, z1 - z0}},
+            {{x1 - t / 2, 0, (z0 + z1) / 2}, {t, 0, z1 - z0}},
+        }};
+        // The east and west walls also close the river's ends, down to its bed.
+        for (auto [centre, size] : sides) {
+            const bool endsRiver = layout.river() && size.x == t;
+            const float foot = endsRiver ? RiverLevels::kBed : -kGroundBelowRoad;
+            size.y = h - foot;
+            SceneObject& wall = scene.createObject("BoundaryWall", &root().transform());
+            wall.setLayer(TrafficLayers::kObstacle);
+            wall.transform().setPosition(centre + Vec3(0, foot + size.y / 2, 0));
+            wall.transform().setLocalScale(size);
+            wall.add<engine::MeshVisual>(looks.box, stone);
+            wall.add<engine::BoxCollider>(Vec3(1));
+            out.boundary.emplace_back(wall);
+        }
+    }
+
     void build() {
         DressingLayers::name();
         SceneObject& r = scene.createObject("CityDressing");
@@ -552,6 +585,7 @@ struct Dresser {
         buildStreetFurniture();
         buildBlocks();
         buildProps();
+        buildBoundary();
     }
 };
 

@@ -202,6 +202,41 @@ TEST_F(CityInvariants, EverythingStandsOnTheGroundAndOffTheRoads) {
     EXPECT_GE(heights.size(), 15u) << "heights vary";
 }
 
+// Ridden straight out of the city from any edge road, a bike meets the wall round the ground before
+// the ground ends; at the river's ends the wall reaches down into the channel.
+TEST_F(CityInvariants, AWallRoundTheGroundKeepsTheBikeInTheWorld) {
+    ASSERT_EQ(world.dressing.boundary.size(), 4u);
+    const int nx = layout.junctionsX(), nz = layout.junctionsZ();
+    struct Ray {
+        Vec3 from, direction;
+    };
+    std::vector<Ray> rays;
+    for (int x = 0; x < nx; ++x) {
+        rays.push_back({layout.junction(layout.junctionIndex(x, 0)), {0, 0, -1}});
+        rays.push_back({layout.junction(layout.junctionIndex(x, nz - 1)), {0, 0, 1}});
+    }
+    for (int z = 0; z < nz; ++z) {
+        rays.push_back({layout.junction(layout.junctionIndex(0, z)), {-1, 0, 0}});
+        rays.push_back({layout.junction(layout.junctionIndex(nx - 1, z)), {1, 0, 0}});
+    }
+    for (Ray& ray : rays) ray.from.y = 0.8f;  // a bike's seat
+    // Inside the channel, below the banks, from beside the edge bridges.
+    const float middle = (layout.riverSouthBankZ() + layout.riverNorthBankZ()) / 2;
+    rays.push_back({{-15, -2, middle}, {-1, 0, 0}});
+    rays.push_back({{static_cast<float>(nx - 1) * layout.spacing() + 15, -2, middle}, {1, 0, 0}});
+    for (const Ray& ray : rays) {
+        SCOPED_TRACE(::testing::Message() << ray.from.x << " " << ray.from.y << " " << ray.from.z);
+        engine::RayHit hit;
+        ASSERT_TRUE(physics().rayCast(ray.from, ray.direction, layout.spacing() * 1.2f, ~0u, hit));
+        EXPECT_EQ(hit.collider->object().name(), "BoundaryWall");
+        if (ray.from.y > 0) {
+            engine::RayHit ground;
+            EXPECT_TRUE(groundUnder(hit.point - ray.direction * 0.5f, 1.5f, ground, ~0u))
+                << "the ground reaches the wall";
+        }
+    }
+}
+
 TEST_F(CityInvariants, PropsAreListedFrozenAndCountEnough) {
     const world::UnfreezeManager& manager = *world.unfreezeManager;
     EXPECT_GE(manager.UnfreezeRigidbodies.size(), 100u);
