@@ -549,8 +549,10 @@ struct Dresser {
     // without it a rider rides off the edge into nothing.
     void buildBoundary() {
         const float margin = layout.spacing() - CityDressingLevels::kBoundaryInset;
-        const float x0 = -margin, x1 = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + margin;
-        const float z0 = -margin, z1 = static_cast<float>(layout.junctionsZ() - 1) * layout.spacing() + margin;
+        const float x0 = -margin,
+                    x1 = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + margin;
+        const float z0 = -margin,
+                    z1 = static_cast<float>(layout.junctionsZ() - 1) * layout.spacing() + margin;
         const float t = CityDressingLevels::kBoundaryThickness, h = CityDressingLevels::kBoundaryHeight;
         auto stone = std::make_shared<Material>("BoundaryWall", Color{0.62f, 0.6f, 0.56f, 1});
         // Centre and footprint of each side (heights below); the east and west walls cover the corners.

@@ -32,8 +32,8 @@ struct DressingLayers {
 };
 
 struct CityDressingLevels {
-    static constexpr float kKerb = 0.14f;          // metres: pavement top above the road
-    static constexpr float kPavementWidth = 4.5f;  // metres from the kerb to a block's lawn or buildings
+    static constexpr float kKerb = 0.14f;           // metres: pavement top above the road
+    static constexpr float kPavementWidth = 4.5f;   // metres from the kerb to a block's lawn or buildings
     static constexpr float kBoundaryHeight = 1.6f;  // metres: the wall round the ground, over a bike's seat
     static constexpr float kBoundaryThickness = 3;  // metres: thick enough that a boosted bike cannot pass
     static constexpr float kBoundaryInset = 2;      // metres from the ground's edge to the wall's outer face
