@@ -219,23 +219,29 @@ struct Dresser {
         }
         if (!river) return;
         // Where a road stops at the river, the pavement closes the gap between the blocks on its sides.
+        // The gap runs along the road that would have been (the junctions sit a little off the grid, so
+        // it is not quite north-south), from the junction's mouth to the bank.
         for (int x = 0; x < layout.junctionsX(); ++x) {
             if (layout.isBridge(x, river->southRow)) continue;
             const Vec3 s = layout.junction(layout.junctionIndex(x, river->southRow));
             const Vec3 n = layout.junction(layout.junctionIndex(x, river->southRow + 1));
-            const float w = kHalf + 0.5f;
-            blocks.push_back({{{s.x - w, 0, s.z + kReach},
-                               {s.x + w, 0, s.z + kReach},
-                               {s.x + w, 0, layout.riverSouthBankZ()},
-                               {s.x - w, 0, layout.riverSouthBankZ()}},
-                              {},
-                              false});
-            blocks.push_back({{{n.x - w, 0, layout.riverNorthBankZ()},
-                               {n.x + w, 0, layout.riverNorthBankZ()},
-                               {n.x + w, 0, n.z - kReach},
-                               {n.x - w, 0, n.z - kReach}},
-                              {},
-                              false});
+            const Vec3 u = glm::normalize(n - s), across = rightOf(u) * (kHalf + 0.5f);
+            const auto atBank = [&](const Vec3& from, float bankZ) {
+                Vec3 p = from + u * ((bankZ - from.z) / u.z);
+                p.z = bankZ;  // exactly on the bank, where the promenade is clipped
+                return p;
+            };
+            const Vec3 south = s + u * kReach, north = n - u * kReach;
+            blocks.push_back(
+                {{south - across, south + across, atBank(south + across, layout.riverSouthBankZ()),
+                  atBank(south - across, layout.riverSouthBankZ())},
+                 {},
+                 false});
+            blocks.push_back(
+                {{atBank(north - across, layout.riverNorthBankZ()),
+                  atBank(north + across, layout.riverNorthBankZ()), north + across, north - across},
+                 {},
+                 false});
         }
     }
 

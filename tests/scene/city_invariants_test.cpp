@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/core/scene_object.h"
 #include "engine/nav/scene_navigation.h"
@@ -200,6 +201,36 @@ TEST_F(CityInvariants, EverythingStandsOnTheGroundAndOffTheRoads) {
     });
     EXPECT_GE(buildings, 100);
     EXPECT_GE(heights.size(), 15u) << "heights vary";
+}
+
+// Where a road stops at the river, the pavement closes the whole gap between the blocks on its sides,
+// from the junction's mouth to the bank: nowhere does the grass below show through.
+TEST_F(CityInvariants, PavementClosesEveryRoadThatStopsAtTheRiver) {
+    const int row = layout.river()->southRow;
+    int closed = 0;
+    for (int x = 0; x < layout.junctionsX(); ++x) {
+        if (layout.isBridge(x, row)) continue;
+        ++closed;
+        const Vec3 s = layout.junction(layout.junctionIndex(x, row));
+        const Vec3 n = layout.junction(layout.junctionIndex(x, row + 1));
+        const Vec3 u = glm::normalize(n - s), across = rightOf(u);
+        for (const auto& [from, bankZ, way] : {std::tuple{s, layout.riverSouthBankZ(), 1.0f},
+                                               std::tuple{n, layout.riverNorthBankZ(), -1.0f}}) {
+            const float reach = (bankZ - from.z) / (u.z * way);
+            for (float along = CityLayout::kJunctionReach + 0.3f; along < reach - 0.3f; along += 1) {
+                for (float side = -CityLayout::kRoadHalfWidth; side <= CityLayout::kRoadHalfWidth;
+                     side += 0.5f) {
+                    const Vec3 p = from + u * (along * way) + across * side + Vec3(0, 1, 0);
+                    engine::RayHit hit;
+                    ASSERT_TRUE(groundUnder(p, 1.2f, hit, ~(1u << DressingLayers::kProps)))
+                        << p.x << " " << p.z;
+                    EXPECT_NEAR(hit.point.y, CityDressingLevels::kKerb, 0.02f)
+                        << "grass shows at " << p.x << " " << p.z << " beside column " << x;
+                }
+            }
+        }
+    }
+    EXPECT_GT(closed, 0);
 }
 
 // Ridden straight out of the city from any edge road, a bike meets the wall round the ground before
