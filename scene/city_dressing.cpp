@@ -621,9 +621,16 @@ std::vector<Vec3> blockOutline(const CityLayout& layout, int x, int z, float ins
         const int j = layout.junctionIndex(c.x, c.z);
         const Vec3 centre = layout.junction(j);
         const Vec3 a = layout.armDirection(j, c.in), b = layout.armDirection(j, c.out);
+        // Across a road means square to it, as its surface is laid: the arms of a junction off the
+        // grid are not quite square to each other, and stepping along the other arm leaves a sliver
+        // of grass between kerb and asphalt (or a kerb on the road).
+        const auto square = [](const Vec3& road, const Vec3& towards) {
+            const Vec3 r = rightOf(road);
+            return glm::dot(r, towards) >= 0 ? r : -r;
+        };
         // First the point on the road along `in`, then the one on the road along `out`.
-        outline.push_back(centre + a * along + b * across);
-        outline.push_back(centre + b * along + a * across);
+        outline.push_back(centre + a * along + square(a, b) * across);
+        outline.push_back(centre + b * along + square(b, a) * across);
     }
     return outline;
 }

@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "scene/city_dressing.h"
 #include "scene/city_layout.h"
 #include "scene/traffic_layers.h"
 #include "tests/scene/ride_world.h"
@@ -201,6 +202,41 @@ TEST_F(CityInvariants, EverythingStandsOnTheGroundAndOffTheRoads) {
     });
     EXPECT_GE(buildings, 100);
     EXPECT_GE(heights.size(), 15u) << "heights vary";
+}
+
+// Every kerb meets the asphalt: just off a block's pavement is road, just on it is paving, along the
+// sides and round the corners of every block, however far its junctions sit off the grid.
+TEST_F(CityInvariants, KerbsMeetTheRoadEdgesAllRoundEveryBlock) {
+    const std::uint32_t mask = ~(1u << DressingLayers::kProps) & ~(1u << TrafficLayers::kObstacle);
+    int edges = 0;
+    for (int bz = 0; bz + 1 < layout.junctionsZ(); ++bz) {
+        if (bz == layout.river()->southRow) continue;  // the river's blocks are cut at the banks
+        for (int bx = 0; bx + 1 < layout.junctionsX(); ++bx) {
+            const std::vector<Vec3> outline = blockOutline(layout, bx, bz);
+            Vec3 middle(0);
+            for (const Vec3& p : outline) middle += p / static_cast<float>(outline.size());
+            for (std::size_t i = 0; i < outline.size(); ++i) {
+                const Vec3 a = outline[i], b = outline[(i + 1) % outline.size()];
+                Vec3 out = rightOf(glm::normalize(b - a));
+                if (glm::dot(out, (a + b) * 0.5f - middle) < 0) out = -out;
+                ++edges;
+                for (float t : {0.1f, 0.5f, 0.9f}) {
+                    const Vec3 p = a + (b - a) * t + Vec3(0, 1, 0);
+                    engine::RayHit road, paving;
+                    ASSERT_TRUE(groundUnder(p + out * 0.15f, 1.2f, road, mask));
+                    ASSERT_TRUE(groundUnder(p - out * 0.15f, 1.2f, paving, mask));
+                    if (road.collider->object().layer() != engine::Layers::kRoad) {
+                        ADD_FAILURE() << (road.point.y < 0 ? "grass" : "pavement") << " beside the kerb at "
+                                      << p.x << " " << p.z << " (block " << bx << " " << bz << ")";
+                    }
+                    if (std::abs(paving.point.y - CityDressingLevels::kKerb) > 0.02f) {
+                        ADD_FAILURE() << "no paving inside the kerb at " << p.x << " " << p.z;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(edges, 100);
 }
 
 // Where a road stops at the river, the pavement closes the whole gap between the blocks on its sides,
