@@ -23,8 +23,9 @@ class ChaseCamera : public engine::Component {
         float lookAhead;  // metres ahead of the target the camera aims at
     };
     static constexpr int kViewCount = 3;
-    // 0 near behind, 1 far behind, 2 high.
-    std::array<View, kViewCount> views{{{4.5f, 1.8f, 3}, {8, 3, 4}, {6, 9, 2}}};
+    // 0 near behind, 1 far behind, 2 high. Each aims far enough ahead that the rider sits below the
+    // middle of the picture and the road ahead shows over the helmet.
+    std::array<View, kViewCount> views{{{5, 2.3f, 6}, {8.5f, 3.2f, 8}, {8, 8, 10}}};
     float positionSmoothingSeconds =
         0.15f;                          // time constant of the heading and distance easing, >= 0 (0: none)
     float aimSmoothingSeconds = 0.08f;  // time constant of the look-ahead easing, >= 0

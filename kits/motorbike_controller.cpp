@@ -35,6 +35,12 @@ constexpr float kRollResponse = 12;          // per second: how fast roll errors
 constexpr float kMaxRollRate = 6;            // radians a second at most while righting itself
 constexpr float kAirPitchResponse = 2.5f;    // per second: how fast the bike levels in the air
 constexpr float kFullTiltG = 0.4f;           // device tilt (g) that gives full steering
+constexpr float kSteepestGroundCos = 0.6f;   // a face tilted past ~53 degrees is a wall or a car, not ground
+// Degrees of pitch off the upright at most: on the ground (off its normal; riding never asks more
+// than a kerb or a ramp's lip does, while a knock on the nose above the centre of mass would rear
+// the bike up a car's back) and in the air (off level; a knock there would flip it over).
+constexpr float kMaxGroundPitchDeg = 20;
+constexpr float kMaxAirPitchDeg = 50;
 
 float finiteClamp(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
@@ -251,12 +257,13 @@ void MotorbikeController::stabilise(float dt) {
     const engine::Vec3 right = t.right();
     const engine::Vec3 up = t.up();
 
-    // The upright the bike aims for: the ground's normal under its wheels, else the world's up.
+    // The upright the bike aims for: the ground's normal under its wheels, else the world's up. A tyre
+    // whose ray meets a steep face (the back of a car, a wall) is not on the ground.
     engine::Vec3 ground(0);
     int grounded = 0;
     for (engine::VehicleWheel* w : {front, rear}) {
         engine::WheelGroundHit hit;
-        if (w && w->groundHit(hit)) {
+        if (w && w->groundHit(hit) && hit.normal.y >= kSteepestGroundCos) {
             ground += hit.normal;
             ++grounded;
         }
@@ -271,13 +278,14 @@ void MotorbikeController::stabilise(float dt) {
     w += forward * (rollRate - glm::dot(w, forward));
 
     // Pitch follows the suspension on the ground; in the air it eases towards level so the bike lands
-    // on its wheels, and it is never let past 50 degrees.
+    // on its wheels; either way it is held within its limit.
     const float pitchError = angleAbout(right, up, grounded > 0 ? wantedUp : engine::kUp);
     const float pitchRate = glm::dot(w, right);
-    if (grounded == 0) {
-        w += right * ((pitchError * kAirPitchResponse - pitchRate) * easing(dt, 0.25f));
-    } else if (std::abs(pitchError) > glm::radians(50.0f)) {
+    const float pitchLimit = glm::radians(grounded > 0 ? kMaxGroundPitchDeg : kMaxAirPitchDeg);
+    if (std::abs(pitchError) > pitchLimit) {
         w += right * (pitchError * kRollResponse - pitchRate);
+    } else if (grounded == 0) {
+        w += right * ((pitchError * kAirPitchResponse - pitchRate) * easing(dt, 0.25f));
     }
     b->setAngularVelocity(w);
 

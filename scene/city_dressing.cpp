@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
@@ -17,9 +18,11 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
 #include "scene/city_layout.h"
+#include "scene/city_scenery.h"
 #include "scene/facade_textures.h"
 #include "scene/mesh_builder.h"
 #include "scene/palette.h"
+#include "scene/river.h"
 #include "scene/surface_textures.h"
 #include "scene/traffic_layers.h"
 #include "world/unfreeze_manager.h"
@@ -216,23 +219,29 @@ struct Dresser {
         }
         if (!river) return;
         // Where a road stops at the river, the pavement closes the gap between the blocks on its sides.
+        // The gap runs along the road that would have been (the junctions sit a little off the grid, so
+        // it is not quite north-south), from the junction's mouth to the bank.
         for (int x = 0; x < layout.junctionsX(); ++x) {
             if (layout.isBridge(x, river->southRow)) continue;
             const Vec3 s = layout.junction(layout.junctionIndex(x, river->southRow));
             const Vec3 n = layout.junction(layout.junctionIndex(x, river->southRow + 1));
-            const float w = kHalf + 0.5f;
-            blocks.push_back({{{s.x - w, 0, s.z + kReach},
-                               {s.x + w, 0, s.z + kReach},
-                               {s.x + w, 0, layout.riverSouthBankZ()},
-                               {s.x - w, 0, layout.riverSouthBankZ()}},
-                              {},
-                              false});
-            blocks.push_back({{{n.x - w, 0, layout.riverNorthBankZ()},
-                               {n.x + w, 0, layout.riverNorthBankZ()},
-                               {n.x + w, 0, n.z - kReach},
-                               {n.x - w, 0, n.z - kReach}},
-                              {},
-                              false});
+            const Vec3 u = glm::normalize(n - s), across = rightOf(u) * (kHalf + 0.5f);
+            const auto atBank = [&](const Vec3& from, float bankZ) {
+                Vec3 p = from + u * ((bankZ - from.z) / u.z);
+                p.z = bankZ;  // exactly on the bank, where the promenade is clipped
+                return p;
+            };
+            const Vec3 south = s + u * kReach, north = n - u * kReach;
+            blocks.push_back(
+                {{south - across, south + across, atBank(south + across, layout.riverSouthBankZ()),
+                  atBank(south - across, layout.riverSouthBankZ())},
+                 {},
+                 false});
+            blocks.push_back(
+                {{atBank(north - across, layout.riverNorthBankZ()),
+                  atBank(north + across, layout.riverNorthBankZ()), north + across, north - across},
+                 {},
+                 false});
         }
     }
 
@@ -542,6 +551,38 @@ struct Dresser {
         manager.PopulateList();
     }
 
+    // The wall round the ground: the grass reaches one junction spacing past the outer roads, and
+    // without it a rider rides off the edge into nothing.
+    void buildBoundary() {
+        const float margin = layout.spacing() - CityDressingLevels::kBoundaryInset;
+        const float x0 = -margin,
+                    x1 = static_cast<float>(layout.junctionsX() - 1) * layout.spacing() + margin;
+        const float z0 = -margin,
+                    z1 = static_cast<float>(layout.junctionsZ() - 1) * layout.spacing() + margin;
+        const float t = CityDressingLevels::kBoundaryThickness, h = CityDressingLevels::kBoundaryHeight;
+        auto stone = std::make_shared<Material>("BoundaryWall", Color{0.62f, 0.6f, 0.56f, 1});
+        // Centre and footprint of each side (heights below); the east and west walls cover the corners.
+        const std::array<std::pair<Vec3, Vec3>, 4> sides{{
+            {{(x0 + x1) / 2, 0, z0 + t / 2}, {x1 - x0 - 2 * t, 0, t}},
+            {{(x0 + x1) / 2, 0, z1 - t / 2}, {x1 - x0 - 2 * t, 0, t}},
+            {{x0 + t / 2, 0, (z0 + z1) / 2}, {t, 0, z1 - z0}},
+            {{x1 - t / 2, 0, (z0 + z1) / 2}, {t, 0, z1 - z0}},
+        }};
+        // The east and west walls also close the river's ends, down to its bed.
+        for (auto [centre, size] : sides) {
+            const bool endsRiver = layout.river() && size.x == t;
+            const float foot = endsRiver ? RiverLevels::kBed : -kGroundBelowRoad;
+            size.y = h - foot;
+            SceneObject& wall = scene.createObject("BoundaryWall", &root().transform());
+            wall.setLayer(TrafficLayers::kObstacle);
+            wall.transform().setPosition(centre + Vec3(0, foot + size.y / 2, 0));
+            wall.transform().setLocalScale(size);
+            wall.add<engine::MeshVisual>(looks.box, stone);
+            wall.add<engine::BoxCollider>(Vec3(1));
+            out.boundary.emplace_back(wall);
+        }
+    }
+
     void build() {
         DressingLayers::name();
         SceneObject& r = scene.createObject("CityDressing");
@@ -552,6 +593,7 @@ struct Dresser {
         buildStreetFurniture();
         buildBlocks();
         buildProps();
+        buildBoundary();
     }
 };
 
@@ -579,9 +621,16 @@ std::vector<Vec3> blockOutline(const CityLayout& layout, int x, int z, float ins
         const int j = layout.junctionIndex(c.x, c.z);
         const Vec3 centre = layout.junction(j);
         const Vec3 a = layout.armDirection(j, c.in), b = layout.armDirection(j, c.out);
+        // Across a road means square to it, as its surface is laid: the arms of a junction off the
+        // grid are not quite square to each other, and stepping along the other arm leaves a sliver
+        // of grass between kerb and asphalt (or a kerb on the road).
+        const auto square = [](const Vec3& road, const Vec3& towards) {
+            const Vec3 r = rightOf(road);
+            return glm::dot(r, towards) >= 0 ? r : -r;
+        };
         // First the point on the road along `in`, then the one on the road along `out`.
-        outline.push_back(centre + a * along + b * across);
-        outline.push_back(centre + b * along + a * across);
+        outline.push_back(centre + a * along + square(a, b) * across);
+        outline.push_back(centre + b * along + square(b, a) * across);
     }
     return outline;
 }

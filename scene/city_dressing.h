@@ -3,7 +3,8 @@
 // every block, lawns, buildings of varied footprints, heights, colours and window fronts (a few blocks
 // are parks instead), lane markings, street lamps and trees along the roads, ramps, and the
 // freeze-until-hit props (cones, barriers, crates) under one "Props" object. A city with a river gets
-// promenades on both banks, with ramps that launch into the water.
+// promenades on both banks, with ramps that launch into the water. A stone wall round the edge of the
+// ground keeps a rider from riding off the world.
 //
 // Shared meshes and one texture per kind of surface keep the draw calls few: the renderer draws every
 // copy of a mesh with one texture in one instanced call, and the pavements, lawns and markings are one
@@ -31,14 +32,18 @@ struct DressingLayers {
 };
 
 struct CityDressingLevels {
-    static constexpr float kKerb = 0.14f;          // metres: pavement top above the road
-    static constexpr float kPavementWidth = 4.5f;  // metres from the kerb to a block's lawn or buildings
+    static constexpr float kKerb = 0.14f;           // metres: pavement top above the road
+    static constexpr float kPavementWidth = 4.5f;   // metres from the kerb to a block's lawn or buildings
+    static constexpr float kBoundaryHeight = 1.6f;  // metres: the wall round the ground, over a bike's seat
+    static constexpr float kBoundaryThickness = 3;  // metres: thick enough that a boosted bike cannot pass
+    static constexpr float kBoundaryInset = 2;      // metres from the ground's edge to the wall's outer face
 };
 
 struct CityDressing {
     engine::Ref<engine::SceneObject> root;   // "CityDressing"
     engine::Ref<engine::SceneObject> props;  // "Props": every freeze-until-hit prop below it
     std::vector<engine::Ref<engine::SceneObject>> ramps;
+    std::vector<engine::Ref<engine::SceneObject>> boundary;  // "BoundaryWall": four walls round the ground
     int buildings = 0;
     int lamps = 0;
     int trees = 0;

@@ -57,6 +57,35 @@ TEST_F(ChaseCameraTest, KeepsItsDistanceBehindARidingBikeInEveryView) {
     EXPECT_EQ(camera->view(), 0) << "the views wrap";
 }
 
+// Every view frames the whole bike on screen with the rider below the road ahead, so a rider can see
+// where the road goes, and shows the horizon.
+TEST_F(ChaseCameraTest, EveryViewShowsTheWholeBikeAndTheRoadAheadOverTheRider) {
+    auto& bike = addBike();
+    camera->follow(&bike.object());
+    const engine::Camera& lens = *camera->object().get<engine::Camera>();
+    const auto onScreen = [&](const Vec3& p) {
+        const glm::vec4 clip = lens.projectionMatrix() * lens.viewMatrix() * glm::vec4(p, 1);
+        return Vec3(clip) / clip.w;
+    };
+    for (int view = 0; view < ChaseCamera::kViewCount; ++view) {
+        SCOPED_TRACE(view);
+        camera->setView(view);
+        camera->snap();
+        const Vec3 rearTyre = onScreen({0, 0, -1.05f});
+        const Vec3 frontTyre = onScreen({0, 0, 1.05f});
+        const Vec3 helmet = onScreen({0, 1.6f, -0.2f});  // the top of a seated rider's helmet
+        const Vec3 roadAhead = onScreen({0, 0, 40});
+        const Vec3 horizon = onScreen({0, 0, 800});
+        for (const Vec3& p : {rearTyre, frontTyre, helmet}) {
+            EXPECT_LT(std::abs(p.x), 1);
+            EXPECT_GT(p.y, -0.95f) << "the wheels are in the picture";
+            EXPECT_LT(p.y, 0.1f) << "the bike sits in the lower half";
+        }
+        EXPECT_GT(roadAhead.y, helmet.y + 0.02f) << "the road 40 m ahead shows over the helmet";
+        EXPECT_LT(horizon.y, 0.9f) << "the horizon is in the picture";
+    }
+}
+
 TEST_F(ChaseCameraTest, SitsSteadyOnTheDrawnBikeWhenFramesAndStepsDoNotLineUp) {
     auto& bike = addBike();
     camera->follow(&bike.object());

@@ -130,6 +130,43 @@ TEST_F(BikeTest, RidesOverARampAndLandsOnItsWheels) {
     EXPECT_GT(bike.speedKmh(), 45);
 }
 
+// A knock on the nose (riding into the back of a car strikes the collider above the centre of mass)
+// kicks the bike's nose up: on the road it must not rear up the car's back, in the air it must not
+// flip over backwards.
+TEST_F(BikeTest, AKnockOnTheNoseNeitherRearsItUpNorFlipsItOver) {
+    struct Row {
+        const char* name;
+        float height;         // metres above the road at the knock
+        float kickPerSecond;  // radians a second of nose-up spin the knock adds, each frame it lasts
+        double seconds;       // how long it lasts (a bike pushing on against a car: a while)
+        float mostPitchDeg;   // the most nose-up pitch allowed
+    };
+    for (const Row& row : {Row{"on the road", 0, 0.6f, 0.5, 25}, Row{"in the air", 30, 8, 0, 55}}) {
+        SCOPED_TRACE(row.name);
+        auto& bike = addBike({0, row.height, 0});
+        if (row.height == 0) {
+            run(0.5);
+            ASSERT_TRUE(speedUpTo(bike, 30));
+            bike.throttle = 1;
+        }
+        float most = 0;
+        for (int i = 0; i < frames(1.5); ++i) {
+            if (i == 0 || i < frames(row.seconds)) {
+                const Vec3 side = bike.transform().right();
+                bike.body()->setAngularVelocity(bike.body()->angularVelocity() - side * row.kickPerSecond);
+            }
+            run(kFrame);
+            most = std::max(most,
+                            glm::degrees(std::asin(std::clamp(bike.transform().forward().y, -1.0f, 1.0f))));
+        }
+        std::printf("knock %s: pitched up %.1f degrees at most\n", row.name, most);
+        EXPECT_GT(most, 5) << "the knock is felt";
+        EXPECT_LT(most, row.mostPitchDeg);
+        EXPECT_GT(bike.transform().up().y, 0.8f) << "the right way up";
+        scene.destroyNow(bike.object());
+    }
+}
+
 TEST_F(BikeTest, StopsFromFiftyKmhUnderFullBrakeWithinFourteenMetres) {
     auto& bike = addBike();
     run(0.5);

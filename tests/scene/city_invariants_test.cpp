@@ -8,12 +8,14 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/core/scene_object.h"
 #include "engine/nav/scene_navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "scene/city_dressing.h"
 #include "scene/city_layout.h"
 #include "scene/traffic_layers.h"
 #include "tests/scene/ride_world.h"
@@ -200,6 +202,106 @@ TEST_F(CityInvariants, EverythingStandsOnTheGroundAndOffTheRoads) {
     });
     EXPECT_GE(buildings, 100);
     EXPECT_GE(heights.size(), 15u) << "heights vary";
+}
+
+// Every kerb meets the asphalt: just off a block's pavement is road, just on it is paving, along the
+// sides and round the corners of every block, however far its junctions sit off the grid.
+TEST_F(CityInvariants, KerbsMeetTheRoadEdgesAllRoundEveryBlock) {
+    const std::uint32_t mask = ~(1u << DressingLayers::kProps) & ~(1u << TrafficLayers::kObstacle);
+    int edges = 0;
+    for (int bz = 0; bz + 1 < layout.junctionsZ(); ++bz) {
+        if (bz == layout.river()->southRow) continue;  // the river's blocks are cut at the banks
+        for (int bx = 0; bx + 1 < layout.junctionsX(); ++bx) {
+            const std::vector<Vec3> outline = blockOutline(layout, bx, bz);
+            Vec3 middle(0);
+            for (const Vec3& p : outline) middle += p / static_cast<float>(outline.size());
+            for (std::size_t i = 0; i < outline.size(); ++i) {
+                const Vec3 a = outline[i], b = outline[(i + 1) % outline.size()];
+                Vec3 out = rightOf(glm::normalize(b - a));
+                if (glm::dot(out, (a + b) * 0.5f - middle) < 0) out = -out;
+                ++edges;
+                for (float t : {0.1f, 0.5f, 0.9f}) {
+                    const Vec3 p = a + (b - a) * t + Vec3(0, 1, 0);
+                    engine::RayHit road, paving;
+                    ASSERT_TRUE(groundUnder(p + out * 0.15f, 1.2f, road, mask));
+                    ASSERT_TRUE(groundUnder(p - out * 0.15f, 1.2f, paving, mask));
+                    if (road.collider->object().layer() != engine::Layers::kRoad) {
+                        ADD_FAILURE() << (road.point.y < 0 ? "grass" : "pavement") << " beside the kerb at "
+                                      << p.x << " " << p.z << " (block " << bx << " " << bz << ")";
+                    }
+                    if (std::abs(paving.point.y - CityDressingLevels::kKerb) > 0.02f) {
+                        ADD_FAILURE() << "no paving inside the kerb at " << p.x << " " << p.z;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(edges, 100);
+}
+
+// Where a road stops at the river, the pavement closes the whole gap between the blocks on its sides,
+// from the junction's mouth to the bank: nowhere does the grass below show through.
+TEST_F(CityInvariants, PavementClosesEveryRoadThatStopsAtTheRiver) {
+    const int row = layout.river()->southRow;
+    int closed = 0;
+    for (int x = 0; x < layout.junctionsX(); ++x) {
+        if (layout.isBridge(x, row)) continue;
+        ++closed;
+        const Vec3 s = layout.junction(layout.junctionIndex(x, row));
+        const Vec3 n = layout.junction(layout.junctionIndex(x, row + 1));
+        const Vec3 u = glm::normalize(n - s), across = rightOf(u);
+        for (const auto& [from, bankZ, way] : {std::tuple{s, layout.riverSouthBankZ(), 1.0f},
+                                               std::tuple{n, layout.riverNorthBankZ(), -1.0f}}) {
+            const float reach = (bankZ - from.z) / (u.z * way);
+            for (float along = CityLayout::kJunctionReach + 0.3f; along < reach - 0.3f; along += 1) {
+                for (float side = -CityLayout::kRoadHalfWidth; side <= CityLayout::kRoadHalfWidth;
+                     side += 0.5f) {
+                    const Vec3 p = from + u * (along * way) + across * side + Vec3(0, 1, 0);
+                    engine::RayHit hit;
+                    ASSERT_TRUE(groundUnder(p, 1.2f, hit, ~(1u << DressingLayers::kProps)))
+                        << p.x << " " << p.z;
+                    EXPECT_NEAR(hit.point.y, CityDressingLevels::kKerb, 0.02f)
+                        << "grass shows at " << p.x << " " << p.z << " beside column " << x;
+                }
+            }
+        }
+    }
+    EXPECT_GT(closed, 0);
+}
+
+// Ridden straight out of the city from any edge road, a bike meets the wall round the ground before
+// the ground ends; at the river's ends the wall reaches down into the channel.
+TEST_F(CityInvariants, AWallRoundTheGroundKeepsTheBikeInTheWorld) {
+    ASSERT_EQ(world.dressing.boundary.size(), 4u);
+    const int nx = layout.junctionsX(), nz = layout.junctionsZ();
+    struct Ray {
+        Vec3 from, direction;
+    };
+    std::vector<Ray> rays;
+    for (int x = 0; x < nx; ++x) {
+        rays.push_back({layout.junction(layout.junctionIndex(x, 0)), {0, 0, -1}});
+        rays.push_back({layout.junction(layout.junctionIndex(x, nz - 1)), {0, 0, 1}});
+    }
+    for (int z = 0; z < nz; ++z) {
+        rays.push_back({layout.junction(layout.junctionIndex(0, z)), {-1, 0, 0}});
+        rays.push_back({layout.junction(layout.junctionIndex(nx - 1, z)), {1, 0, 0}});
+    }
+    for (Ray& ray : rays) ray.from.y = 0.8f;  // a bike's seat
+    // Inside the channel, below the banks, from beside the edge bridges.
+    const float middle = (layout.riverSouthBankZ() + layout.riverNorthBankZ()) / 2;
+    rays.push_back({{-15, -2, middle}, {-1, 0, 0}});
+    rays.push_back({{static_cast<float>(nx - 1) * layout.spacing() + 15, -2, middle}, {1, 0, 0}});
+    for (const Ray& ray : rays) {
+        SCOPED_TRACE(::testing::Message() << ray.from.x << " " << ray.from.y << " " << ray.from.z);
+        engine::RayHit hit;
+        ASSERT_TRUE(physics().rayCast(ray.from, ray.direction, layout.spacing() * 1.2f, ~0u, hit));
+        EXPECT_EQ(hit.collider->object().name(), "BoundaryWall");
+        if (ray.from.y > 0) {
+            engine::RayHit ground;
+            EXPECT_TRUE(groundUnder(hit.point - ray.direction * 0.5f, 1.5f, ground, ~0u))
+                << "the ground reaches the wall";
+        }
+    }
 }
 
 TEST_F(CityInvariants, PropsAreListedFrozenAndCountEnough) {
