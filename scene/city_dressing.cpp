@@ -581,6 +581,17 @@ struct Dresser {
             wall.add<engine::BoxCollider>(Vec3(1));
             out.boundary.emplace_back(wall);
         }
+
+        const float top = CityDressingLevels::kFallCatcherTop, depth = CityDressingLevels::kFallCatcherDepth;
+        SceneObject& catcher = scene.createObject("FallCatcher", &root().transform());
+        catcher.setTag("Respawn");
+        catcher.transform().setPosition({(x0 + x1) / 2, top - depth / 2, (z0 + z1) / 2});
+        // Wider than the walls: a bike thrown over a wall still lands in it.
+        catcher
+            .add<engine::BoxCollider>(
+                Vec3(x1 - x0 + 2 * layout.spacing(), depth, z1 - z0 + 2 * layout.spacing()))
+            .setTrigger(true);
+        out.fallCatcher = catcher;
     }
 
     void build() {

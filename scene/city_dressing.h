@@ -37,6 +37,8 @@ struct CityDressingLevels {
     static constexpr float kBoundaryHeight = 1.6f;  // metres: the wall round the ground, over a bike's seat
     static constexpr float kBoundaryThickness = 3;  // metres: thick enough that a boosted bike cannot pass
     static constexpr float kBoundaryInset = 2;      // metres from the ground's edge to the wall's outer face
+    static constexpr float kFallCatcherTop = -12;   // metres: the catcher's top, well under the river bed
+    static constexpr float kFallCatcherDepth = 40;  // metres: deep enough that no fall steps over it
 };
 
 struct CityDressing {
@@ -44,6 +46,10 @@ struct CityDressing {
     engine::Ref<engine::SceneObject> props;  // "Props": every freeze-until-hit prop below it
     std::vector<engine::Ref<engine::SceneObject>> ramps;
     std::vector<engine::Ref<engine::SceneObject>> boundary;  // "BoundaryWall": four walls round the ground
+    // "FallCatcher": a volume tagged "Respawn" under the whole world, so a bike pushed through the ground
+    // (teleported into a building, squeezed by a car) is respawned as from the water instead of falling
+    // for ever.
+    engine::Ref<engine::SceneObject> fallCatcher;
     int buildings = 0;
     int lamps = 0;
     int trees = 0;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
@@ -60,6 +62,34 @@ TEST(ScriptedRide, RoundABlockInTrafficForTwoMinutes) {
     EXPECT_GT(bike.transform().up().y, 0.7f) << "upright at the end";
     EXPECT_GE(world.city.manager->TotalAIVehicles, 140) << "the traffic rode on";
     EXPECT_NE(world.river.waterMaterial->textureOffset, engine::Vec2(0, 0)) << "the water moves";
+}
+
+// A bike pushed under the ground (here teleported there) falls into the catcher under the world, a
+// volume tagged "Respawn" like the river, so the game respawns it on a bank instead of letting it fall
+// for ever. (The free ride also watches the bike's height; the game watches only the volumes.)
+TEST(ScriptedRide, ABikeUnderTheGroundFallsIntoARespawnVolume) {
+    RideOptions options;
+    options.trafficVehicles = 0;
+    options.freeRide = false;
+    BuiltRide ride(options);
+    ASSERT_NE(ride.world, nullptr);
+    RideWorld& world = *ride.world;
+    engine::Scene& scene = ride.scene;
+    scene.runFrame(1.0 / 60);
+    ASSERT_TRUE(world.bikeControl);
+    kits::MotorbikeController& bike = *world.bikeControl;
+    std::vector<std::string> entered;
+    bike.onVolumeEntered = [&entered](engine::SceneObject& volume) {
+        if (volume.hasTag("Respawn")) entered.push_back(volume.name());
+    };
+
+    // Under the middle of a block, below the ground and above the catcher.
+    const CityLayout& layout = *world.city.layout;
+    const Vec3 under =
+        (layout.junction(layout.junctionIndex(0, 0)) + layout.junction(layout.junctionIndex(1, 1))) * 0.5f;
+    bike.teleport(Vec3(under.x, -8, under.z), engine::identityRotation());
+    for (int f = 0; f < 60 * 4 && entered.empty(); ++f) scene.runFrame(1.0 / 60);
+    ASSERT_EQ(entered, std::vector<std::string>{"FallCatcher"});
 }
 
 }  // namespace
