@@ -43,9 +43,20 @@ inline const CollisionOwner& ownerOf(const btCollisionObject& object) {
     return *static_cast<const CollisionOwner*>(object.getUserPointer());
 }
 
+// Bullet calls a dynamic body's motion state after every step in which the body was awake: that is how
+// the world learns of a body Bullet itself woke (something hit it). It hands Bullet the body's own pose,
+// so a kinematic body's pose (which Bullet reads through it) is what the world set.
+struct AwakeSignal : btMotionState {
+    PhysicsBody* body = nullptr;
+    btRigidBody* rigid = nullptr;
+    void getWorldTransform(btTransform& pose) const override { pose = rigid->getWorldTransform(); }
+    void setWorldTransform(const btTransform&) override;
+};
+
 // A body's Bullet objects, alive while the body is in the world.
 struct BodyBullet {
     CollisionOwner owner;
+    AwakeSignal awake;
     btCompoundShape compound{false, 0};
     btEmptyShape empty;  // stands in while the body has no collider (a compound of none has no bounds)
     std::unique_ptr<btRigidBody> rigid;
@@ -63,6 +74,8 @@ struct BodyBullet {
     bool inWorld = false;   // one of the world's bodies
     bool inBullet = false;  // its rigid is in Bullet's world (see PhysicsBody::syncBulletMembership)
     bool warnedNonFinite = false;
+    bool changed = false;       // its object moved or changed layer since the last step's look
+    bool asleepAtStep = false;  // dynamic, and asleep when the last step began
 };
 
 // A standalone collider's Bullet object.

@@ -85,6 +85,8 @@ class PhysicsWorld : public FrameSystem {
     // transient: bodies entering or leaving the world change it.
     const std::vector<PhysicsBody*>& bodies() const { return bodies_; }
     std::size_t bodyCount() const { return bodies_.size(); }
+    // The bodies the next step looks at (see PhysicsBody's stepping list); the others cost it nothing.
+    std::size_t steppingBodyCount() const { return stepping_.size(); }
     // Solver iterations of the last step: the most any awake dynamic body asked for.
     int solverIterations() const;
 
@@ -99,6 +101,14 @@ class PhysicsWorld : public FrameSystem {
     void removeBody(PhysicsBody& body);
     void addStandalone(Collider& collider);
     void removeStandalone(Collider& collider);
+    void addStepping(PhysicsBody& body);
+    void removeStepping(PhysicsBody& body);
+    // After a step: a body with nothing left to do for it until it moves, is moved or wakes.
+    bool settled(const PhysicsBody& body) const;
+    void dropSettled();
+    void noteChanged(Collider& collider);
+    void forgetChange(Collider& collider);
+    void followChangedColliders();
     template <class Item>
     static void swapRemove(std::vector<Item*>& list, Item& item);
     bool pairAllowed(const void* ownerA, const void* ownerB) const;
@@ -125,6 +135,11 @@ class PhysicsWorld : public FrameSystem {
     double lastFrameDelta_ = 0;  // and its length, seconds
     std::vector<PhysicsBody*> bodies_;
     std::vector<Collider*> standalone_;  // static colliders and triggers
+    // The bodies and standalone colliders each step looks at, kept in the order of bodies_ and
+    // standalone_ when walked (a layer change re-files a body in Bullet, and Bullet's order is kept).
+    std::vector<PhysicsBody*> stepping_;
+    bool steppingSorted_ = true;
+    std::vector<Collider*> changedColliders_;  // with holes for colliders gone since
     mutable std::unordered_set<std::string> reported_;
 };
 

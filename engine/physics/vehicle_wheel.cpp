@@ -39,6 +39,7 @@ void VehicleWheel::onActivate() {
     if (owner && owner->bulletState() && !body_) {
         body_ = owner;
         owner->wheels_.push_back(this);
+        owner->markStepping();  // a body with wheels casts them every step
     }
 }
 
