@@ -167,8 +167,9 @@ void BM_SceneHookLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneHookLoop)->Arg(150)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The runner's whole frame, as `rideout-trafficsim --grid G --vehicles N` runs it (150 vehicles with
-// `--knock 2 --hit SmartAIDynamicallyRejoin`), its report going to /dev/null.
+// The runner's whole frame, as `rideout-trafficsim --grid G --vehicles N` runs it from its first frame
+// (150 vehicles with `--knock 2 --hit SmartAIDynamicallyRejoin`), its report going to /dev/null: 600 s
+// of game time for 150 vehicles, 30 s for 10,000, 5 s for 100,000.
 void BM_WholeFrame(benchmark::State& state) {
     const int vehicles = static_cast<int>(state.range(0));
     trafficsim::SimOptions options;
@@ -186,7 +187,6 @@ void BM_WholeFrame(benchmark::State& state) {
         state.SkipWithError(("the run could not start: " + errors.str()).c_str());
         return;
     }
-    for (int i = 0; i < 120; ++i) run.frame();  // the level of detail settles
     Clock::duration total{};
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -202,7 +202,8 @@ void BM_WholeFrame(benchmark::State& state) {
     state.counters["target_ms"] = vehicles <= 150 ? 0.3 : vehicles <= 10000 ? 2.5 : 40;
     if (vehicles > 10000) state.counters["target_peak_mb"] = 3072;
 }
-BENCHMARK(BM_WholeFrame)->Arg(150)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame)->Arg(150)->Iterations(36000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame)->Arg(10000)->Iterations(1800)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeFrame)->Arg(100000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Filling the 7 x 7 city to 150 vehicles round the monitored point, as play begins.
