@@ -215,8 +215,7 @@ void PhysicsWorld::followChangedColliders() {
               [](const Collider* a, const Collider* b) { return a->worldIndex_ < b->worldIndex_; });
     for (Collider* collider : changedColliders_) {
         collider->changed_ = false;
-        collider->transform().worldMatrix();  // read, so later moves above it reach it again
-        collider->followObject();
+        collider->followObject();  // reads a changed pose, so later moves above it reach it again
     }
     changedColliders_.clear();
 }
