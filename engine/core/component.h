@@ -61,8 +61,8 @@ class Component {
     enum HookBits : std::uint8_t { kFrameHook = 1 << 0, kPhysicsStepHook = 1 << 1 };
     template <class T>
     static constexpr std::uint8_t hooksOf() {
-        return static_cast<std::uint8_t>((overridesFrame<T>() ? kFrameHook : 0) |
-                                         (overridesPhysicsStep<T>() ? kPhysicsStepHook : 0));
+        return static_cast<std::uint8_t>((overrides<T, FrameHookOf>() ? kFrameHook : 0) |
+                                         (overrides<T, PhysicsStepHookOf>() ? kPhysicsStepHook : 0));
     }
 
     // Delayed and repeating calls by operation name, in game time (they stand still at game speed 0).
@@ -88,18 +88,18 @@ class Component {
     // True when T, or a class between it and Component, declares the hook. `&T::onFrame` names the
     // class that declares it, so its type is Component's own exactly when nothing below overrides it.
     // A declaration out of reach (a private override) or an ambiguous one counts as an override.
-    template <class T>
-    static constexpr bool overridesFrame() {
-        if constexpr (requires { &T::onFrame; }) {
-            return !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
-        } else {
-            return true;
-        }
-    }
-    template <class T>
-    static constexpr bool overridesPhysicsStep() {
-        if constexpr (requires { &T::onPhysicsStep; }) {
-            return !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
+    struct FrameHookOf {
+        template <class T>
+        using Pointer = decltype(&T::onFrame);
+    };
+    struct PhysicsStepHookOf {
+        template <class T>
+        using Pointer = decltype(&T::onPhysicsStep);
+    };
+    template <class T, class Hook>
+    static constexpr bool overrides() {
+        if constexpr (requires { typename Hook::template Pointer<T>; }) {
+            return !std::is_same_v<typename Hook::template Pointer<T>, void (Component::*)()>;
         } else {
             return true;
         }
