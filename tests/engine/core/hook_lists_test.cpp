@@ -234,7 +234,7 @@ TEST(HookLists, DestroyingManyDuringAPassSkipsThemAndKeepsTheRest) {
     Actor& actor = scene.createObject("actor").add<Actor>();
     std::vector<SceneObject*> others;
     for (int i = 0; i < 10; ++i) {
-        SceneObject& o = scene.createObject("o" + std::to_string(i));
+        SceneObject& o = scene.createObject("other");
         o.add<FrameRecorder>(journal, std::to_string(i));
         others.push_back(&o);
     }
