@@ -1,6 +1,7 @@
 #pragma once
 // The Bullet side of the physics types, for this folder's .cpp files only: nothing outside
 // engine/physics includes it, so Bullet types never reach the game.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/types.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -113,6 +115,13 @@ struct WorldBullet : btOverlapFilterCallback {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+};
+
+// The broadphase proxies round one body's wheel rays, in the order a ray walk of the broadphase meets
+// them (its first set, then its second, each depth first), while that body's wheels cast.
+struct PhysicsWorld::WheelGathering {
+    const PhysicsBody* body = nullptr;
+    std::vector<const btDbvtProxy*> proxies;
 };
 
 }  // namespace engine

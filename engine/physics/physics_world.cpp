@@ -57,6 +57,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
       bullet_(std::make_unique<WorldBullet>(*this)),
       contacts_(std::make_unique<ContactTracker>()),
+      wheelGathering_(std::make_unique<WheelGathering>()),
       lastFrameTime_(scene.clock().gameTime()) {
     matrix_.fill(kAllLayers);
 }
@@ -244,10 +245,12 @@ void PhysicsWorld::syncBeforeStep(float seconds) {
         PhysicsBody* body = stepping_[i];
         if (body->wheels_.empty()) continue;
         int grounded = 0;
+        gatherAroundWheels(*body);
         for (VehicleWheel* wheel : body->wheels_) {
             wheel->castSuspension(*this);
             if (wheel->isGrounded()) ++grounded;
         }
+        forgetWheelGathering();
         if (grounded == 0 || body->kinematic_) continue;
         // A parked car may sleep; a motor torque wakes it.
         if (body->isSleeping()) {

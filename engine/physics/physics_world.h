@@ -125,10 +125,17 @@ class PhysicsWorld : public FrameSystem {
     // triggers, never the body itself).
     bool castWheel(const Vec3& origin, const Vec3& direction, float length, const PhysicsBody& self,
                    RayHit& hit) const;
+    // A body's wheels cast together: one walk of the broadphase gathers what lies round all of their
+    // rays, and each ray then meets, in the walk's order and by its test, what a walk of its own would
+    // have met, so every ray finds exactly the same hit at a quarter of the walks.
+    void gatherAroundWheels(const PhysicsBody& body) const;
+    void forgetWheelGathering() const;
+    struct WheelGathering;
 
     Scene& scene_;
     std::unique_ptr<WorldBullet> bullet_;
     std::unique_ptr<ContactTracker> contacts_;
+    std::unique_ptr<WheelGathering> wheelGathering_;
     std::array<std::uint32_t, Layers::kCount> matrix_;  // bit b of row a: layers a and b collide
     std::uint32_t defaultRaycastLayers_ = kAllLayers;
     double lastFrameTime_ = 0;   // game time of the last frame's hooks
