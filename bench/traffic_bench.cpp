@@ -6,12 +6,17 @@
 // path's build <= 0.05 ms in any one frame per vehicle. The engine's own share of such a frame (the
 // physics world step with that many kinematic bodies, the scene's hook loop over every component) is
 // measured beside it and reported apart.
+// The whole frame, everything the traffic runner does per frame (engine, traffic, the runner's own
+// bookkeeping and report), is measured too: <= 0.3 ms for 150 vehicles on the 7 x 7 city with two
+// knocks a second, <= 2.5 ms (250 ns per vehicle) for 10,000 on 50 x 50, and <= 40 ms with the whole
+// process <= 3 GB for 100,000 on 158 x 158.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sstream>
 
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
@@ -21,6 +26,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/visibility_system.h"
 #include "scene/city_traffic.h"
+#include "tools/trafficsim/sim_run.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/traffic_lane_manager.h"
 
@@ -160,6 +166,45 @@ void BM_SceneHookLoop(benchmark::State& state) {
     state.counters["vehicles"] = city.manager->TotalAIVehicles;
 }
 BENCHMARK(BM_SceneHookLoop)->Arg(150)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The runner's whole frame, as `rideout-trafficsim --grid G --vehicles N` runs it from its first frame
+// (150 vehicles with `--knock 2 --hit SmartAIDynamicallyRejoin`), its report going to /dev/null: 600 s
+// of game time for 150 vehicles, 30 s for 10,000, 5 s for 100,000.
+void BM_WholeFrame(benchmark::State& state) {
+    const int vehicles = static_cast<int>(state.range(0));
+    trafficsim::SimOptions options;
+    options.vehicles = vehicles;
+    options.grid = vehicles <= 150 ? 7 : vehicles <= 10000 ? 50 : 158;
+    options.seconds = 1e6;
+    options.report = "/dev/null";
+    if (vehicles <= 150) {
+        options.knock = 2;
+        options.hit = traffic::ActionWhenHit::SmartAIDynamicallyRejoin;
+    }
+    std::ostringstream errors;
+    trafficsim::SimRun run(options, errors);
+    if (run.status() != 0 || run.manager().TotalAIVehicles < vehicles) {
+        state.SkipWithError(("the run could not start: " + errors.str()).c_str());
+        return;
+    }
+    Clock::duration total{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        run.frame();
+        const auto spent = Clock::now() - start;
+        total += spent;
+        state.SetIterationTime(seconds(spent));
+    }
+    state.counters["vehicles"] = run.manager().TotalAIVehicles;
+    state.counters["ns_per_vehicle_frame"] =
+        seconds(total) * 1e9 / (static_cast<double>(state.iterations()) * vehicles);
+    state.counters["peak_mb"] = peakMegabytes();
+    state.counters["target_ms"] = vehicles <= 150 ? 0.3 : vehicles <= 10000 ? 2.5 : 40;
+    if (vehicles > 10000) state.counters["target_peak_mb"] = 3072;
+}
+BENCHMARK(BM_WholeFrame)->Arg(150)->Iterations(36000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame)->Arg(10000)->Iterations(1800)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame)->Arg(100000)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Filling the 7 x 7 city to 150 vehicles round the monitored point, as play begins.
 void BM_FillTo150(benchmark::State& state) {

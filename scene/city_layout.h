@@ -20,8 +20,9 @@ engine::Vec3 rightOf(const engine::Vec3& heading);
 
 class CityLayout {
   public:
-    static constexpr int kMinJunctions = 2;   // per side: a smaller grid has lanes that lead nowhere
-    static constexpr int kMaxJunctions = 64;  // per side
+    static constexpr int kMinJunctions = 2;  // per side: a smaller grid has lanes that lead nowhere
+    static constexpr int kMaxJunctions =
+        160;  // per side (158 x 158 holds 100,000 vehicles at the big city's density)
     static constexpr float kMinSpacing = 40;  // metres: room for two junctions and a road between
     static constexpr float kMaxSpacing = 1000;
     static constexpr float kLaneWidth = 3.5f;                     // metres

@@ -30,7 +30,7 @@ struct CityOptions {
     bool buildNavigation = true;
     // The navigation mesh covers at most this many junctions per side, round the grid's centre (where
     // the monitored loop runs): only knocked vehicles use it, and one mesh over a very large grid
-    // takes more memory and time than it is worth. 1 .. 64.
+    // takes more memory and time than it is worth. 1 .. CityLayout::kMaxJunctions.
     int navigationJunctions = 16;
     bool buildings = true;
     // A river between two junction rows with its bridges (CityLayout::River); none by default. The

@@ -1,9 +1,11 @@
 #pragma once
 // The base of every behaviour attached to a scene object. The scene calls the hooks at fixed moments
 // of the frame (see frame_loop.h); game components override the ones they need.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/contact.h"
 #include "engine/core/handle.h"
@@ -54,6 +56,15 @@ class Component {
     virtual void onSeen() {}
     virtual void onUnseen() {}
 
+    // The per-frame hooks a component class overrides, known from its type when it is added to an
+    // object: the scene calls only those, so a component without them costs nothing per frame.
+    enum HookBits : std::uint8_t { kFrameHook = 1 << 0, kPhysicsStepHook = 1 << 1 };
+    template <class T>
+    static constexpr std::uint8_t hooksOf() {
+        return static_cast<std::uint8_t>((overrides<T, FrameHookOf>() ? kFrameHook : 0) |
+                                         (overrides<T, PhysicsStepHookOf>() ? kPhysicsStepHook : 0));
+    }
+
     // Delayed and repeating calls by operation name, in game time (they stand still at game speed 0).
     // The first repeating call comes after `delaySeconds`, then one every `periodSeconds` (> 0).
     void callLater(std::string name, double delaySeconds, std::function<void()> call);
@@ -74,6 +85,26 @@ class Component {
     friend class Scene;
     friend class SceneObject;
 
+    // True when T, or a class between it and Component, declares the hook. `&T::onFrame` names the
+    // class that declares it, so its type is Component's own exactly when nothing below overrides it.
+    // A declaration out of reach (a private override) or an ambiguous one counts as an override.
+    struct FrameHookOf {
+        template <class T>
+        using Pointer = decltype(&T::onFrame);
+    };
+    struct PhysicsStepHookOf {
+        template <class T>
+        using Pointer = decltype(&T::onPhysicsStep);
+    };
+    template <class T, class Hook>
+    static constexpr bool overrides() {
+        if constexpr (requires { typename Hook::template Pointer<T>; }) {
+            return !std::is_same_v<typename Hook::template Pointer<T>, void (Component::*)()>;
+        } else {
+            return true;
+        }
+    }
+
     SceneObject* object_ = nullptr;
     HandleId handle_;
     bool enabled_ = true;
@@ -82,7 +113,9 @@ class Component {
     enum class StartState : unsigned char { None, Queued, Done };
     StartState start_ = StartState::None;
     bool destroying_ = false;
-    std::size_t sceneIndex_ = 0;  // position in the scene's creation-order list
+    std::uint8_t hooks_ = 0;         // HookBits of the class
+    std::uint32_t frameSlot_ = 0;    // position in the scene's frame-hook list (with kFrameHook)
+    std::uint32_t physicsSlot_ = 0;  // and in its physics-step list (with kPhysicsStepHook)
 };
 
 }  // namespace engine

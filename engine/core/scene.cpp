@@ -63,8 +63,15 @@ void Scene::endCreationBatch() {
 }
 
 void Scene::registerComponent(Component& component) {
-    component.sceneIndex_ = components_.size();
-    components_.push_back(&component);
+    // Appended, so each list stays in creation order.
+    if (component.hooks_ & Component::kFrameHook) {
+        component.frameSlot_ = static_cast<std::uint32_t>(frameHooks_.size());
+        frameHooks_.push_back(&component);
+    }
+    if (component.hooks_ & Component::kPhysicsStepHook) {
+        component.physicsSlot_ = static_cast<std::uint32_t>(physicsHooks_.size());
+        physicsHooks_.push_back(&component);
+    }
     if (batchDepth_ > 0) {
         pendingCreation_.emplace_back(&component);
     } else {
@@ -140,21 +147,34 @@ void Scene::flushStarts() {
     }
 }
 
-void Scene::runHooks(void (Component::*hook)()) {
+void Scene::runHooks(HookList& list, void (Component::*hook)()) {
     flushStarts();
     const HookPass pass(hookDepth_);
-    const std::size_t count = components_.size();  // components created now wait for the next pass
+    const std::size_t count = list.size();  // components created now wait for the next pass
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];  // by index: hooks may add to the list
         if (c && c->live_ && c->start_ == Component::StartState::Done) (c->*hook)();
     }
 }
 
 void Scene::runPhysicsHooks() {
-    runHooks(&Component::onPhysicsStep);
+    runHooks(physicsHooks_, &Component::onPhysicsStep);
 }
 void Scene::runFrameHooks() {
-    runHooks(&Component::onFrame);
+    runHooks(frameHooks_, &Component::onFrame);
+}
+
+void Scene::unlistHooks(Component& c) {
+    // A hole, not an erase: a pass may be walking the list by index.
+    if (c.hooks_ & Component::kFrameHook) {
+        frameHooks_[c.frameSlot_] = nullptr;
+        ++holes_;
+    }
+    if (c.hooks_ & Component::kPhysicsStepHook) {
+        physicsHooks_[c.physicsSlot_] = nullptr;
+        ++holes_;
+    }
+    c.hooks_ = 0;
 }
 
 void Scene::destroy(SceneObject& object) {
@@ -197,7 +217,9 @@ void Scene::flushDestroys() {
             if (SceneObject* o = ref.get()) destroyObjectNow(*o);
         }
     }
-    if (needsCompaction_) compact();
+    // Holes cost the walks little; squeezing them out costs a pass over every object, so that waits
+    // until they are a quarter of the lists.
+    if (holes_ > 0 && holes_ * 4 >= objects_.size() + frameHooks_.size() + physicsHooks_.size()) compact();
 }
 
 void Scene::runDestroyHooks(Component& c) {
@@ -213,8 +235,7 @@ void Scene::runDestroyHooks(Component& c) {
 void Scene::destroyComponentNow(Component& c) {
     if (c.destroying_) return;
     runDestroyHooks(c);
-    components_[c.sceneIndex_] = nullptr;
-    needsCompaction_ = true;
+    unlistHooks(c);
     auto& list = c.object_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& owned) { return owned.get() == &c; });
     if (it != list.end()) list.erase(it);  // frees the component and its handle
@@ -239,24 +260,28 @@ void Scene::destroyObjectNow(SceneObject& object) {
     // Children before parents, so no object outlives the transform its children point at.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
-        for (const auto& c : o->components_) components_[c->sceneIndex_] = nullptr;
+        for (const auto& c : o->components_) unlistHooks(*c);
         o->components_.clear();
         o->transform_.children_.clear();
         o->transform_.parent_ = nullptr;
         const std::size_t index = o->sceneIndex_;
         --liveObjects_;
         objects_[index].reset();
+        ++holes_;
     }
-    needsCompaction_ = true;
 }
 
 void Scene::compact() {
-    if (hookDepth_ > 0) return;  // a hook pass walks the lists by index; the end of the frame compacts
-    needsCompaction_ = false;
+    if (hookDepth_ > 0 || holes_ == 0) return;  // a pass walks the lists by index; a later flush compacts
+    holes_ = 0;
     std::erase(objects_, nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
-    std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
+    std::erase(frameHooks_, nullptr);
+    for (std::size_t i = 0; i < frameHooks_.size(); ++i)
+        frameHooks_[i]->frameSlot_ = static_cast<std::uint32_t>(i);
+    std::erase(physicsHooks_, nullptr);
+    for (std::size_t i = 0; i < physicsHooks_.size(); ++i)
+        physicsHooks_[i]->physicsSlot_ = static_cast<std::uint32_t>(i);
 }
 
 SceneObject* Scene::find(std::string_view name, bool includeInactive) const {

@@ -116,7 +116,9 @@ class Scene {
     void refreshComponent(Component& component);
     void refreshSubtree(SceneObject& root);
     void flushStarts();
-    void runHooks(void (Component::*hook)());
+    using HookList = std::vector<Component*>;
+    void runHooks(HookList& list, void (Component::*hook)());
+    void unlistHooks(Component& component);
     void runDestroyHooks(Component& component);
     void destroyObjectNow(SceneObject& object);
     void destroyComponentNow(Component& component);
@@ -127,12 +129,15 @@ class Scene {
     RoutineRunner routines_{clock_};
     std::vector<std::unique_ptr<FrameSystem>> systems_;
 
-    // Creation order, with holes (nullptr) for destroyed entries until the end of the frame.
+    // Creation order, with holes (nullptr) for destroyed entries until they are compacted away.
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Component*> components_;
+    // The components whose class overrides the frame hook, and those overriding the physics-step hook,
+    // each in creation order: a pass walks only these.
+    HookList frameHooks_;
+    HookList physicsHooks_;
     std::size_t liveObjects_ = 0;
-    bool needsCompaction_ = false;
-    int hookDepth_ = 0;  // inside a pass over components_: the lists must keep their indices
+    std::size_t holes_ = 0;  // nullptr entries in the three lists
+    int hookDepth_ = 0;      // inside a hook pass: the lists must keep their indices
     struct HookPass {
         int& depth;
         explicit HookPass(int& d) : depth(d) { ++depth; }

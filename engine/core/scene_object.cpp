@@ -21,7 +21,9 @@ void SceneObject::setLayer(int layer) {
                    "' is outside 0..31; layer unchanged");
         return;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    transform_.notifyWatchers();  // the physics files a body or collider under its layer
 }
 
 void SceneObject::setLayerRecursively(int layer) {

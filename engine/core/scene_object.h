@@ -46,12 +46,14 @@ class SceneObject {
     bool isDestroyPending() const { return destroyPending_; }
 
     // Adds a component; its creation hook runs now when the object is active (after the copy when the
-    // object is being built from a template).
+    // object is being built from a template). The frame and physics-step hooks T overrides are noted
+    // here, where T is the component's own type.
     template <class T, class... Args>
     T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& component = *owned;
+        component.hooks_ = Component::hooksOf<T>();
         attach(std::move(owned));
         return component;
     }

@@ -38,9 +38,33 @@ void Transform::setLocalEulerDegrees(const Vec3& degrees) {
 void Transform::markDirty() {
     // A clean node's descendants are clean only if it is; so a node already dirty has dirty children.
     ++version_;
+    if (watchers_) notifyWatchers();
     if (dirty_) return;
     dirty_ = true;
     for (Transform* child : children_) child->markDirty();
+}
+
+void Transform::notifyWatchers() {
+    for (TransformWatcher* w = watchers_; w;) {
+        TransformWatcher* next = w->nextWatcher_;  // a watcher may take itself off while told
+        w->transformChanged();
+        w = next;
+    }
+}
+
+void Transform::addWatcher(TransformWatcher& watcher) {
+    watcher.nextWatcher_ = watchers_;
+    watchers_ = &watcher;
+}
+
+void Transform::removeWatcher(TransformWatcher& watcher) {
+    for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+        if (*at == &watcher) {
+            *at = watcher.nextWatcher_;
+            watcher.nextWatcher_ = nullptr;
+            return;
+        }
+    }
 }
 
 void Transform::updateWorld() const {

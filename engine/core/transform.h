@@ -15,6 +15,25 @@ class SceneObject;
 
 enum class Space { Self, World };
 
+// Told when a transform's world pose may have changed (its own move or one above it) or its object's
+// layer changed: for engine systems that mirror objects (the physics), so that each step looks only
+// at what changed. The watcher must read the world pose (or the layer) before it next relies on a
+// notice: a transform left dirty does not pass its parents' later moves on.
+class TransformWatcher {
+  public:
+    virtual void transformChanged() = 0;
+
+  protected:
+    TransformWatcher() = default;
+    ~TransformWatcher() = default;
+    TransformWatcher(const TransformWatcher&) = delete;
+    TransformWatcher& operator=(const TransformWatcher&) = delete;
+
+  private:
+    friend class Transform;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
+
 class Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -80,10 +99,16 @@ class Transform {
     // Changes whenever the world pose of this transform may have changed (own or an ancestor's move).
     std::uint64_t version() const { return version_; }
 
+    // Watchers are told of every change from now until removed; not owned. A watcher watches one
+    // transform at a time.
+    void addWatcher(TransformWatcher& watcher);
+    void removeWatcher(TransformWatcher& watcher);
+
   private:
     friend class SceneObject;
     friend class Scene;
     void markDirty();
+    void notifyWatchers();
     void updateWorld() const;
     void detachFromParent();
 
@@ -100,6 +125,7 @@ class Transform {
     mutable Quat worldRotation_ = identityRotation();
     mutable Vec3 worldScale_{1};
     std::uint64_t version_ = 0;
+    TransformWatcher* watchers_ = nullptr;  // a singly linked list through the watchers
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The Bullet side of the physics types, for this folder's .cpp files only: nothing outside
 // engine/physics includes it, so Bullet types never reach the game.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/types.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -43,9 +45,20 @@ inline const CollisionOwner& ownerOf(const btCollisionObject& object) {
     return *static_cast<const CollisionOwner*>(object.getUserPointer());
 }
 
+// Bullet calls a dynamic body's motion state after every step in which the body was awake: that is how
+// the world learns of a body Bullet itself woke (something hit it). It hands Bullet the body's own pose,
+// so a kinematic body's pose (which Bullet reads through it) is what the world set.
+struct AwakeSignal : btMotionState {
+    PhysicsBody* body = nullptr;
+    btRigidBody* rigid = nullptr;
+    void getWorldTransform(btTransform& pose) const override { pose = rigid->getWorldTransform(); }
+    void setWorldTransform(const btTransform&) override;
+};
+
 // A body's Bullet objects, alive while the body is in the world.
 struct BodyBullet {
     CollisionOwner owner;
+    AwakeSignal awake;
     btCompoundShape compound{false, 0};
     btEmptyShape empty;  // stands in while the body has no collider (a compound of none has no bounds)
     std::unique_ptr<btRigidBody> rigid;
@@ -63,6 +76,8 @@ struct BodyBullet {
     bool inWorld = false;   // one of the world's bodies
     bool inBullet = false;  // its rigid is in Bullet's world (see PhysicsBody::syncBulletMembership)
     bool warnedNonFinite = false;
+    bool changed = false;       // its object moved or changed layer since the last step's look
+    bool asleepAtStep = false;  // dynamic, and asleep when the last step began
 };
 
 // A standalone collider's Bullet object.
@@ -100,6 +115,13 @@ struct WorldBullet : btOverlapFilterCallback {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+};
+
+// The broadphase proxies round one body's wheel rays, in the order a ray walk of the broadphase meets
+// them (its first set, then its second, each depth first), while that body's wheels cast.
+struct PhysicsWorld::WheelGathering {
+    const PhysicsBody* body = nullptr;
+    std::vector<const btDbvtProxy*> proxies;
 };
 
 }  // namespace engine

@@ -189,6 +189,10 @@ void Collider::placeStandalone() {
     world_->addStandalone(*this);
 }
 
+void Collider::transformChanged() {
+    if (standalone_ && world_) world_->noteChanged(*this);
+}
+
 void Collider::followObject() {
     ColliderBullet& b = *bullet_;
     if (object().layer() != b.syncedLayer && b.inWorld) {

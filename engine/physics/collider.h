@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/core/types.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class PhysicsBody;
 class PhysicsWorld;
 struct ColliderBullet;
 
-class Collider : public Component {
+class Collider : public Component, private TransformWatcher {
   public:
     enum class Shape { Box, Sphere, Capsule, Mesh };
 
@@ -77,7 +78,12 @@ class Collider : public Component {
     std::unique_ptr<ColliderBullet> bullet_;  // the shape, and the object of a standalone collider
     bool standalone_ = false;                 // has its own collision object in the world
     std::size_t worldIndex_ = 0;              // in the world's standalone list
-    Vec3 childOffset_{0};                     // pose in its body's frame (compound child)
+    // A standalone collider watches its transform; a change puts it on the world's list of colliders
+    // to follow at the next step, and only those are looked at.
+    void transformChanged() override;
+    bool changed_ = false;         // on that list
+    std::size_t changedSlot_ = 0;  // its place there
+    Vec3 childOffset_{0};          // pose in its body's frame (compound child)
     Quat childRotation_ = identityRotation();
 };
 

@@ -42,6 +42,10 @@ bool validDrag(float drag, const SceneObject& object, const char* what) {
 
 }  // namespace
 
+void AwakeSignal::setWorldTransform(const btTransform&) {
+    body->markStepping();
+}
+
 PhysicsBody::PhysicsBody() = default;
 
 PhysicsBody::~PhysicsBody() {
@@ -69,6 +73,9 @@ void PhysicsBody::enterWorld() {
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, &b.empty);
     b.rigid = std::make_unique<btRigidBody>(info);
     b.rigid->setUserPointer(&b.owner);
+    b.awake.body = this;
+    b.awake.rigid = b.rigid.get();
+    b.rigid->setMotionState(&b.awake);
     b.rigid->setSleepingThresholds(0.1f, 0.1f);
 
     // Colliders and wheels below that waited for this body (or stood alone before it came) join it.
@@ -113,6 +120,16 @@ void PhysicsBody::leaveWorld() {
     colliders_.clear();
     if (bullet_->inWorld) world_->removeBody(*this);
     bullet_.reset();
+}
+
+void PhysicsBody::transformChanged() {
+    if (!bullet_ || !bullet_->inWorld) return;
+    bullet_->changed = true;
+    world_->addStepping(*this);
+}
+
+void PhysicsBody::markStepping() {
+    if (bullet_ && bullet_->inWorld) world_->addStepping(*this);
 }
 
 void PhysicsBody::attachCollider(Collider& collider) {
@@ -196,6 +213,7 @@ void PhysicsBody::rebuildShape() {
     if (b.inWorld) {
         placeFromObject(true);  // the centre of mass may have moved within the object
         refilter();
+        markStepping();
     }
 }
 
@@ -234,6 +252,7 @@ void PhysicsBody::applySettings() {
     } else if (rigid.getActivationState() == DISABLE_DEACTIVATION) {
         rigid.forceActivationState(ACTIVE_TAG);
     }
+    markStepping();
 }
 
 void PhysicsBody::refilter() {
@@ -371,6 +390,7 @@ void PhysicsBody::setVelocity(const Vec3& velocity) {
     // Bullet scales forces and impulses by the freeze factors, not a velocity set outright.
     bullet_->rigid->setLinearVelocity(toBullet(velocity) * bullet_->rigid->getLinearFactor());
     bullet_->rigid->activate(true);
+    markStepping();
 }
 
 Vec3 PhysicsBody::angularVelocity() const {
@@ -381,12 +401,14 @@ void PhysicsBody::setAngularVelocity(const Vec3& velocity) {
     if (!validVector(velocity, object(), "angular velocity") || !bullet_) return;
     bullet_->rigid->setAngularVelocity(toBullet(velocity) * bullet_->rigid->getAngularFactor());
     bullet_->rigid->activate(true);
+    markStepping();
 }
 
 void PhysicsBody::addForce(const Vec3& force) {
     if (!validVector(force, object(), "force") || !bullet_ || kinematic_) return;
     bullet_->rigid->applyCentralForce(toBullet(force));
     bullet_->rigid->activate(true);
+    markStepping();
 }
 
 void PhysicsBody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint) {
@@ -396,12 +418,14 @@ void PhysicsBody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint) 
     btRigidBody& rigid = *bullet_->rigid;
     rigid.applyForce(toBullet(force), toBullet(worldPoint) - rigid.getCenterOfMassPosition());
     rigid.activate(true);
+    markStepping();
 }
 
 void PhysicsBody::addTorque(const Vec3& torque) {
     if (!validVector(torque, object(), "torque") || !bullet_ || kinematic_) return;
     bullet_->rigid->applyTorque(toBullet(torque));
     bullet_->rigid->activate(true);
+    markStepping();
 }
 
 void PhysicsBody::setMass(float kilograms) {
@@ -411,6 +435,7 @@ void PhysicsBody::setMass(float kilograms) {
     }
     mass_ = kilograms;
     if (bullet_) updateMass();
+    markStepping();
 }
 
 void PhysicsBody::setDrag(float drag) {
@@ -430,6 +455,7 @@ void PhysicsBody::setUseGravity(bool on) {
     useGravity_ = on;
     applySettings();
     if (bullet_ && on) bullet_->rigid->activate(true);
+    markStepping();
 }
 
 void PhysicsBody::setKinematic(bool kinematic) {
@@ -454,6 +480,7 @@ void PhysicsBody::setKinematic(bool kinematic) {
     syncBulletMembership();
     rigid.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     bullet_->syncedLayer = object().layer();
+    markStepping();
 }
 
 void PhysicsBody::setFreeze(std::uint8_t axes) {
@@ -463,12 +490,14 @@ void PhysicsBody::setFreeze(std::uint8_t axes) {
     btRigidBody& rigid = *bullet_->rigid;
     rigid.setLinearVelocity(rigid.getLinearVelocity() * rigid.getLinearFactor());
     rigid.setAngularVelocity(rigid.getAngularVelocity() * rigid.getAngularFactor());
+    markStepping();
 }
 
 void PhysicsBody::setDetectCollisions(bool on) {
     if (detectCollisions_ == on) return;
     detectCollisions_ = on;
     if (bullet_) refilter();
+    markStepping();
 }
 
 Vec3 PhysicsBody::centerOfMass() const {
@@ -513,11 +542,13 @@ void PhysicsBody::sleep() {
     rigid.forceActivationState(ISLAND_SLEEPING);
     // Bullet refreshes the bounds of awake bodies only; casts and contacts must find it where it sleeps.
     if (bullet_->inBullet) world_->bullet_->dynamics.updateSingleAabb(&rigid);
+    markStepping();
 }
 
 void PhysicsBody::wakeUp() {
     pendingSleep_ = false;
     if (bullet_ && !kinematic_ && !bullet_->rigid->isActive()) bullet_->rigid->activate(true);
+    markStepping();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/core/types.h"
 
 namespace engine {
@@ -37,7 +38,7 @@ struct BodyPose {
     Quat rotation = identityRotation();
 };
 
-class PhysicsBody : public Component {
+class PhysicsBody : public Component, private TransformWatcher {
   public:
     PhysicsBody();
     ~PhysicsBody() override;
@@ -112,6 +113,8 @@ class PhysicsBody : public Component {
     friend class ContactTracker;
     friend class PhysicsWorld;
     friend class VehicleWheel;
+    friend struct AwakeSignal;
+    friend struct WorldBullet;
 
     void enterWorld();
     void leaveWorld();
@@ -154,7 +157,14 @@ class PhysicsBody : public Component {
     std::vector<Collider*> colliders_;  // compound children and triggers following this body
     std::vector<VehicleWheel*> wheels_;
     std::size_t worldIndex_ = 0;
-    bool leaving_ = false;  // letting go of every collider: no compound rebuild per collider
+    // Each step looks only at the world's stepping bodies: awake dynamic ones, kinematic ones moved
+    // lately, those with wheels, and any whose object moved or changed layer (the body watches its
+    // transform). A parked or sleeping body leaves the list once it has settled (PhysicsWorld::settled).
+    void transformChanged() override;
+    void markStepping();
+    bool stepping_ = false;
+    std::size_t steppingSlot_ = 0;  // its place in that list
+    bool leaving_ = false;          // letting go of every collider: no compound rebuild per collider
 };
 
 }  // namespace engine

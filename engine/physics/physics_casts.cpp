@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/vehicle_wheel.h"
 
 namespace engine {
 namespace {
@@ -226,6 +227,40 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     return true;
 }
 
+void PhysicsWorld::gatherAroundWheels(const PhysicsBody& body) const {
+    WheelGathering& gathering = *wheelGathering_;
+    gathering.body = nullptr;
+    gathering.proxies.clear();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    int rays = 0;
+    for (const VehicleWheel* wheel : body.wheels_) {
+        Vec3 origin, direction;
+        float length = 0;
+        if (!wheel->suspensionRay(origin, direction, length) || !isFinite(origin) || !isFinite(direction))
+            continue;
+        for (const btVector3& end : {toBullet(origin), toBullet(origin + direction * length)}) {
+            lo.setMin(end);
+            hi.setMax(end);
+        }
+        ++rays;
+    }
+    if (rays < 2) return;  // one ray walks on its own
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<const btDbvtProxy*>* into = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            into->push_back(static_cast<const btDbvtProxy*>(proxy));
+            return true;
+        }
+    } collect;
+    collect.into = &gathering.proxies;
+    bullet_->broadphase.aabbTest(lo, hi, collect);
+    gathering.body = &body;
+}
+
+void PhysicsWorld::forgetWheelGathering() const {
+    wheelGathering_->body = nullptr;
+}
+
 bool PhysicsWorld::castWheel(const Vec3& origin, const Vec3& direction, float length, const PhysicsBody& self,
                              RayHit& hit) const {
     if (!isFinite(origin) || !isFinite(direction) || !(length > 0)) return false;
@@ -233,7 +268,34 @@ bool PhysicsWorld::castWheel(const Vec3& origin, const Vec3& direction, float le
     const btVector3 to = toBullet(origin + direction * length);
     RayCallback callback(from, to,
                          CastFilter{matrix_[static_cast<std::size_t>(self.object().layer())], &self});
-    bullet_->dynamics.rayTest(from, to, callback);
+    if (wheelGathering_->body == &self) {
+        // What Bullet's ray test does, over the gathered proxies: the ray against each proxy's box as
+        // its broadphase walk tests it, then the exact test of the object, until a hit at the start.
+        btVector3 dir = to - from;
+        dir.normalize();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        const btScalar lambdaMax = dir.dot(to - from);
+        btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
+        fromPose.setOrigin(from);
+        toPose.setOrigin(to);
+        for (const btDbvtProxy* proxy : wheelGathering_->proxies) {
+            if (callback.m_closestHitFraction == btScalar(0)) break;
+            const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+            btScalar entry = 1;
+            if (!btRayAabb2(from, inverse, signs, bounds, entry, 0, lambdaMax)) continue;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback);
+        }
+    } else {
+        bullet_->dynamics.rayTest(from, to, callback);
+    }
     if (!callback.hasHit() || !callback.collider) return false;
     fill(hit, *callback.collider, callback.m_hitPointWorld, callback.m_hitNormalWorld,
          callback.m_closestHitFraction * length);

@@ -41,8 +41,10 @@ void WorldBullet::wakeTouching(const btCollisionObject& object) {
         const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
                                          : m->getBody1() == &object ? m->getBody0()
                                                                     : nullptr;
-        if (other && !other->isStaticOrKinematicObject())
+        if (other && !other->isStaticOrKinematicObject()) {
             const_cast<btCollisionObject*>(other)->activate(true);
+            if (PhysicsBody* body = ownerOf(*other).body) body->markStepping();
+        }
     }
 }
 
@@ -55,6 +57,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
       bullet_(std::make_unique<WorldBullet>(*this)),
       contacts_(std::make_unique<ContactTracker>()),
+      wheelGathering_(std::make_unique<WheelGathering>()),
       lastFrameTime_(scene.clock().gameTime()) {
     matrix_.fill(kAllLayers);
 }
@@ -119,14 +122,19 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
     bodies_.push_back(&body);
     body.bullet_->inWorld = true;
     body.syncBulletMembership();
+    body.transform().addWatcher(body);
+    addStepping(body);
 }
 
 void PhysicsWorld::removeBody(PhysicsBody& body) {
     btRigidBody* rigid = body.bullet_->rigid.get();
+    body.transform().removeWatcher(body);
+    removeStepping(body);
     body.bullet_->inWorld = false;
     body.syncBulletMembership();
     contacts_->forget(rigid);
     swapRemove(bodies_, body);
+    steppingSorted_ = false;
 }
 
 void PhysicsWorld::addStandalone(Collider& collider) {
@@ -134,10 +142,13 @@ void PhysicsWorld::addStandalone(Collider& collider) {
     standalone_.push_back(&collider);
     bullet_->dynamics.addCollisionObject(&collider.bullet_->object);
     collider.bullet_->inWorld = true;
+    collider.transform().addWatcher(collider);
 }
 
 void PhysicsWorld::removeStandalone(Collider& collider) {
     btCollisionObject* object = &collider.bullet_->object;
+    collider.transform().removeWatcher(collider);
+    forgetChange(collider);
     bullet_->wakeTouching(*object);
     bullet_->dynamics.removeCollisionObject(object);
     collider.bullet_->inWorld = false;
@@ -145,23 +156,101 @@ void PhysicsWorld::removeStandalone(Collider& collider) {
     swapRemove(standalone_, collider);
 }
 
+void PhysicsWorld::addStepping(PhysicsBody& body) {
+    if (body.stepping_) return;
+    body.stepping_ = true;
+    body.steppingSlot_ = stepping_.size();
+    stepping_.push_back(&body);
+    steppingSorted_ = false;
+}
+
+void PhysicsWorld::removeStepping(PhysicsBody& body) {
+    if (!body.stepping_) return;
+    body.stepping_ = false;
+    const std::size_t slot = body.steppingSlot_;
+    stepping_[slot] = stepping_.back();
+    stepping_[slot]->steppingSlot_ = slot;
+    stepping_.pop_back();
+    steppingSorted_ = false;
+}
+
+bool PhysicsWorld::settled(const PhysicsBody& body) const {
+    const BodyBullet& b = *body.bullet_;
+    if (b.changed || !body.wheels_.empty()) return false;  // wheels cast every step
+    const std::uint64_t version = body.transform().version();
+    if (version != b.syncedVersion) return false;
+    if (body.kinematic_) {
+        // Standing still for longer than a move gap: its velocity is 0 and there is nothing to smooth,
+        // which is what every later step would find again.
+        return version == b.seenVersion && scene_.clock().physicsTime() - b.seenTime > longestMoveGap() &&
+               b.stepVelocity == Vec3(0) && body.previousPose_.position == body.currentPose_.position &&
+               body.previousPose_.rotation == body.currentPose_.rotation;
+    }
+    // Asleep through a whole step: Bullet wakes it through its motion state, the game through the body.
+    return b.asleepAtStep && !b.rigid->isActive();
+}
+
+void PhysicsWorld::dropSettled() {
+    // Backwards: a removal moves the last entry, already looked at, into the gap.
+    for (std::size_t i = stepping_.size(); i-- > 0;) {
+        if (settled(*stepping_[i])) removeStepping(*stepping_[i]);
+    }
+}
+
+void PhysicsWorld::noteChanged(Collider& collider) {
+    if (collider.changed_) return;
+    collider.changed_ = true;
+    collider.changedSlot_ = changedColliders_.size();
+    changedColliders_.push_back(&collider);
+}
+
+void PhysicsWorld::forgetChange(Collider& collider) {
+    if (!collider.changed_) return;
+    collider.changed_ = false;
+    changedColliders_[collider.changedSlot_] = nullptr;
+}
+
+void PhysicsWorld::followChangedColliders() {
+    std::erase(changedColliders_, nullptr);
+    std::sort(changedColliders_.begin(), changedColliders_.end(),
+              [](const Collider* a, const Collider* b) { return a->worldIndex_ < b->worldIndex_; });
+    for (Collider* collider : changedColliders_) {
+        collider->changed_ = false;
+        collider->followObject();  // reads a changed pose, so later moves above it reach it again
+    }
+    changedColliders_.clear();
+}
+
 void PhysicsWorld::syncBeforeStep(float seconds) {
     // Moves made since the last look (by the last step's contact reports) count from that step.
     observeKinematicMoves(scene_.clock().physicsTime() - Clock::kPhysicsStep);
-    for (PhysicsBody* body : bodies_) {
+    if (!steppingSorted_) {
+        std::sort(stepping_.begin(), stepping_.end(),
+                  [](const PhysicsBody* a, const PhysicsBody* b) { return a->worldIndex_ < b->worldIndex_; });
+        for (std::size_t i = 0; i < stepping_.size(); ++i) stepping_[i]->steppingSlot_ = i;
+        steppingSorted_ = true;
+    }
+    // By index: re-filing a body in Bullet wakes the bodies touching it, which join the list.
+    for (std::size_t i = 0; i < stepping_.size(); ++i) {
+        PhysicsBody* body = stepping_[i];
+        body->bullet_->changed = false;
+        body->transform().worldMatrix();  // read, so later moves above it reach it again
         if (body->object().layer() != body->bullet_->syncedLayer) body->refilter();
         body->placeFromObject(false);
     }
-    for (Collider* collider : standalone_) collider->followObject();
+    followChangedColliders();
     // Wheels read the ground where everything now stands; each body's wheels cast before any pushes.
     // A kinematic body's wheels keep their ground hits current but push nothing.
-    for (PhysicsBody* body : bodies_) {
+    for (std::size_t i = 0; i < stepping_.size(); ++i) {
+        PhysicsBody* body = stepping_[i];
         if (body->wheels_.empty()) continue;
         int grounded = 0;
+        gatherAroundWheels(*body);
         for (VehicleWheel* wheel : body->wheels_) {
             wheel->castSuspension(*this);
             if (wheel->isGrounded()) ++grounded;
         }
+        forgetWheelGathering();
         if (grounded == 0 || body->kinematic_) continue;
         // A parked car may sleep; a motor torque wakes it.
         if (body->isSleeping()) {
@@ -174,10 +263,12 @@ void PhysicsWorld::syncBeforeStep(float seconds) {
         for (VehicleWheel* wheel : body->wheels_) wheel->applyForces(seconds, grounded);
     }
     int iterations = 1;
-    for (PhysicsBody* body : bodies_) {
+    for (PhysicsBody* body : stepping_) {
         if (body->kinematic_) continue;
-        body->bullet_->stepVelocity = fromBullet(body->bullet_->rigid->getLinearVelocity());
-        if (body->bullet_->rigid->isActive()) {
+        BodyBullet& b = *body->bullet_;
+        b.stepVelocity = fromBullet(b.rigid->getLinearVelocity());
+        b.asleepAtStep = !b.rigid->isActive();
+        if (!b.asleepAtStep) {
             iterations = std::max(iterations, body->positionIterations_ + body->velocityIterations_);
         }
     }
@@ -185,7 +276,9 @@ void PhysicsWorld::syncBeforeStep(float seconds) {
 }
 
 void PhysicsWorld::writeBackAfterStep() {
-    for (PhysicsBody* body : bodies_) {
+    // Every body Bullet moved is on the list by now: an awake one at the step's start, or one it woke,
+    // which its motion state put there.
+    for (PhysicsBody* body : stepping_) {
         if (!body->kinematic_) body->writePoseToObject();
     }
 }
@@ -196,7 +289,7 @@ double PhysicsWorld::longestMoveGap() const {
 
 void PhysicsWorld::observeKinematicMoves(double when) {
     const double longestGap = longestMoveGap();
-    for (PhysicsBody* body : bodies_) {
+    for (PhysicsBody* body : stepping_) {
         if (body->kinematic_) body->observeMove(when, longestGap);
     }
 }
@@ -213,6 +306,7 @@ void PhysicsWorld::physicsStep(float seconds) {
     syncBeforeStep(seconds);
     bullet_->dynamics.stepSimulation(seconds, 0);
     writeBackAfterStep();
+    dropSettled();
     contacts_->gather(bullet_->dispatcher);
 }
 

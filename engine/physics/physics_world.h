@@ -85,6 +85,8 @@ class PhysicsWorld : public FrameSystem {
     // transient: bodies entering or leaving the world change it.
     const std::vector<PhysicsBody*>& bodies() const { return bodies_; }
     std::size_t bodyCount() const { return bodies_.size(); }
+    // The bodies the next step looks at (see PhysicsBody's stepping list); the others cost it nothing.
+    std::size_t steppingBodyCount() const { return stepping_.size(); }
     // Solver iterations of the last step: the most any awake dynamic body asked for.
     int solverIterations() const;
 
@@ -99,6 +101,14 @@ class PhysicsWorld : public FrameSystem {
     void removeBody(PhysicsBody& body);
     void addStandalone(Collider& collider);
     void removeStandalone(Collider& collider);
+    void addStepping(PhysicsBody& body);
+    void removeStepping(PhysicsBody& body);
+    // After a step: a body with nothing left to do for it until it moves, is moved or wakes.
+    bool settled(const PhysicsBody& body) const;
+    void dropSettled();
+    void noteChanged(Collider& collider);
+    void forgetChange(Collider& collider);
+    void followChangedColliders();
     template <class Item>
     static void swapRemove(std::vector<Item*>& list, Item& item);
     bool pairAllowed(const void* ownerA, const void* ownerB) const;
@@ -115,16 +125,28 @@ class PhysicsWorld : public FrameSystem {
     // triggers, never the body itself).
     bool castWheel(const Vec3& origin, const Vec3& direction, float length, const PhysicsBody& self,
                    RayHit& hit) const;
+    // A body's wheels cast together: one walk of the broadphase gathers what lies round all of their
+    // rays, and each ray then meets, in the walk's order and by its test, what a walk of its own would
+    // have met, so every ray finds exactly the same hit at a quarter of the walks.
+    void gatherAroundWheels(const PhysicsBody& body) const;
+    void forgetWheelGathering() const;
+    struct WheelGathering;
 
     Scene& scene_;
     std::unique_ptr<WorldBullet> bullet_;
     std::unique_ptr<ContactTracker> contacts_;
+    std::unique_ptr<WheelGathering> wheelGathering_;
     std::array<std::uint32_t, Layers::kCount> matrix_;  // bit b of row a: layers a and b collide
     std::uint32_t defaultRaycastLayers_ = kAllLayers;
     double lastFrameTime_ = 0;   // game time of the last frame's hooks
     double lastFrameDelta_ = 0;  // and its length, seconds
     std::vector<PhysicsBody*> bodies_;
     std::vector<Collider*> standalone_;  // static colliders and triggers
+    // The bodies and standalone colliders each step looks at, kept in the order of bodies_ and
+    // standalone_ when walked (a layer change re-files a body in Bullet, and Bullet's order is kept).
+    std::vector<PhysicsBody*> stepping_;
+    bool steppingSorted_ = true;
+    std::vector<Collider*> changedColliders_;  // with holes for colliders gone since
     mutable std::unordered_set<std::string> reported_;
 };
 

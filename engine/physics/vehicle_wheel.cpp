@@ -39,6 +39,7 @@ void VehicleWheel::onActivate() {
     if (owner && owner->bulletState() && !body_) {
         body_ = owner;
         owner->wheels_.push_back(this);
+        owner->markStepping();  // a body with wheels casts them every step
     }
 }
 
@@ -61,14 +62,24 @@ void VehicleWheel::clearContact() {
     hit_ = {};
 }
 
-void VehicleWheel::castSuspension(const PhysicsWorld& world) {
-    grounded_ = false;
+bool VehicleWheel::suspensionRay(Vec3& origin, Vec3& direction, float& length) const {
     const float r = std::max(0.0f, finiteOr0(radius));
     const float travel = std::max(0.0f, finiteOr0(suspensionDistance));
-    const float length = travel + r;
+    length = travel + r;
+    if (!isLive() || !body_ || length <= 0) return false;
+    origin = transform().position();
+    direction = -transform().up();
+    return true;
+}
+
+void VehicleWheel::castSuspension(const PhysicsWorld& world) {
+    grounded_ = false;
+    const float travel = std::max(0.0f, finiteOr0(suspensionDistance));
+    Vec3 origin, direction;
+    float length = 0;
     RayHit ray;
-    if (!isLive() || !body_ || length <= 0 ||
-        !world.castWheel(transform().position(), -transform().up(), length, *body_, ray)) {
+    if (!suspensionRay(origin, direction, length) ||
+        !world.castWheel(origin, direction, length, *body_, ray)) {
         clearContact();
         return;
     }

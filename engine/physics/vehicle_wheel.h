@@ -54,6 +54,8 @@ class VehicleWheel : public Component {
 
     // Physics step, before the world steps: every wheel of a body casts first, then pushes.
     void castSuspension(const PhysicsWorld& world);
+    // The suspension ray from the wheel's origin down its axis, metres; false when the wheel casts none.
+    bool suspensionRay(Vec3& origin, Vec3& direction, float& length) const;
     void applyForces(float stepSeconds, int groundedWheels);
     void clearContact();
 

@@ -244,7 +244,8 @@ TEST(CityScene, BadOptionsBuildNothingAndSayWhy) {
     };
     const BadOptions rows[] = {
         {"junctions across", with([](scene::CityOptions& o) { o.junctionsX = 1; })},
-        {"junctions along", with([](scene::CityOptions& o) { o.junctionsZ = 65; })},
+        {"junctions along",
+         with([](scene::CityOptions& o) { o.junctionsZ = scene::CityLayout::kMaxJunctions + 1; })},
         {"junction spacing", with([](scene::CityOptions& o) { o.spacing = 10; })},
         {"junction spacing", with([](scene::CityOptions& o) { o.spacing = std::nanf(""); })},
         {"navigation junctions", with([](scene::CityOptions& o) { o.navigationJunctions = 0; })},

@@ -34,7 +34,7 @@ struct BadFlag {
 TEST(TrafficSim, RefusesBadFlagsWithExitCodeTwoAndAReason) {
     const BadFlag rows[] = {
         {"--grid 1", "bad value '1' for --grid"},
-        {"--grid 65", "bad value '65' for --grid"},
+        {"--grid 161", "bad value '161' for --grid"},
         {"--vehicles -3", "bad value '-3' for --vehicles"},
         {"--vehicles 12x", "bad value '12x' for --vehicles"},
         {"--seconds 0", "bad value '0' for --seconds"},

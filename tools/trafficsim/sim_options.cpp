@@ -37,7 +37,7 @@ std::string badValue(const std::string& flag, const std::string& value, const ch
 std::string simUsage() {
     return "usage: rideout-trafficsim [options]\n"
            "Runs the city traffic headless and writes one JSON line per report period, then a summary.\n"
-           "  --grid N          junctions per side of the city, 2..64 (default 7)\n"
+           "  --grid N          junctions per side of the city, 2..160 (default 7)\n"
            "  --vehicles N      traffic to fill to, 0..100000 (default 150)\n"
            "  --seconds S       game time to run, above 0 (default 60)\n"
            "  --dt S            frame time, above 0 and at most 0.333 (default 1/60)\n"
@@ -90,7 +90,7 @@ ParsedOptions parseSimOptions(const std::vector<std::string>& arguments) {
         };
     };
     const std::map<std::string, Flag> flags{
-        {"--grid", {"a whole number from 2 to 64", integer(o.grid, 2, 64)}},
+        {"--grid", {"a whole number from 2 to 160", integer(o.grid, 2, 160)}},
         {"--vehicles", {"a whole number from 0 to 100000", integer(o.vehicles, 0, 100000)}},
         {"--seconds", {"a number of seconds above 0, at most 1000000", seconds(o.seconds, 1e6)}},
         {"--dt", {"a frame time above 0, at most 0.333", seconds(o.dt, 1.0 / 3)}},

@@ -13,7 +13,7 @@ namespace trafficsim {
 enum class MonitorMode { Loop, Static, None };
 
 struct SimOptions {
-    int grid = 7;            // junctions per side, 2..64
+    int grid = 7;            // junctions per side, 2..160
     int vehicles = 150;      // traffic to fill to, 0..100000
     double seconds = 60;     // game time to run, > 0
     double dt = 1.0 / 60;    // frame time, seconds, > 0 and at most 1/3

@@ -20,8 +20,8 @@
 namespace trafficsim {
 
 namespace {
-
 constexpr const char* kProgram = "rideout-trafficsim: ";
+}  // namespace
 
 // Counts the log's lines and keeps the first few errors, for the end of the run.
 class LogTally {
@@ -53,6 +53,8 @@ class LogTally {
     std::vector<std::string> errors_;
 };
 
+namespace {
+
 // Fills the traffic the way the game does: one random spawn after another until the count is reached,
 // giving up after a bounded number of spawns that add nothing.
 void fill(traffic::TrafficLaneManager& manager, int target, RunSummary& summary, std::ostream& errors) {
@@ -81,6 +83,8 @@ int countHorns(engine::NullSoundBackend& sound) {
     return horns;
 }
 
+}  // namespace
+
 // Notes every change of a vehicle between its lane and free physics.
 class RailWatch {
   public:
@@ -100,79 +104,95 @@ class RailWatch {
     std::vector<bool> onRoad_;
 };
 
-}  // namespace
-
-int runSimulation(const SimOptions& o, std::ostream& errors) {
-    SimReport report;
+SimRun::SimRun(const SimOptions& o, std::ostream& errors) : options_(o), errors_(errors) {
     std::string why;
-    if (!report.open(o.report, why)) {
+    if (!report_.open(o.report, why)) {
         errors << kProgram << why << '\n';
-        return 2;
+        status_ = 2;
+        return;
     }
-    LogTally tally;
+    tally_ = std::make_unique<LogTally>();
     engine::Random::seed(o.seed);
     engine::GraphicsTier::set(o.tier);
-    engine::NullSoundBackend& sound = engine::SoundMixer::useNullBackend();
+    sound_ = &engine::SoundMixer::useNullBackend();
 
-    engine::Scene scene;
+    scene_ = std::make_unique<engine::Scene>();
     scene::CityOptions city;
     city.junctionsX = city.junctionsZ = o.grid;
     city.seed = o.seed;
-    const scene::CityTraffic built = scene::buildCityTraffic(scene, city);
+    const scene::CityTraffic built = scene::buildCityTraffic(*scene_, city);
     if (!built.built()) {
-        tally.print(errors);
-        return 1;
+        status_ = 1;
+        return;
     }
-    traffic::TrafficLaneManager& manager = *built.manager;
-    manager.TrafficActionWhenHit = o.hit;
-    manager.TrafficActionWhenFar = o.far;
-    manager.SetActiveMap(0);
-    engine::Transform& point = built.monitoredPoint->transform();
-    if (o.monitor != MonitorMode::None) manager.AddMonitoredTransform(point);
-    MonitorMotion motion(o.monitor, *built.loop, point);
-    motion.moveTo(0);
-    Knocker knocker(scene, manager, o.seed);
+    manager_ = built.manager.get();
+    manager_->TrafficActionWhenHit = o.hit;
+    manager_->TrafficActionWhenFar = o.far;
+    manager_->SetActiveMap(0);
+    point_ = &built.monitoredPoint->transform();
+    if (o.monitor != MonitorMode::None) manager_->AddMonitoredTransform(*point_);
+    motion_ = std::make_unique<MonitorMotion>(o.monitor, *built.loop, *point_);
+    motion_->moveTo(0);
+    knocker_ = std::make_unique<Knocker>(*scene_, *manager_, o.seed);
 
-    RunSummary summary;
-    fill(manager, o.vehicles, summary, errors);
-    RailWatch rails;
-    rails.update(manager, summary);
+    fill(*manager_, o.vehicles, summary_, errors);
+    rails_ = std::make_unique<RailWatch>();
+    rails_->update(*manager_, summary_);
+    plannedFrames_ = static_cast<long long>(std::llround(o.seconds / o.dt));
+    nextReport_ = o.every;
+}
 
-    const auto frames = static_cast<long long>(std::llround(o.seconds / o.dt));
-    double nextReport = o.every, nextKnock = 1;
-    int honks = 0;
-    std::chrono::steady_clock::duration busy{};
-    bool written = true;
-    for (long long f = 0; f < frames && written; ++f) {
-        const double now = scene.clock().gameTime() + o.dt;
-        motion.moveTo(now);
-        if (o.knock > 0 && now + 1e-9 >= nextKnock) {
-            knocker.knock(point.position(), o.knock);
-            nextKnock += 1;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        scene.runFrame(o.dt);
-        busy += std::chrono::steady_clock::now() - start;
-        ++summary.frames;
-        honks += countHorns(sound);
-        rails.update(manager, summary);
-        if (scene.clock().gameTime() + 1e-9 >= nextReport) {
-            written = report.writePeriod(scene.clock().gameTime(), manager, honks);
-            honks = 0;
-            // A period shorter than a frame reports once a frame.
-            while (nextReport <= scene.clock().gameTime() + 1e-9) nextReport += o.every;
-        }
+SimRun::~SimRun() = default;
+
+bool SimRun::frame() {
+    if (status_ != 0 || !written_) return false;
+    const SimOptions& o = options_;
+    engine::Scene& scene = *scene_;
+    const double now = scene.clock().gameTime() + o.dt;
+    motion_->moveTo(now);
+    if (o.knock > 0 && now + 1e-9 >= nextKnock_) {
+        knocker_->knock(point_->position(), o.knock);
+        nextKnock_ += 1;
     }
-    summary.msPerFrame = summary.frames > 0 ? std::chrono::duration<double, std::milli>(busy).count() /
-                                                  static_cast<double>(summary.frames)
-                                            : 0;
-    written = written && report.writeSummary(summary);
-    tally.print(errors);
-    if (!written) {
-        errors << kProgram << "the report could not be written to the end\n";
+    const auto start = std::chrono::steady_clock::now();
+    scene.runFrame(o.dt);
+    busy_ += std::chrono::steady_clock::now() - start;
+    ++summary_.frames;
+    honks_ += countHorns(*sound_);
+    rails_->update(*manager_, summary_);
+    if (scene.clock().gameTime() + 1e-9 >= nextReport_) {
+        written_ = report_.writePeriod(scene.clock().gameTime(), *manager_, honks_);
+        honks_ = 0;
+        // A period shorter than a frame reports once a frame.
+        while (nextReport_ <= scene.clock().gameTime() + 1e-9) nextReport_ += o.every;
+    }
+    return written_;
+}
+
+int SimRun::finish() {
+    if (status_ == 2) return 2;
+    if (status_ != 0) {
+        tally_->print(errors_);
+        return status_;
+    }
+    summary_.msPerFrame = summary_.frames > 0 ? std::chrono::duration<double, std::milli>(busy_).count() /
+                                                    static_cast<double>(summary_.frames)
+                                              : 0;
+    written_ = written_ && report_.writeSummary(summary_);
+    tally_->print(errors_);
+    if (!written_) {
+        errors_ << kProgram << "the report could not be written to the end\n";
         return 1;
     }
     return 0;
+}
+
+int runSimulation(const SimOptions& o, std::ostream& errors) {
+    SimRun run(o, errors);
+    if (run.status() != 0) return run.finish();
+    for (long long f = 0; f < run.plannedFrames() && run.frame(); ++f) {
+    }
+    return run.finish();
 }
 
 }  // namespace trafficsim

@@ -169,3 +169,81 @@ TEST_F(Wheels, AKinematicBodysWheelsPushNothingButSeeTheGround) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Uneven ground: a mesh with a ridge and a step, a box lying on it and a crate body, so the rays of one
+// car land on different things, some on an edge or where two surfaces meet.
+void buildUnevenGround(Scene& scene) {
+    std::vector<Vec3> points;
+    std::vector<std::uint32_t> triangles;
+    for (int z = 0; z <= 8; ++z) {
+        for (int x = 0; x <= 8; ++x)
+            points.push_back({x - 4.0f, (x % 3 == 1 ? 0.25f : 0.0f) + (z > 4 ? 0.1f : 0), z - 4.0f});
+    }
+    for (std::uint32_t z = 0; z < 8; ++z) {
+        for (std::uint32_t x = 0; x < 8; ++x) {
+            const std::uint32_t a = z * 9 + x, b = a + 1, c = a + 9, d = c + 1;
+            triangles.insert(triangles.end(), {a, c, b, b, c, d});
+        }
+    }
+    scene.createObject("mesh").add<MeshCollider>(std::move(points), std::move(triangles));
+    SceneObject& slab = scene.createObject("slab");
+    slab.transform().setPosition({0.8f, 0.05f, 1.4f});
+    slab.add<BoxCollider>(Vec3(0.5f, 0.1f, 0.5f));
+    SceneObject& crate = scene.createObject("crate");
+    crate.transform().setPosition({-0.8f, 0.3f, -1.4f});
+    crate.add<BoxCollider>(Vec3(0.4f, 0.4f, 0.4f));
+    crate.add<PhysicsBody>().setKinematic(true);
+}
+
+// Kinematic and without collisions, so the car bodies stay out of each other's rays.
+PhysicsBody& addWheeledBody(Scene& scene, const Vec3& at, const std::vector<Vec3>& mounts,
+                            std::vector<VehicleWheel*>& wheels) {
+    SceneObject& o = scene.createObject("car");
+    o.transform().setPositionAndRotation(at, glm::angleAxis(glm::radians(7.0f), kUp));
+    auto& body = o.add<PhysicsBody>();
+    body.setKinematic(true);
+    body.setDetectCollisions(false);
+    for (const Vec3& mount : mounts) {
+        SceneObject& w = scene.createObject("wheel", &o.transform());
+        w.transform().setLocalPosition(mount);
+        wheels.push_back(&w.add<VehicleWheel>());
+        wheels.back()->radius = 0.35f;
+    }
+    return body;
+}
+
+TEST(WheelRays, ABodysWheelsTogetherFindWhatEachWouldAlone) {
+    const std::vector<Vec3> mounts{
+        {-0.8f, 0.4f, 1.4f}, {0.8f, 0.4f, 1.4f}, {-0.8f, 0.4f, -1.4f}, {0.8f, 0.4f, -1.4f}};
+    for (const Vec3 at :
+         {Vec3(0, 0.3f, 0), Vec3(0.37f, 0.3f, 0.5f), Vec3(-1.2f, 0.25f, 0.95f), Vec3(1, 0.3f, -2)}) {
+        SCOPED_TRACE(at.x);
+        Scene together, alone;
+        buildUnevenGround(together);
+        buildUnevenGround(alone);
+        std::vector<VehicleWheel*> four, singles;
+        addWheeledBody(together, at, mounts, four);
+        for (const Vec3& mount : mounts) addWheeledBody(alone, at, {mount}, singles);
+        together.runFrame(0.02);
+        alone.runFrame(0.02);
+        ASSERT_EQ(four.size(), singles.size());
+        int grounded = 0;
+        for (std::size_t i = 0; i < four.size(); ++i) {
+            WheelGroundHit a, b;
+            ASSERT_EQ(four[i]->groundHit(a), singles[i]->groundHit(b));
+            if (!four[i]->isGrounded()) continue;
+            ++grounded;
+            EXPECT_EQ(a.point, b.point);
+            EXPECT_EQ(a.normal, b.normal);
+            ASSERT_TRUE(a.collider && b.collider);
+            EXPECT_EQ(a.collider->object().name(), b.collider->object().name());
+        }
+        EXPECT_GT(grounded, 0);
+    }
+}
+
+}  // namespace
+}  // namespace engine
