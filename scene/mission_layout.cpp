@@ -88,8 +88,10 @@ MissionLayout makeLayout() {
     m[10].endPoint = on(1, 0, E);
     m[11].marker = on(1, 4, E);
     m[11].endPoint = on(6, 2, N);
+    m[11].parkedCar = on(6, 2, N, 0.62f, 1);  // the stolen car, 10 m past the end point
     m[12].marker = on(5, 2, N);
     m[12].endPoint = on(0, 6, E);
+    m[12].parkedCar = on(0, 6, E, 0.62f, 1);  // the friend's broken-down car
     m[13].marker = on(3, 5, E);
     m[13].endPoint = on(3, 0, E);
     // 14: cross the river to the gang's hideout on the north bank road, clear of the water.
@@ -140,6 +142,7 @@ std::vector<std::string> missionPlanErrors(const CityLayout& layout) {
         for (const RoadSpot& p : m.pickPoints) checkSpot(p, name + " pick point");
         if (m.startPoint) checkSpot(*m.startPoint, name + " start point");
         if (m.endPoint) checkSpot(*m.endPoint, name + " end point");
+        if (m.parkedCar) checkSpot(*m.parkedCar, name + " parked car");
         if (m.target == MissionTarget::RouteCar || m.target == MissionTarget::ChasingCar) {
             checkSpot(m.targetAt, name + " car");
         }

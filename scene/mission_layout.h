@@ -44,6 +44,9 @@ struct MissionPlan {
     // The car stands in a "BrakeZone" volume: once it drives out of it, it keeps to the controller's
     // 80 km/h, a pace the first bike can follow on the long straights.
     bool carInBrakeZone = false;
+    // A car standing at the roadside past the end point: the car the instruction sends the player to
+    // (11, 12). Only a sight and an icon on the minimap; the mission itself ends in the end point.
+    std::optional<RoadSpot> parkedCar;
 };
 
 struct MissionLayout {

@@ -102,7 +102,7 @@ struct MissionRecipe {
     int number = 0;
     MissionPlan plan;
     std::vector<Placed> pickPoints;
-    std::optional<Placed> startPoint, endPoint;
+    std::optional<Placed> startPoint, endPoint, parkedCar;
     Placed target{};
     Vec3 helicopterStart{0};
 };
@@ -128,6 +128,10 @@ Color paintFor(int mission) {
             return {0.85f, 0.15f, 0.12f, 1};
         case 8:
             return {0.95f, 0.8f, 0.1f, 1};
+        case 11:
+            return {0.75f, 0.78f, 0.82f, 1};  // the stolen silver coupe
+        case 12:
+            return {0.2f, 0.55f, 0.3f, 1};  // the friend's green estate
         default:
             return {0.55f, 0.1f, 0.75f, 1};
     }
@@ -176,6 +180,8 @@ void buildMission(SceneObject& root, const MissionRecipe& r) {
         trigger(end, n).EndPoint = true;
         if (r.plan.destinationHidden) holder->setActive(false);
     }
+    if (r.parkedCar)
+        buildParkedCar(root, "ParkedCar", r.parkedCar->position, r.parkedCar->heading, paintFor(n));
 }
 
 Ref<kits::WaypointCircuit> buildRoute(Scene& scene, const CityLayout& layout, int index) {
@@ -273,6 +279,7 @@ MissionSet buildMissions(Scene& scene, const CityLayout& layout) {
         for (const RoadSpot& spot : r.plan.pickPoints) r.pickPoints.push_back(place(scene, layout, spot));
         if (r.plan.startPoint) r.startPoint = place(scene, layout, *r.plan.startPoint);
         if (r.plan.endPoint) r.endPoint = place(scene, layout, *r.plan.endPoint);
+        if (r.plan.parkedCar) r.parkedCar = place(scene, layout, *r.plan.parkedCar);
         r.target = place(scene, layout, r.plan.targetAt);
         r.helicopterStart = firstNode;
         set.templates.emplace_back("Mission_" + std::to_string(n),

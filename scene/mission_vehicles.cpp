@@ -45,21 +45,27 @@ SceneObject& part(SceneObject& parent, const char* name, std::shared_ptr<Mesh> m
     return object;
 }
 
-}  // namespace
+constexpr float kClearance = kWheelRadius * 0.8f;     // metres from the road to the body's underside
+constexpr float kTrack = kCarBody.x / 2 - 0.15f;      // metres from the centre line to a wheel
+constexpr float kAxle = kCarBody.z / 2 - kAxleInset;  // metres from the middle to an axle
+constexpr std::array<Vec3, 4> kMounts{
+    {{-kTrack, 0, kAxle}, {kTrack, 0, kAxle}, {-kTrack, 0, -kAxle}, {kTrack, 0, -kAxle}}};
 
-SceneObject& buildMissionCar(SceneObject& parent, const std::string& name, const Vec3& position,
-                             const Vec3& heading, const MissionCarLook& look) {
+// The car's object at a pose on the road, with its body's collider and its pictures.
+SceneObject& carShape(SceneObject& parent, const std::string& name, const Vec3& position, const Vec3& heading,
+                      Color color, bool addBody) {
     Scene& scene = parent.scene();
     SceneObject& car = scene.createObject(name, &parent.transform());
     car.transform().setPosition(position + Vec3(0, 0.05f, 0));
     car.transform().lookAt(position + heading * 10.0f + Vec3(0, 0.05f, 0));
-
-    const float clearance = kWheelRadius * 0.8f;
-    auto& body = car.add<PhysicsBody>();
-    body.setMass(kCarMass);
-    body.setDrag(0.02f);
-    body.setAngularDrag(0.5f);
-    body.setCenterOfMass({0, kWheelRadius, 0});  // low: no corner tips it over
+    if (addBody) {
+        // Before the collider, so the collider joins the moving body.
+        auto& body = car.add<PhysicsBody>();
+        body.setMass(kCarMass);
+        body.setDrag(0.02f);
+        body.setAngularDrag(0.5f);
+        body.setCenterOfMass({0, kWheelRadius, 0});  // low: no corner tips it over
+    }
 
     static const auto shell = boxMesh(kCarBody);
     static const auto cabin = boxMesh({1.6f, 0.6f, 2.2f});
@@ -67,18 +73,27 @@ SceneObject& buildMissionCar(SceneObject& parent, const std::string& name, const
     static const auto glass = paint("MissionCarGlass", {0.15f, 0.2f, 0.28f, 1});
     static const auto rubber = paint("MissionCarTyre", {0.08f, 0.08f, 0.08f, 1});
 
-    SceneObject& collider = part(car, "Collider", shell, paint("MissionCarPaint", look.paint),
-                                 {0, clearance + kCarBody.y / 2, 0});
+    SceneObject& collider =
+        part(car, "Collider", shell, paint("MissionCarPaint", color), {0, kClearance + kCarBody.y / 2, 0});
     collider.add<BoxCollider>(Vec3(kCarBody.x, kCarBody.y + 0.6f, kCarBody.z), Vec3(0, 0.3f, 0));
-    part(car, "Cabin", cabin, glass, {0, clearance + kCarBody.y + 0.3f, -0.2f});
+    part(car, "Cabin", cabin, glass, {0, kClearance + kCarBody.y + 0.3f, -0.2f});
+    for (const Vec3& mount : kMounts) {
+        SceneObject& tyre = part(car, "Wheel", tyreMesh, rubber, {mount.x, kWheelRadius, mount.z});
+        tyre.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));
+    }
+    return car;
+}
 
+}  // namespace
+
+SceneObject& buildMissionCar(SceneObject& parent, const std::string& name, const Vec3& position,
+                             const Vec3& heading, const MissionCarLook& look) {
+    Scene& scene = parent.scene();
+    SceneObject& car = carShape(parent, name, position, heading, look.paint, true);
     const float frameHeight = kWheelRadius + kSuspension - kSag;
     const float spring = kCarMass * 9.81f / 4 / kSag;
     const float damper = kDamping * 2 * std::sqrt(spring * kCarMass / 4);
-    const float track = kCarBody.x / 2 - 0.15f, axle = kCarBody.z / 2 - kAxleInset;
-    const std::array<Vec3, 4> mounts{
-        {{-track, 0, axle}, {track, 0, axle}, {-track, 0, -axle}, {track, 0, -axle}}};
-    for (const Vec3& mount : mounts) {
+    for (const Vec3& mount : kMounts) {
         SceneObject& frame = scene.createObject("Suspension", &car.transform());
         frame.transform().setLocalPosition({mount.x, frameHeight, mount.z});
         auto& wheel = frame.add<VehicleWheel>();
@@ -86,8 +101,6 @@ SceneObject& buildMissionCar(SceneObject& parent, const std::string& name, const
         wheel.suspensionDistance = kSuspension;
         wheel.spring = spring;
         wheel.damper = damper;
-        SceneObject& tyre = part(car, "Wheel", tyreMesh, rubber, {mount.x, kWheelRadius, mount.z});
-        tyre.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));
     }
 
     car.add<kits::CarController>();
@@ -96,6 +109,13 @@ SceneObject& buildMissionCar(SceneObject& parent, const std::string& name, const
     driver.cornerSpeedKmh = look.cornerSpeedKmh;
     car.add<kits::MinimapIcon>(kits::MinimapIcon::Kind::Target);
     car.setLayerRecursively(TrafficLayers::kAI);
+    return car;
+}
+
+SceneObject& buildParkedCar(SceneObject& parent, const std::string& name, const Vec3& position,
+                            const Vec3& heading, Color paint) {
+    SceneObject& car = carShape(parent, name, position, heading, paint, false);
+    car.add<kits::MinimapIcon>(kits::MinimapIcon::Kind::Target);
     return car;
 }
 

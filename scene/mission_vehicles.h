@@ -1,7 +1,8 @@
 #pragma once
 // The missions' target vehicles, built into a mission copy as its child 0: a car on four wheel colliders
 // driven by the waypoint car AI along a route (or after the bike), and a helicopter flown along a path.
-// Both carry a minimap icon so the player can find them.
+// Both carry a minimap icon so the player can find them; so does the parked car that a mission sends the
+// player to.
 #include <string>
 
 #include "engine/core/types.h"
@@ -23,6 +24,12 @@ struct MissionCarLook {
 engine::SceneObject& buildMissionCar(engine::SceneObject& parent, const std::string& name,
                                      const engine::Vec3& position, const engine::Vec3& heading,
                                      const MissionCarLook& look);
+
+// A car standing still at a world pose (no body, no driver): an obstacle on the road with its pictures
+// and its minimap icon, for a mission whose goal is a car the player rides to.
+engine::SceneObject& buildParkedCar(engine::SceneObject& parent, const std::string& name,
+                                    const engine::Vec3& position, const engine::Vec3& heading,
+                                    engine::Color paint);
 
 // A helicopter under `parent` at a world position, with a path mover that waits for its start (the
 // controller gives it the path). Flies at `speedMps` metres a second.

@@ -118,10 +118,17 @@ void AdOverlay::onCreate() {
                                     "TestAd_RewardedCountdown", "TestAd_RewardedClose");
     rewarded_ = rewarded.object;
     rewardedCountdown_ = rewarded.detail;
+    AdSimulation::get().watch(this, [self] {
+        if (AdOverlay* o = self.get()) o->refresh();
+    });
 }
 
 void AdOverlay::onFrame() {
     refresh();
+}
+
+void AdOverlay::onDestroyed() {
+    AdSimulation::get().unwatch(this);
 }
 
 AdOverlay::BannerSlot& AdOverlay::bannerSlot(std::size_t index) {
@@ -175,6 +182,8 @@ void AdOverlay::placeBanner(BannerSlot& slot, const BannerView& banner) {
 }
 
 void AdOverlay::refresh() {
+    // A change may be reported while the scene takes the overlay's parts down.
+    if (!bannerLayer_ || !interstitial_ || !rewarded_) return;
     AdSimulation& sim = AdSimulation::get();
     std::size_t shown = 0;
     for (BannerView* banner : sim.banners()) {
@@ -186,7 +195,7 @@ void AdOverlay::refresh() {
     }
     for (std::size_t i = shown; i < banners_.size(); ++i) {
         banners_[i].banner = nullptr;
-        banners_[i].object->setActive(false);
+        if (banners_[i].object) banners_[i].object->setActive(false);
     }
 
     const ShowingAd kind = sim.showingKind();

@@ -5,7 +5,8 @@
 // seconds until it closes by itself, and a shown rewarded video over the whole screen with its
 // countdown and a close button that ends it early, without the reward. The overlay is one canvas above
 // the game's ("TestAds", kept across scene loads) that MobileAds::initialize adds to the scene; it
-// follows the simulation once a frame, also at game speed 0.
+// follows the simulation once a frame, also at game speed 0, and at once whenever the simulation reports
+// a change of what is on screen, so an ad shown between two frames is in a screenshot taken then.
 //
 // Names the console finds: "TestAd_Banner" (the first banner; later ones "TestAd_Banner_2", ...),
 // "TestAd_Interstitial" with "TestAd_InterstitialText" and the button "TestAd_InterstitialClose",
@@ -33,6 +34,7 @@ class AdOverlay : public Component {
 
     void onCreate() override;
     void onFrame() override;
+    void onDestroyed() override;
 
     // Brings what is shown in line with the simulation now (onFrame calls it).
     void refresh();

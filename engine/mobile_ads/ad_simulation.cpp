@@ -66,6 +66,7 @@ void AdSimulation::setShowing(const void* owner, ShowingAd kind, double seconds,
     showingKind_ = kind;
     showingEndsAt_ = now_ + std::max(seconds, 0.0);
     endShowing_ = std::move(end);
+    changed();
 }
 
 double AdSimulation::showingSecondsLeft() const {
@@ -76,6 +77,7 @@ void AdSimulation::clearShowing(const void* owner) {
     if (showingOwner_ != owner) return;
     showingOwner_ = nullptr;
     endShowing_ = nullptr;
+    changed();
 }
 
 bool AdSimulation::endShowing(bool watchedToTheEnd) {
@@ -83,7 +85,24 @@ bool AdSimulation::endShowing(bool watchedToTheEnd) {
     EndShowing end = std::move(endShowing_);
     showingOwner_ = nullptr;
     if (end) end(watchedToTheEnd);
+    changed();
     return true;
+}
+
+void AdSimulation::watch(const void* owner, std::function<void()> onChange) {
+    watchers_.push_back({owner, std::move(onChange)});
+}
+
+void AdSimulation::unwatch(const void* owner) {
+    std::erase_if(watchers_, [owner](const Watcher& w) { return w.owner == owner; });
+}
+
+void AdSimulation::changed() {
+    // A copy: a watcher may watch or unwatch while it hears of the change.
+    const std::vector<Watcher> watchers = watchers_;
+    for (const Watcher& w : watchers) {
+        if (w.onChange) w.onChange();
+    }
 }
 
 }  // namespace engine

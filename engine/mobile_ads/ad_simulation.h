@@ -80,8 +80,21 @@ class AdSimulation {
     void enlist(InterstitialAd& ad) { interstitials_.push_back(&ad); }
     void delist(InterstitialAd& ad) { std::erase(interstitials_, &ad); }
 
+    // What is on screen changed now (an ad shown or ended, a banner shown, hidden or loaded): every
+    // watcher hears of it at once, so the overlay draws it in the very frame it changed, also in a
+    // screenshot taken before the next frame runs.
+    void watch(const void* owner, std::function<void()> onChange);
+    void unwatch(const void* owner);
+    void changed();
+
   private:
     bool endShowing(bool watchedToTheEnd);
+
+    struct Watcher {
+        const void* owner;
+        std::function<void()> onChange;
+    };
+    std::vector<Watcher> watchers_;
 
     struct Pending {
         const void* owner;

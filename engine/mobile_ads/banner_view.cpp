@@ -29,16 +29,19 @@ void BannerView::loadAd(const AdRequest&) {
 
 void BannerView::show() {
     if (state_ != AdLoadState::Destroyed) visible_ = true;
+    AdSimulation::get().changed();
 }
 
 void BannerView::hide() {
     visible_ = false;
+    AdSimulation::get().changed();
 }
 
 void BannerView::destroy() {
     AdSimulation::get().cancel(this);
     state_ = AdLoadState::Destroyed;
     visible_ = false;
+    AdSimulation::get().changed();
 }
 
 void BannerView::click() {

@@ -34,6 +34,7 @@ void simulateLoad(Sender& sender, AdLoadState& state, const std::string& adUnitI
             state = AdLoadState::Failed;
             failed.raise(sender, {s.settings().failureMessage});
         }
+        s.changed();
     });
 }
 

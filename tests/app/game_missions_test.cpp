@@ -15,6 +15,7 @@
 #include "game/activate_trigger.h"
 #include "game/canvas_handler.h"
 #include "kits/car_controller.h"
+#include "kits/minimap_icon.h"
 #include "kits/waypoint_car_ai.h"
 #include "kits/waypoint_circuit.h"
 #include "kits/waypoint_progress_tracker.h"
@@ -109,6 +110,36 @@ TEST_F(GameMissions, ThePlanFitsTheCityAndEveryVolumeStandsOnARoadAboveTheWater)
             EXPECT_FALSE(std::isnan(roadBelow(p, 0.5f))) << p.x << " " << p.z;
     }
     for (auto& copy : copies) scene().destroyNow(*copy);
+}
+
+// Missions 11 and 12 send the player to a car "in minimap": it stands on the road just past the end
+// point, shown by a car's icon, and never drives off nor stands in the way of the end point.
+TEST_F(GameMissions, TheCarsToRideToStandByTheirEndPointOnTheMinimap) {
+    for (int n : {11, 12}) {
+        SCOPED_TRACE("mission " + std::to_string(n));
+        engine::Ref<SceneObject> copy = scene().copy(ch().Missions[static_cast<std::size_t>(n)]);
+        SceneObject* car = nullptr;
+        SceneObject* end = nullptr;
+        for (auto* icon : copy->getAllInSubtree<kits::MinimapIcon>(true)) {
+            if (icon->object().name() == "ParkedCar") car = &icon->object();
+        }
+        for (auto* trigger : copy->getAllInSubtree<game::ActivateTrigger>(true)) {
+            if (trigger->EndPoint) end = &trigger->object();
+        }
+        ASSERT_NE(car, nullptr);
+        ASSERT_NE(end, nullptr);
+        auto* icon = car->get<kits::MinimapIcon>();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->kind, kits::MinimapIcon::Kind::Target);
+        EXPECT_EQ(car->getInSubtree<kits::WaypointCarAI>(true), nullptr) << "it stands still";
+        const Vec3 at = car->transform().position();
+        EXPECT_FALSE(std::isnan(roadBelow(at, 0.6f)));
+        const Vec3 endAt = end->transform().position();
+        const float apart = std::hypot(at.x - endAt.x, at.z - endAt.z);
+        EXPECT_GT(apart, 3 + 2.15f + 2) << "clear of the end volume (3 m either side along the road)";
+        EXPECT_LT(apart, 15) << "seen from the end point";
+        scene().destroyNow(*copy);
+    }
 }
 
 // A mission car, set going as its start point does, driving for `seconds`: its average speed (km/h).

@@ -105,5 +105,39 @@ TEST_F(AdScreenshot, TheBannerShowsAtItsCornerAndTheFullScreenAdsCoverTheGame) {
     EXPECT_TRUE(isBannerBlue(p.at(8, 8)));
 }
 
+// A console screenshot draws the scene as it stands, without running a frame: an ad the game shows from a
+// tap handled between two frames must be on that picture, and gone from it once ended.
+TEST_F(AdScreenshot, AnAdShownOrEndedBetweenFramesIsOnTheVeryNextPicture) {
+    BannerView banner("ca-app-pub-3940256099942544/6300978111", AdSize::mediumRectangle(),
+                      AdPosition::TopLeft);
+    banner.loadAd({});
+    banner.hide();
+    InterstitialAd interstitial("ca-app-pub-3940256099942544/1033173712");
+    interstitial.loadAd({});
+    RewardedVideoAd& video = RewardedVideoAd::instance();
+    video.loadAd({}, "ca-app-pub-3940256099942544/5224354917");
+    frames(31);
+    ASSERT_TRUE(isSky(shoot("none.png").at(8, 8)));
+
+    banner.show();
+    EXPECT_TRUE(isBannerBlue(shoot("banner.png").at(8, 8)));
+    banner.hide();
+    EXPECT_TRUE(isSky(shoot("banner-hidden.png").at(8, 8)));
+
+    interstitial.show();
+    PngPicture p = shoot("interstitial.png");
+    EXPECT_TRUE(isDarkCover(p.at(900, 600)));
+    EXPECT_TRUE(isCloseRed(p.at(1280 - 24 - 6, 24 + 6)));
+    AdSimulation::get().closeShowing();
+    EXPECT_TRUE(isSky(shoot("interstitial-closed.png").at(900, 600)));
+
+    video.show();
+    p = shoot("rewarded.png");
+    EXPECT_TRUE(isDarkCover(p.at(900, 600)));
+    EXPECT_EQ(runtime.console().execute("text TestAd_RewardedCountdown"), "Reward in 5 s");
+    AdSimulation::get().finishShowing();
+    EXPECT_TRUE(isSky(shoot("rewarded-finished.png").at(900, 600)));
+}
+
 }  // namespace
 }  // namespace engine
