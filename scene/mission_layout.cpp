@@ -30,7 +30,9 @@ MissionLayout makeLayout() {
     // The helicopter flies north, then east along the top rows (mission 7).
     l.flight = {{0, 5}, {0, 6}, {1, 6}, {2, 6}, {3, 6}, {3, 5}, {4, 5}};
 
-    l.start = on(1, 2, N, 0.3f, 1);
+    // On the road to the column 4 bridge: a rider who just holds the throttle crosses the river (the
+    // roads of columns 1, 3 and 5 stop at the bank) and rides into mission 4's marker past it.
+    l.start = on(4, 2, N, 0.3f, 1);
     l.missions.resize(MissionLayout::kMissions);
     auto& m = l.missions;
     // 0: ride to a place across the centre.

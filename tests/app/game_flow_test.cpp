@@ -159,8 +159,9 @@ class LiveRun {
             std::freopen("/dev/null", "w", stderr);
             close(toChild[1]);
             close(fromChild[0]);
-            execl(RIDEOUT_BINARY, RIDEOUT_BINARY, "--headless", "--console", "--data-dir", dataDir.c_str(),
-                  static_cast<char*>(nullptr));
+            // A fixed seed: the traffic round the bike is the same in every run.
+            execl(RIDEOUT_BINARY, RIDEOUT_BINARY, "--headless", "--console", "--seed", "3", "--data-dir",
+                  dataDir.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(toChild[0]);
@@ -322,8 +323,9 @@ TEST_F(MissionFlow, AMarkerRiddenIntoAtSpeedStopsTheBikeInRangeOfTheTarget) {
     const std::string at = game.ask("where MissionMarker_3");
     ASSERT_EQ(std::sscanf(at.c_str(), "%f %f %f", &x, &y, &z), 3) << at;
     char line[96];
-    std::snprintf(line, sizeof line, "teleport %.2f %.2f %.2f", x, y + 0.5f,
-                  z - 70);  // facing north along its road
+    // Facing north along its road, past the junction behind the marker so no crossing car meets the
+    // run-up: about 55 km/h at the marker, where coasting with the controls off would roll about 60 m.
+    std::snprintf(line, sizeof line, "teleport %.2f %.2f %.2f", x, y + 0.5f, z - 36);
     run(game, std::string(line) + "\nframes 5\nhold W\n");
     for (int i = 0; i < 300 && game.ask("mission") == "none"; ++i) run(game, "frames 3\n");
     ASSERT_EQ(game.ask("mission"), "3 pending");
@@ -335,7 +337,7 @@ TEST_F(MissionFlow, AMarkerRiddenIntoAtSpeedStopsTheBikeInRangeOfTheTarget) {
         return p;
     };
     const auto stopped = bike();
-    EXPECT_LT(std::hypot(stopped[0] - x, stopped[2] - z), 60.0f) << "the bike stops near the marker";
+    EXPECT_LT(std::hypot(stopped[0] - x, stopped[2] - z), 30.0f) << "the bike stops near the marker";
     run(game, "wait 0.5\n");
     const auto later = bike();
     EXPECT_LT(std::hypot(later[0] - stopped[0], later[2] - stopped[2]), 0.1f) << "and stands still";
