@@ -129,6 +129,15 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
         onRoadSurface(scene, spotPosition(*world.city.layout, missionLayout().start)) + Vec3(0, 0.3f, 0),
         identityRotation());
     c.position_to_creat = world.spawnPoint->transform();
+    // Behind the main menu the camera looks up the river over the city from above its south-west
+    // corner; at Play the chase camera glides from there to the bike, under the loading cover.
+    {
+        const CityLayout& layout = *world.city.layout;
+        const float east = static_cast<float>(layout.junctionsX() - 1) * layout.spacing();
+        const float river = layout.riverMiddleZ();
+        world.mainCamera->transform().setPosition(Vec3(-0.15f * east, 55, river - 0.55f * east));
+        world.mainCamera->transform().lookAt(Vec3(0.55f * east, 0, river + 0.1f * east));
+    }
     c.DummyCars = world.dummyCars;
     c.Respawn_Objects = world.river.respawnPoints;
     c.Dist.assign(c.Respawn_Objects.size(), 0);
