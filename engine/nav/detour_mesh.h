@@ -21,6 +21,7 @@ struct NavMesh::Detour {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
+    float climb = 0;  // metres: the largest walkable climb of the mesh's tiles (Detour's nearness uses it)
 };
 
 }  // namespace engine
