@@ -35,12 +35,11 @@ float nearness(const Vec3& point, const Vec3& onPolygon, bool overPolygon, float
 // The nearest polygon within a box of `reach` metres each way, as one search of that box finds it, but
 // searched first in a small box. A polygon outside a box lies more than its half size away along some
 // axis, so it measures above (half size - climb)^2; a polygon found in the small box that measures
-// below that (less a margin for Detour's quantised bounds) beats every polygon outside it, and since
+// below that (less the slack of Detour's quantised bounds) beats every polygon outside it, and since
 // the small box's polygons come in the big box's order, ties fall the same way too.
 dtPolyRef nearestPolygonWithin(const NavMesh::Detour& d, const Vec3& point, float reach, Vec3& onMesh) {
-    constexpr float kFirstReach = 8;    // metres: the small box's half size
-    constexpr float kBoundsSlack = 1;   // metres: more than Detour's quantised polygon bounds are off
-    const float sure = kFirstReach - d.climb - kBoundsSlack;
+    constexpr float kFirstReach = 8;  // metres: the small box's half size
+    const float sure = kFirstReach - d.climb - d.boundsSlack;
     if (reach > kFirstReach && sure > 0) {
         dtPolyRef ref = 0;
         float nearest[3];
