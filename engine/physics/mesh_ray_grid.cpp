@@ -12,6 +12,7 @@ namespace {
 constexpr int kQuantSteps = 1 << 16;   // a quantised coordinate is 16 bits
 constexpr float kCellMetres = 4;       // the smallest cell side wanted, metres
 constexpr int kMostCellsPerAxis = 512;  // a cap on the grid's size: 512 x 512 cells at most
+constexpr int kMostCellsPerRay = 16;    // a ray across more is left to the tree walk
 
 btQuantizedBvh& treeOf(const btBvhTriangleMeshShape& shape) {
     return *const_cast<btBvhTriangleMeshShape&>(shape).getOptimizedBvh();
@@ -112,17 +113,15 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::build(const btBvhTriangleMeshShape& sh
     return grid;
 }
 
-void MeshRayGrid::rayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+bool MeshRayGrid::rayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
                           btCollisionWorld::RayResultCallback& result) const {
+
     btQuantizedBvh& tree = treeOf(shape_);
     const auto& nodes = tree.getQuantizedNodeArray();
-
     // The ray in the mesh's space, as Bullet's ray test of one object puts it.
     const btTransform toLocal = object.getWorldTransform().inverse();
     const btVector3 source = toLocal * from;
     const btVector3 target = toLocal * to;
-    ToWorld callback(source, target, result, object);
-    callback.m_hitFraction = result.m_closestHitFraction;
 
     // The tree walk's own set-up of its ray and box tests.
     btVector3 direction = target - source;
@@ -142,9 +141,10 @@ void MeshRayGrid::rayTest(const btVector3& from, const btVector3& to, const btCo
     tree.quantizeWithClamp(queryMax, boxMax, 1);
 
     // The leaves of the cells under the ray's box, once each and in the tree's order.
-    scratch_.clear();
     const int x0 = queryMin[0] >> shift_, x1 = queryMax[0] >> shift_;
     const int z0 = queryMin[2] >> shift_, z1 = queryMax[2] >> shift_;
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCellsPerRay) return false;
+    scratch_.clear();
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
             const int c = z * cells_ + x;
@@ -157,6 +157,8 @@ void MeshRayGrid::rayTest(const btVector3& from, const btVector3& to, const btCo
         scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
     }
 
+    ToWorld callback(source, target, result, object);
+    callback.m_hitFraction = result.m_closestHitFraction;
     const btStridingMeshInterface& mesh = *shape_.getMeshInterface();
     for (int i : scratch_) {
         const btQuantizedBvhNode& node = nodes[i];
@@ -169,6 +171,7 @@ void MeshRayGrid::rayTest(const btVector3& from, const btVector3& to, const btCo
         if (!btRayAabb2(source, inverse, signs, bounds, param, 0, lambdaMax)) continue;
         offerTriangle(mesh, node.getPartId(), node.getTriangleIndex(), callback);
     }
+    return true;
 }
 
 }  // namespace engine

@@ -22,7 +22,9 @@ class MeshRayGrid {
 
     // What btCollisionWorld::rayTestSingle does for a ray from..to (world space) against `object`,
     // whose shape is this grid's mesh: each triangle hit is offered to `result` as Bullet offers it.
-    void rayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+    // False, with nothing offered, for a ray across more cells than the grid pays off for: Bullet's
+    // own walk is then the cheaper.
+    bool rayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
                  btCollisionWorld::RayResultCallback& result) const;
 
   private:

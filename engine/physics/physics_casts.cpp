@@ -127,10 +127,8 @@ struct RayCallback
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const btCollisionShape* shape = object->getCollisionShape();
         if (const MeshRayGrid* grid = ownerOf(*object).meshRays;
-            grid && shape && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-            grid->rayTest(m_rayFromWorld, m_rayToWorld, *object, *const_cast<RayCallback*>(this));
-            return false;
-        }
+            grid && shape && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            return !grid->rayTest(m_rayFromWorld, m_rayToWorld, *object, *const_cast<RayCallback*>(this));
         if (!shape || !isAllBoxes(*shape)) return true;
         const_cast<RayCallback*>(this)->testBoxes(*object, *shape);
         return false;

@@ -70,7 +70,7 @@ TEST_F(MeshRayGridTest, FindsWhatBulletsTreeWalkFinds) {
     ASSERT_NE(grid, nullptr);
     std::mt19937 random(11);
     std::uniform_real_distribution<float> across(-130, 130), height(-3, 12), lean(-0.4f, 0.4f), reach(0.5f, 40);
-    int hits = 0;
+    int hits = 0, longOnes = 0;
     for (int i = 0; i < 20000; ++i) {
         const btVector3 from(across(random), height(random), across(random));
         // Mostly down, as ground and wheel rays go; now and then straight down, along an axis, or long
@@ -85,7 +85,11 @@ TEST_F(MeshRayGridTest, FindsWhatBulletsTreeWalkFinds) {
         const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
         btCollisionWorld::rayTestSingle(fromPose, toPose, &object, shape.get(), object.getWorldTransform(),
                                         walked);
-        grid->rayTest(from, to, object, gridded);
+        if (!grid->rayTest(from, to, object, gridded)) {
+            ++longOnes;  // across too many cells: left to the walk, nothing offered
+            EXPECT_FALSE(gridded.hasHit());
+            continue;
+        }
         ASSERT_EQ(walked.hasHit(), gridded.hasHit());
         if (!walked.hasHit()) continue;
         ++hits;
@@ -97,6 +101,7 @@ TEST_F(MeshRayGridTest, FindsWhatBulletsTreeWalkFinds) {
         }
     }
     EXPECT_GT(hits, 5000);  // the rays do meet the mesh, most of them
+    EXPECT_GT(longOnes, 0);
 }
 
 TEST_F(MeshRayGridTest, ARayAlreadyCutShortKeepsItsNearerHit) {
@@ -104,7 +109,7 @@ TEST_F(MeshRayGridTest, ARayAlreadyCutShortKeepsItsNearerHit) {
     const btVector3 from(10, 5, 10), to(10, -5, 10);
     Closest cut(from, to);
     cut.m_closestHitFraction = 0.1f;
-    grid->rayTest(from, to, object, cut);
+    EXPECT_TRUE(grid->rayTest(from, to, object, cut));
     EXPECT_EQ(cut.m_closestHitFraction, 0.1f);
     EXPECT_EQ(cut.triangle, -1);
 }
