@@ -9,8 +9,8 @@
 namespace engine {
 namespace {
 
-constexpr int kQuantSteps = 1 << 16;   // a quantised coordinate is 16 bits
-constexpr float kCellMetres = 4;       // the smallest cell side wanted, metres
+constexpr int kQuantSteps = 1 << 16;    // a quantised coordinate is 16 bits
+constexpr float kCellMetres = 4;        // the smallest cell side wanted, metres
 constexpr int kMostCellsPerAxis = 512;  // a cap on the grid's size: 512 x 512 cells at most
 constexpr int kMostCellsPerRay = 16;    // a ray across more is left to the tree walk
 
@@ -37,13 +37,14 @@ struct ToWorld : btTriangleRaycastCallback {
 };
 
 // The triangle of a leaf, read and scaled as Bullet reads it for its ray test.
-void offerTriangle(const btStridingMeshInterface& mesh, int part, int triangle, btTriangleCallback& callback) {
+void offerTriangle(const btStridingMeshInterface& mesh, int part, int triangle,
+                   btTriangleCallback& callback) {
     const unsigned char* vertexBase = nullptr;
     const unsigned char* indexBase = nullptr;
     int vertexCount = 0, stride = 0, indexStride = 0, faceCount = 0;
     PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
-    mesh.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, stride, &indexBase, indexStride,
-                                          faceCount, indexType, part);
+    mesh.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, stride, &indexBase,
+                                          indexStride, faceCount, indexType, part);
     const unsigned char* face = indexBase + triangle * indexStride;
     const btVector3& scaling = mesh.getScaling();
     btVector3 corners[3];
@@ -115,7 +116,6 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::build(const btBvhTriangleMeshShape& sh
 
 bool MeshRayGrid::rayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
                           btCollisionWorld::RayResultCallback& result) const {
-
     btQuantizedBvh& tree = treeOf(shape_);
     const auto& nodes = tree.getQuantizedNodeArray();
     // The ray in the mesh's space, as Bullet's ray test of one object puts it.

@@ -33,7 +33,8 @@ class MeshRayGridTest : public ::testing::Test {
         constexpr float kCell = 5;  // metres
         for (int z = 0; z <= kCells; ++z) {
             for (int x = 0; x <= kCells; ++x)
-                vertices.insert(vertices.end(), {x * kCell - 100, (x + z) % 3 == 0 ? 0 : bump(random), z * kCell - 100});
+                vertices.insert(vertices.end(),
+                                {x * kCell - 100, (x + z) % 3 == 0 ? 0 : bump(random), z * kCell - 100});
         }
         for (int z = 0; z < kCells; ++z) {
             for (int x = 0; x < kCells; ++x) {
@@ -47,10 +48,9 @@ class MeshRayGridTest : public ::testing::Test {
             vertices.insert(vertices.end(), {-100, y, z, 100, y, z, 100, y, z + 6, -100, y, z + 6});
             indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
         }
-        data = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), indices.data(),
-                                                            3 * static_cast<int>(sizeof(int)),
-                                                            static_cast<int>(vertices.size() / 3), vertices.data(),
-                                                            3 * static_cast<int>(sizeof(float)));
+        data = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
+            static_cast<int>(vertices.size() / 3), vertices.data(), 3 * static_cast<int>(sizeof(float)));
         shape = std::make_unique<btBvhTriangleMeshShape>(data.get(), true, true);
         object.setCollisionShape(shape.get());
         btTransform pose(btQuaternion(btVector3(0, 1, 0), 0.4f), btVector3(3, -1, 2));
@@ -69,7 +69,8 @@ class MeshRayGridTest : public ::testing::Test {
 TEST_F(MeshRayGridTest, FindsWhatBulletsTreeWalkFinds) {
     ASSERT_NE(grid, nullptr);
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> across(-130, 130), height(-3, 12), lean(-0.4f, 0.4f), reach(0.5f, 40);
+    std::uniform_real_distribution<float> across(-130, 130), height(-3, 12), lean(-0.4f, 0.4f),
+        reach(0.5f, 40);
     int hits = 0, longOnes = 0;
     for (int i = 0; i < 20000; ++i) {
         const btVector3 from(across(random), height(random), across(random));
@@ -82,7 +83,8 @@ TEST_F(MeshRayGridTest, FindsWhatBulletsTreeWalkFinds) {
         SCOPED_TRACE(::testing::Message() << "ray " << i);
 
         Closest walked(from, to), gridded(from, to);
-        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+        const btTransform fromPose(btQuaternion::getIdentity(), from),
+            toPose(btQuaternion::getIdentity(), to);
         btCollisionWorld::rayTestSingle(fromPose, toPose, &object, shape.get(), object.getWorldTransform(),
                                         walked);
         if (!grid->rayTest(from, to, object, gridded)) {
