@@ -21,6 +21,10 @@ struct NavMesh::Detour {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
+    float climb = 0;  // metres: the largest walkable climb of the mesh's tiles (Detour's nearness uses it)
+    // Metres by which Detour's quantised polygon bounds may miss a box that the polygon reaches: two
+    // cells and then some.
+    float boundsSlack = 0;
 };
 
 }  // namespace engine

@@ -23,6 +23,37 @@ dtPolyRef nearestPolygon(const NavMesh::Detour& d, const Vec3& point, const Vec3
     return ref;
 }
 
+// Detour's measure of how near a polygon is: squared distance, but for a point straight above or
+// below the polygon the height beyond the climb only (0 within it).
+float nearness(const Vec3& point, const Vec3& onPolygon, bool overPolygon, float climb) {
+    const Vec3 diff = point - onPolygon;
+    if (!overPolygon) return glm::dot(diff, diff);
+    const float above = std::abs(diff.y) - climb;
+    return above > 0 ? above * above : 0;
+}
+
+// The nearest polygon within a box of `reach` metres each way, as one search of that box finds it, but
+// searched first in a small box. A polygon outside a box lies more than its half size away along some
+// axis, so it measures above (half size - climb)^2; a polygon found in the small box that measures
+// below that (less the slack of Detour's quantised bounds) beats every polygon outside it, and since
+// the small box's polygons come in the big box's order, ties fall the same way too.
+dtPolyRef nearestPolygonWithin(const NavMesh::Detour& d, const Vec3& point, float reach, Vec3& onMesh) {
+    constexpr float kFirstReach = 8;  // metres: the small box's half size
+    const float sure = kFirstReach - d.climb - d.boundsSlack;
+    if (reach > kFirstReach && sure > 0) {
+        dtPolyRef ref = 0;
+        float nearest[3];
+        bool over = false;
+        const Vec3 half(kFirstReach);
+        if (dtStatusSucceed(d.query->findNearestPoly(&point.x, &half.x, &d.filter, &ref, nearest, &over)) &&
+            ref != 0 && nearness(point, toVec(nearest), over, d.climb) < sure * sure) {
+            onMesh = toVec(nearest);
+            return ref;
+        }
+    }
+    return nearestPolygon(d, point, Vec3(reach), onMesh);
+}
+
 }  // namespace
 
 NavMesh::NavMesh() = default;
@@ -46,7 +77,7 @@ bool NavMesh::samplePosition(const Vec3& point, float maxDistance, NavHit& hit) 
     if (!detour_ || !isFinite(point) || !(maxDistance >= 0)) return false;
     const float reach = std::min(maxDistance, 1e6f);
     Vec3 onMesh;
-    if (!nearestPolygon(*detour_, point, Vec3(reach), onMesh)) return false;
+    if (!nearestPolygonWithin(*detour_, point, reach, onMesh)) return false;
     const float distance = glm::length(onMesh - point);
     if (distance > reach) return false;
     hit.position = onMesh;

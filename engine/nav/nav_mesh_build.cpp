@@ -3,6 +3,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -179,6 +180,11 @@ NavMesh NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<std:
         return result;
     }
     detour->filter.setIncludeFlags(Detour::kWalkable);
+    detour->boundsSlack = 2 * std::max(cfg.cs, cfg.ch) + 0.5f;
+    for (int i = 0; i < detour->mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = static_cast<const dtNavMesh*>(detour->mesh)->getTile(i);
+        if (tile && tile->header) detour->climb = std::max(detour->climb, tile->header->walkableClimb);
+    }
     result.detour_ = std::move(detour);
     return result;
 }

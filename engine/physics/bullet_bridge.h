@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/types.h"
+#include "engine/physics/mesh_ray_grid.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ inline btTransform toBullet(const Vec3& position, const Quat& rotation) {
 struct CollisionOwner {
     PhysicsBody* body = nullptr;
     Collider* collider = nullptr;
+    const MeshRayGrid* meshRays = nullptr;  // a mesh collider's grid for ray casts
 };
 
 inline const CollisionOwner& ownerOf(const btCollisionObject& object) {
@@ -87,6 +89,7 @@ struct ColliderBullet {
     std::vector<int> meshTriangles;
     std::unique_ptr<btTriangleIndexVertexArray> meshData;  // outlives the shape that reads it
     std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<MeshRayGrid> meshRays;  // a mesh shape's, read by ray casts
     btCollisionObject object;
     std::uint64_t syncedVersion = ~std::uint64_t{0};
     int syncedLayer = 0;

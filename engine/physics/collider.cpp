@@ -144,7 +144,10 @@ bool Collider::buildShape() {
             bullet->meshData = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(indices_.size() / 3), bullet->meshTriangles.data(), 3 * sizeof(int),
                 static_cast<int>(positions_.size()), bullet->meshVertices.data(), 3 * sizeof(btScalar));
-            bullet->shape = std::make_unique<btBvhTriangleMeshShape>(bullet->meshData.get(), true, true);
+            auto mesh = std::make_unique<btBvhTriangleMeshShape>(bullet->meshData.get(), true, true);
+            bullet->meshRays = MeshRayGrid::build(*mesh);
+            bullet->owner.meshRays = bullet->meshRays.get();
+            bullet->shape = std::move(mesh);
             break;
         }
     }

@@ -120,11 +120,15 @@ struct RayCallback
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
-    // Boxes are answered here, exactly, and kept away from Bullet's own test.
+    // Boxes are answered here, exactly, and meshes by their grid (which finds what Bullet's walk of the
+    // mesh would); either is kept away from Bullet's own test.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!FilteredCast::needsCollision(proxy)) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const btCollisionShape* shape = object->getCollisionShape();
+        if (const MeshRayGrid* grid = ownerOf(*object).meshRays;
+            grid && shape && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            return !grid->rayTest(m_rayFromWorld, m_rayToWorld, *object, *const_cast<RayCallback*>(this));
         if (!shape || !isAllBoxes(*shape)) return true;
         const_cast<RayCallback*>(this)->testBoxes(*object, *shape);
         return false;

@@ -56,12 +56,17 @@ TEST_F(LShapedRoad, SamplesFindTheNearestMeshPointWithinTheRadius) {
         bool found;
         float distance;  // when found: metres to the mesh, within 0.6
     };
-    const std::array<Row, 5> rows{{
+    const std::array<Row, 9> rows{{
         {{50, 0, 5}, 1, true, 0},
         {{50, 3, 5}, 5, true, 3},     // above the road: straight down
         {{50, 0, 50}, 5, false, 0},   // in the empty square inside the L
         {{50, 0, 50}, 60, true, 41},  // the kept-in edge of either arm, 1 m in from the road's side
         {{150, 0, 10}, 30, false, 0},
+        // A wide search, nearest within a few metres, just out of them, or well away from the road.
+        {{50, 0, 16}, 150, true, 7},
+        {{50, 7.5f, 5}, 150, true, 7.5f},
+        {{50, 12, 20}, 150, true, 16.3f},
+        {{50, 0, 30}, 150, true, 21},
     }};
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message()
