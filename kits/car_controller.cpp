@@ -7,17 +7,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/vehicle_wheel.h"
+#include "kits/kit_math.h"
 
 namespace kits {
-namespace {
-
-constexpr float kKmhPerMps = 3.6f;
-
-float clampInput(float v, float lo, float hi) {
-    return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f;
-}
-
-}  // namespace
 
 void CarController::setTopSpeed(float kmh) {
     if (!std::isfinite(kmh) || kmh < 0) {
@@ -63,8 +55,8 @@ void CarController::onPhysicsStep() {
     if (!b) return;
     const float speed = speedKmh();
     const float top = topSpeedKmh_;
-    float drive = clampInput(throttle, 0, 1);
-    float stop = clampInput(brake, 0, 1);
+    float drive = finiteClamp(throttle, 0, 1, 0);
+    float stop = finiteClamp(brake, 0, 1, 0);
     // The engine fades out over the last 10 % below the top speed and brakes above it, so the car
     // settles at its top speed whatever the slope.
     if (top <= 0) {
@@ -73,7 +65,7 @@ void CarController::onPhysicsStep() {
         drive *= std::clamp((top - speed) / (top * 0.1f), 0.0f, 1.0f);
         if (speed > top) stop = std::max(stop, std::clamp((speed - top) / (top * 0.03f), 0.0f, 1.0f));
     }
-    const float steer = clampInput(steering, -1, 1) * maxSteerDeg;
+    const float steer = finiteClamp(steering, -1, 1, 0) * maxSteerDeg;
     const std::size_t driven = std::max<std::size_t>(1, rearWheels_.size());
     for (auto& ref : frontWheels_) {
         if (engine::VehicleWheel* w = ref.get()) {

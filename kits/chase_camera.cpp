@@ -9,15 +9,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
+#include "kits/kit_math.h"
 
 namespace kits {
 namespace {
-
-// Share of the way to close in one frame of dt for an easing with that time constant.
-float easing(float dt, float seconds) {
-    if (!(seconds > 0)) return 1;
-    return 1 - std::exp(-std::max(0.0f, dt) / seconds);
-}
 
 // The target's heading on the ground plane; a target pointing straight up or down keeps world forward.
 engine::Vec3 flatHeading(const engine::Quat& rotation) {

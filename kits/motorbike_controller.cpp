@@ -14,17 +14,17 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle_wheel.h"
+#include "kits/kit_math.h"
 
 namespace kits {
 namespace {
 
-constexpr float kKmhPerMps = 3.6f;
 constexpr float kGravity = 9.81f;
 // Frame layout, metres in the bike's own space (origin on the ground under the middle of the bike).
 constexpr float kWheelRadius = 0.33f;
 constexpr float kSuspensionTravel = 0.25f;
-constexpr float kAxleOffset = 0.72f;         // front and rear axles from the middle
-constexpr float kStaticSag = 0.08f;          // suspension compression standing still
+constexpr float kAxleOffset = 0.72f;  // front and rear axles from the middle
+constexpr float kStaticSag = 0.08f;   // suspension compression standing still
 // Top of the suspension: standing still, the tyres touch the road at the bike's origin.
 constexpr float kWheelMountHeight = kWheelRadius + kSuspensionTravel - kStaticSag;
 constexpr float kSuspensionDamping = 0.45f;  // share of critical damping
@@ -41,15 +41,6 @@ constexpr float kSteepestGroundCos = 0.6f;   // a face tilted past ~53 degrees i
 // the bike up a car's back) and in the air (off level; a knock there would flip it over).
 constexpr float kMaxGroundPitchDeg = 20;
 constexpr float kMaxAirPitchDeg = 50;
-
-float finiteClamp(float v, float lo, float hi, float fallback) {
-    return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
-}
-
-// Share of the way to close in one step of dt for an easing with that time constant.
-float easing(float dt, float seconds) {
-    return 1 - std::exp(-dt / seconds);
-}
 
 // Signed angle (radians) about `axis` taking `from` onto `to`, both seen in the plane across the axis.
 float angleAbout(const engine::Vec3& axis, const engine::Vec3& from, const engine::Vec3& to) {

@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_body.h"
 #include "kits/car_controller.h"
+#include "kits/kit_math.h"
 #include "kits/waypoint_progress_tracker.h"
 
 namespace kits {
@@ -33,7 +34,7 @@ void WaypointCarAI::onPhysicsStep() {
         // target that stands still and keeps up with one that moves.
         const float room = std::max(0.0f, gap - stopAt);
         const float wanted =
-            room > 0 ? std::max(6.0f, std::sqrt(2 * std::max(0.5f, brakingMps2) * room) * 3.6f) : 0.0f;
+            room > 0 ? std::max(6.0f, std::sqrt(2 * std::max(0.5f, brakingMps2) * room) * kKmhPerMps) : 0.0f;
         driveTowards(*car, chased->transform().position(), std::min(top, wanted));
         return;
     }
@@ -44,14 +45,15 @@ void WaypointCarAI::onPhysicsStep() {
     }
     // Every corner ahead caps the speed: its own corner speed (a right angle asks for cornerSpeedKmh,
     // gentler ones allow more) plus what the brakes can shed before reaching it.
-    float safe = top / 3.6f;
+    float safe = top / kKmhPerMps;
     const float braking = std::max(0.5f, brakingMps2);
     for (const WaypointProgressTracker::CornerAhead& corner : tracker->cornersAhead()) {
-        const float cornerMps = cornerSpeedKmh / 3.6f * std::sqrt(90.0f / std::max(5.0f, corner.turnDeg));
+        const float cornerMps =
+            cornerSpeedKmh / kKmhPerMps * std::sqrt(90.0f / std::max(5.0f, corner.turnDeg));
         const float room = std::max(0.0f, corner.metres);
         safe = std::min(safe, std::sqrt(cornerMps * cornerMps + 2 * braking * room));
     }
-    driveTowards(*car, tracker->target(), std::min(top, safe * 3.6f));
+    driveTowards(*car, tracker->target(), std::min(top, safe * kKmhPerMps));
 }
 
 void WaypointCarAI::driveTowards(CarController& car, const engine::Vec3& point, float wantedKmh) {
