@@ -16,15 +16,15 @@ std::vector<engine::Vec3> WaypointCircuit::points() const {
     return out;
 }
 
-float WaypointCircuit::length() const {
-    const auto p = points();
+namespace {
+
+// Metres of one lap through the points; 0 with fewer than two.
+float lapLength(const std::vector<engine::Vec3>& p) {
     if (p.size() < 2) return 0;
     float total = 0;
     for (std::size_t i = 0; i < p.size(); ++i) total += glm::distance(p[i], p[(i + 1) % p.size()]);
     return total;
 }
-
-namespace {
 
 // The leg holding `distance` (wrapped into the lap) and how far along it that is.
 struct LegPlace {
@@ -52,10 +52,14 @@ LegPlace place(const std::vector<engine::Vec3>& p, float total, float distance) 
 
 }  // namespace
 
+float WaypointCircuit::length() const {
+    return lapLength(points());
+}
+
 engine::Vec3 WaypointCircuit::pointAt(float distance) const {
     const auto p = points();
     if (p.empty()) return transform().position();
-    const float total = length();
+    const float total = lapLength(p);
     if (p.size() < 2 || total <= 0 || !std::isfinite(distance)) return p.front();
     const LegPlace at = place(p, total, distance);
     const engine::Vec3& a = p[at.leg];
@@ -65,7 +69,7 @@ engine::Vec3 WaypointCircuit::pointAt(float distance) const {
 
 engine::Vec3 WaypointCircuit::directionAt(float distance) const {
     const auto p = points();
-    const float total = length();
+    const float total = lapLength(p);
     if (p.size() < 2 || total <= 0 || !std::isfinite(distance)) return transform().forward();
     const LegPlace at = place(p, total, distance);
     const engine::Vec3 leg = p[(at.leg + 1) % p.size()] - p[at.leg];

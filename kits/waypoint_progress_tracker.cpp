@@ -32,20 +32,19 @@ void WaypointProgressTracker::onPhysicsStep() {
 
 void WaypointProgressTracker::update() {
     WaypointCircuit* c = circuit.get();
-    if (!c || c->length() <= 0) {
+    const float lap = c ? c->length() : 0;
+    if (lap <= 0) {
         target_ = transform().position();
         cornerDeg_ = 0;
         return;
     }
-    const float lap = c->length();
-    const engine::Vec3 here = transform().position();
+    const float nearest = c->nearestDistance(transform().position());
     if (!started_) {
-        startDistance_ = c->nearestDistance(here);
+        startDistance_ = nearest;
         started_ = true;
     }
     // Move forward along the route while the car is nearer the point ahead than the current one,
     // at most half a lap per step (a teleport across the map does not count as laps).
-    const float nearest = c->nearestDistance(here);
     float absolute = startDistance_ + progress_;
     float gain = std::fmod(nearest - std::fmod(absolute, lap) + 2 * lap, lap);
     if (gain > 0 && gain < lap * 0.5f) progress_ += gain;
