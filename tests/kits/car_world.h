@@ -1,6 +1,6 @@
 #pragma once
 // Mission cars for the kits' tests: a car on four wheel colliders with the controller, the progress
-// tracker and the driver, and a closed route with a road 10 m wide along it.
+// tracker and the driver, and a closed route whose road is taken to be 10 m wide (kRoadHalfWidth).
 #include <array>
 #include <string>
 #include <vector>
@@ -49,8 +49,7 @@ class CarWorld : public KitsWorld {
         return car;
     }
 
-    // A closed route through the points, a road strip 10 m wide along every leg (with square corner
-    // pads) on the "Road" layer, and the off-road ground lowered 0.3 m so it is clearly not the road.
+    // A closed route through the points, one child waypoint each, on the world's flat road.
     WaypointCircuit& addRoute(const std::vector<Vec3>& points) {
         engine::SceneObject& route = scene.createObject("Route");
         for (std::size_t i = 0; i < points.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/layers.h"
@@ -51,6 +52,17 @@ class KitsWorld : public ::testing::Test {
         bike.tuning = tuning;
         scene.endCreationBatch();
         return bike;
+    }
+
+    // A box collider `size` metres across at `position`, named and tagged: a trigger volume, or a
+    // solid block when `trigger` is false.
+    engine::SceneObject& addBox(const std::string& name, const std::string& tag, Vec3 position, Vec3 size,
+                                bool trigger = true) {
+        engine::SceneObject& box = scene.createObject(name);
+        box.setTag(tag);
+        box.transform().setPosition(position);
+        box.add<engine::BoxCollider>(size).setTrigger(trigger);
+        return box;
     }
 
     static float headingDeg(const engine::Transform& t) {

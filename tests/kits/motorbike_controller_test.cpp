@@ -272,14 +272,8 @@ TEST_F(BikeTest, ResetStandsItUprightOneAndAHalfHigherAndStill) {
 }
 
 TEST_F(BikeTest, ReportsAWaterVolumeOnceWithItsTag) {
-    engine::SceneObject& water = scene.createObject("Water");
-    water.setTag("Respawn");
-    water.transform().setPosition({0, 0, 40});
-    water.add<engine::BoxCollider>(Vec3(30, 4, 20)).setTrigger(true);
-    engine::SceneObject& zone = scene.createObject("Zone");
-    zone.setTag("BrakeZone");
-    zone.transform().setPosition({0, 0, 15});
-    zone.add<engine::BoxCollider>(Vec3(30, 4, 2)).setTrigger(true);
+    addBox("Water", "Respawn", {0, 0, 40}, {30, 4, 20});
+    addBox("Zone", "BrakeZone", {0, 0, 15}, {30, 4, 2});
 
     auto& bike = addBike();
     std::vector<std::string> reports;

@@ -65,14 +65,8 @@ TEST_F(CarWorld, ChasingCarStopsNearAStandingTarget) {
 }
 
 TEST_F(CarWorld, HooksHearTheStartContactsAndVolumes) {
-    engine::SceneObject& gate = scene.createObject("Gate");
-    gate.setTag("Finish");
-    gate.transform().setPosition({0, 1, 30});
-    gate.add<engine::BoxCollider>(Vec3(10, 4, 2)).setTrigger(true);
-    engine::SceneObject& wall = scene.createObject("Wall");
-    wall.setTag("Wall");
-    wall.transform().setPosition({0, 1, 60});
-    wall.add<engine::BoxCollider>(Vec3(10, 4, 1));
+    addBox("Gate", "Finish", {0, 1, 30}, {10, 4, 2});
+    addBox("Wall", "Wall", {0, 1, 60}, {10, 4, 1}, false);
 
     Car car = addCar({0, 0, 0}, 0, 60);
     int started = 0;
