@@ -1,21 +1,13 @@
 #include "kits/animated_text.h"
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/clock.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text_label.h"
 
 namespace kits {
-namespace {
-
-std::size_t codePoints(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-}  // namespace
 
 engine::TextLabel* AnimatedText::label() const {
     return object().get<engine::TextLabel>();
@@ -54,7 +46,7 @@ void AnimatedText::onFrame() {
     const float rate =
         std::isfinite(charactersPerSecond) && charactersPerSecond > 0 ? charactersPerSecond : 40;
     shown_ += static_cast<double>(rate) * time().delta();
-    const std::size_t total = codePoints(l->text());
+    const std::size_t total = l->characterCount();
     // A hair of slack, so 50 frames of 0.02 s at 10 a second show exactly 10.
     const auto revealed = static_cast<std::size_t>(shown_ + 1e-4);
     if (revealed >= total) {

@@ -13,4 +13,8 @@ void TextLabel::setFontSize(float pixels) {
     fontSize_ = std::clamp(pixels, kMinFontSize, kMaxFontSize);
 }
 
+std::size_t TextLabel::characterCount() const {
+    return static_cast<std::size_t>(std::count_if(text_.begin(), text_.end(), startsCharacter));
+}
+
 }  // namespace engine

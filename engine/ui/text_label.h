@@ -38,6 +38,12 @@ class TextLabel : public UiElement {
     static constexpr std::size_t kAllCharacters = std::numeric_limits<std::size_t>::max();
     std::size_t visibleCharacters() const { return visibleCharacters_; }
     void setVisibleCharacters(std::size_t count) { visibleCharacters_ = count; }
+    // Whether a byte of the text begins a character (is not a UTF-8 continuation byte).
+    static constexpr bool startsCharacter(char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }
+    // Characters in the text, counted as visibleCharacters counts them.
+    std::size_t characterCount() const;
 
   private:
     std::string text_;

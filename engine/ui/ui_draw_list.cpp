@@ -44,8 +44,7 @@ std::size_t visibleEnd(const std::string& text, std::size_t count) {
     if (count == TextLabel::kAllCharacters) return text.size();
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (starts && seen++ == count) return i;
+        if (TextLabel::startsCharacter(text[i]) && seen++ == count) return i;
     }
     return text.size();
 }
