@@ -1,9 +1,9 @@
 #include "kits/rider_input.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/clock.h"
+#include "engine/core/interpolation.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/input/key_bindings.h"
@@ -31,7 +31,7 @@ void RiderInput::onFrame() {
     const float rate =
         std::isfinite(steeringRatePerSecond) && steeringRatePerSecond > 0 ? steeringRatePerSecond : 4;
     const float step = rate * time().frameDelta();
-    b->steering = std::clamp(wanted, b->steering - step, b->steering + step);
+    b->steering = engine::moveTowards(b->steering, wanted, step);
     if (KeyBindings::pressed(Control::ResetBike)) b->resetUpright();
     if (KeyBindings::pressed(Control::NextCamera)) {
         if (ChaseCamera* c = camera.get()) c->nextView();
