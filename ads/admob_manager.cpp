@@ -157,6 +157,11 @@ void AdmobManager::ShowInterstitial() {
 
 // --- Rewarded video ---
 
+engine::RewardedVideoAd& AdmobManager::rewardedVideo() const {
+    // Before scene start (or on a duplicate) the manager has not taken the shared object yet.
+    return rewardBasedVideo ? *rewardBasedVideo : engine::RewardedVideoAd::instance();
+}
+
 void AdmobManager::RequestRewardedVideo(const std::string& videoFor) {
     if (videoFor == "Vehicle") {
         adUnitId = ANDROID_RewardedId_Vehicle;
@@ -164,14 +169,11 @@ void AdmobManager::RequestRewardedVideo(const std::string& videoFor) {
         adUnitId = ANDROID_RewardedId_Fuel;
     }
     if (testAds) adUnitId = kTestRewardedId;
-    engine::RewardedVideoAd& video =
-        rewardBasedVideo ? *rewardBasedVideo : engine::RewardedVideoAd::instance();
-    video.loadAd(emptyRequest(), adUnitId);
+    rewardedVideo().loadAd(emptyRequest(), adUnitId);
 }
 
 void AdmobManager::ShowRewardBasedVideo() {
-    engine::RewardedVideoAd& video =
-        rewardBasedVideo ? *rewardBasedVideo : engine::RewardedVideoAd::instance();
+    engine::RewardedVideoAd& video = rewardedVideo();
     if (video.isLoaded()) {
         video.show();
         return;

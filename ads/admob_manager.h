@@ -119,7 +119,8 @@ class AdmobManager : public engine::Component {
     // A fresh banner view in bannerView, its five handlers subscribed and an empty request loading.
     void replaceBanner(std::unique_ptr<engine::BannerView> view);
     const std::string& bannerIdForRequest() const;
-    bool isTheInstance() const;  // this is the manager `instance` names
+    engine::RewardedVideoAd& rewardedVideo() const;  // the shared object, taken or not yet
+    bool isTheInstance() const;                      // this is the manager `instance` names
 
     std::unique_ptr<engine::BannerView> bannerView;        // the current banner, may be empty
     std::unique_ptr<engine::InterstitialAd> interstitial;  // the current interstitial, may be empty

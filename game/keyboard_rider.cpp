@@ -43,21 +43,20 @@ void KeyboardRider::onFrame() {
     if (!(controller->bikeControl == bike_)) forget();
     bike_ = controller->bikeControl;
     riding_ = true;  // keys held as play (re)starts are forwarded now, from a released state
-    const bool throttle = KeyBindings::held(Control::Throttle);
-    if (throttle != throttle_) controller->Accelration(throttle ? 1.0f : 0.0f);
-    throttle_ = throttle;
-    const bool brake = KeyBindings::held(Control::Brake);
-    if (brake != brake_) controller->Brake(brake ? 1.0f : 0.0f);
-    brake_ = brake;
-    const float steering = KeyBindings::axis(Control::SteerLeft, Control::SteerRight);
-    if (steering != steering_) controller->Steering(steering);
-    steering_ = steering;
-    const bool handbrake = KeyBindings::held(Control::Handbrake);
-    if (handbrake != handbrake_) controller->HandBrake(handbrake);
-    handbrake_ = handbrake;
-    const bool boost = KeyBindings::held(Control::Boost);
-    if (boost != boost_) controller->Nitro(boost);
-    boost_ = boost;
+    const auto changed = [](auto now, auto& last) {
+        const bool differs = now != last;
+        last = now;
+        return differs;
+    };
+    if (changed(KeyBindings::held(Control::Throttle), throttle_)) {
+        controller->Accelration(throttle_ ? 1.0f : 0.0f);
+    }
+    if (changed(KeyBindings::held(Control::Brake), brake_)) controller->Brake(brake_ ? 1.0f : 0.0f);
+    if (changed(KeyBindings::axis(Control::SteerLeft, Control::SteerRight), steering_)) {
+        controller->Steering(steering_);
+    }
+    if (changed(KeyBindings::held(Control::Handbrake), handbrake_)) controller->HandBrake(handbrake_);
+    if (changed(KeyBindings::held(Control::Boost), boost_)) controller->Nitro(boost_);
     if (KeyBindings::pressed(Control::NextCamera)) controller->ChangeCamera();
     if (KeyBindings::pressed(Control::ResetBike)) controller->ResetCar();
 }

@@ -64,28 +64,24 @@ void UnfreezeOnCollision::onContactBegin(const engine::Contact& contact) {
     HasTriggered = true;
 }
 
-void UnfreezeOnCollision::onSeen() {
+void UnfreezeOnCollision::setSeen(bool seen) {
     engine::PhysicsBody* body = SelfRigidbody.get();
     if (!body) return;
     if (HasTriggered) {
-        body->setInterpolate(true);
+        body->setInterpolate(seen);
         return;
     }
-    body->setDetectCollisions(true);
-    if (SelfCollider) SelfCollider->setEnabled(true);
-    body->setKinematic(false);
+    body->setDetectCollisions(seen);
+    if (SelfCollider) SelfCollider->setEnabled(seen);
+    body->setKinematic(!seen);
+}
+
+void UnfreezeOnCollision::onSeen() {
+    setSeen(true);
 }
 
 void UnfreezeOnCollision::onUnseen() {
-    engine::PhysicsBody* body = SelfRigidbody.get();
-    if (!body) return;
-    if (HasTriggered) {
-        body->setInterpolate(false);
-        return;
-    }
-    body->setDetectCollisions(false);
-    if (SelfCollider) SelfCollider->setEnabled(false);
-    body->setKinematic(true);
+    setSeen(false);
 }
 
 void UnfreezeOnCollision::Show() {

@@ -40,6 +40,10 @@ class UnfreezeOnCollision : public engine::Component {
     void onContactBegin(const engine::Contact& contact) override;
     void onSeen() override;
     void onUnseen() override;
+
+  private:
+    // A loose prop only smooths its motion while seen; a frozen one also leaves the simulation unseen.
+    void setSeen(bool seen);
 };
 
 }  // namespace world

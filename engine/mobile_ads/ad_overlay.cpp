@@ -61,6 +61,16 @@ SceneObject& addLabel(Scene& scene, SceneObject& parent, const char* name, std::
     return o;
 }
 
+// A coloured rectangle that reports a tap; the caller places it.
+SceneObject& addTappable(Scene& scene, SceneObject& parent, const std::string& name, Color color,
+                         Button::Handler onTap) {
+    SceneObject& o = scene.createObject(name, &parent.transform());
+    o.add<UiRect>();
+    o.add<Panel>(color);
+    o.add<Button>().addClickHandler(std::move(onTap));
+    return o;
+}
+
 struct Cover {
     SceneObject& object;
     TextLabel& detail;  // under the title; the overlay keeps it up to date
@@ -75,14 +85,13 @@ Cover addCover(Scene& scene, SceneObject& canvas, const char* name, const char* 
     addLabel(scene, cover, "TestAdTitle", title, kTitleFontSize, {0, 0.5f}, {1, 0.8f});
     TextLabel& detail =
         *addLabel(scene, cover, detailName, "", kDetailFontSize, {0, 0.25f}, {1, 0.45f}).get<TextLabel>();
-    SceneObject& close = scene.createObject(closeName, &cover.transform());
-    UiRect& rect = close.add<UiRect>();
+    SceneObject& close =
+        addTappable(scene, cover, closeName, kCloseColor, [] { AdSimulation::get().closeShowing(); });
+    UiRect& rect = *close.get<UiRect>();
     rect.setAnchor({1, 1});
     rect.setPivot({1, 1});
     rect.setPosition({-kCloseMargin, -kCloseMargin});
     rect.setSize(kCloseSize);
-    close.add<Panel>(kCloseColor);
-    close.add<Button>().addClickHandler([] { AdSimulation::get().closeShowing(); });
     addLabel(scene, close, "TestAdCloseMark", "X", kDetailFontSize, {0, 0}, {1, 1});
     cover.setActive(false);
     return {cover, detail};
@@ -135,15 +144,13 @@ AdOverlay::BannerSlot& AdOverlay::bannerSlot(std::size_t index) {
     while (banners_.size() <= index) {
         const std::size_t n = banners_.size();
         const std::string name = n == 0 ? "TestAd_Banner" : "TestAd_Banner_" + std::to_string(n + 1);
-        SceneObject& o = scene().createObject(name, &bannerLayer_->transform());
-        BannerSlot slot;
-        slot.object = o;
-        slot.rect = o.add<UiRect>();
-        o.add<Panel>(kBannerColor);
         Ref<AdOverlay> self(this);
-        o.add<Button>().addClickHandler([self, n] {
+        SceneObject& o = addTappable(scene(), *bannerLayer_, name, kBannerColor, [self, n] {
             if (AdOverlay* overlay = self.get()) overlay->clickBanner(n);
         });
+        BannerSlot slot;
+        slot.object = o;
+        slot.rect = *o.get<UiRect>();
         slot.label =
             addLabel(scene(), o, "TestAdBannerText", "", kBannerFontSize, {0, 0}, {1, 1}).get<TextLabel>();
         banners_.push_back(slot);
@@ -174,11 +181,15 @@ void AdOverlay::placeBanner(BannerSlot& slot, const BannerView& banner) {
         const Vec2 anchor = rect.anchorMin();
         rect.setAnchors({0, anchor.y}, {1, anchor.y});
         rect.setSize(height);
-        slot.label->setText("Test Ad (smart banner)");
     } else {
         rect.setSize({static_cast<float>(size.width), static_cast<float>(size.height)});
-        slot.label->setText("Test Ad " + std::to_string(size.width) + " x " + std::to_string(size.height));
     }
+    // The caption only changes with the size: the overlay follows every frame, so it is not rebuilt then.
+    if (slot.captioned == size) return;
+    slot.captioned = size;
+    slot.label->setText(size.fullWidth
+                            ? std::string("Test Ad (smart banner)")
+                            : "Test Ad " + std::to_string(size.width) + " x " + std::to_string(size.height));
 }
 
 void AdOverlay::refresh() {

@@ -11,11 +11,13 @@
 // Names the console finds: "TestAd_Banner" (the first banner; later ones "TestAd_Banner_2", ...),
 // "TestAd_Interstitial" with "TestAd_InterstitialText" and the button "TestAd_InterstitialClose",
 // "TestAd_Rewarded" with "TestAd_RewardedCountdown" and the button "TestAd_RewardedClose".
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/types.h"
+#include "engine/mobile_ads/ad_types.h"
 
 namespace engine {
 
@@ -44,7 +46,8 @@ class AdOverlay : public Component {
         Ref<SceneObject> object;
         Ref<UiRect> rect;
         Ref<TextLabel> label;
-        BannerView* banner = nullptr;  // drawn this frame; checked against the live list before use
+        BannerView* banner = nullptr;     // drawn this frame; checked against the live list before use
+        std::optional<AdSize> captioned;  // the size the label's text was written for
     };
     BannerSlot& bannerSlot(std::size_t index);
     void placeBanner(BannerSlot& slot, const BannerView& banner);

@@ -229,6 +229,16 @@ class GameWorld : public ::testing::Test {
         o.setActive(active);
         return o;
     }
+    // A screen or panel the scene starts with switched off.
+    static SceneObject& hidden(engine::Scene& s, const std::string& name) {
+        return object(s, name, nullptr, false);
+    }
+    // A hidden HUD counter whose first child carries its label.
+    static SceneObject& counter(engine::Scene& s, const std::string& name, const std::string& labelName) {
+        SceneObject& panel = hidden(s, name);
+        label(s, labelName, &panel);
+        return panel;
+    }
     static Ref<engine::TextLabel> label(engine::Scene& s, const std::string& name,
                                         SceneObject* parent = nullptr) {
         return object(s, name, parent).add<engine::TextLabel>();
@@ -301,7 +311,7 @@ class GameWorld : public ::testing::Test {
 
         for (int k = 0; k < kBikes; ++k) {
             c.Player_to_creat.push_back(bikeTemplate(k));
-            c.DummyCars.push_back(object(s, "DummyCar_" + std::to_string(k), nullptr, false));
+            c.DummyCars.push_back(hidden(s, "DummyCar_" + std::to_string(k)));
         }
         SceneObject& spawn = object(s, "position_to_creat");
         spawn.transform().setPosition({0, 0.1f, 0});
@@ -315,26 +325,26 @@ class GameWorld : public ::testing::Test {
         }
 
         // Screens.
-        c.GamePlay = object(s, "GamePlay", nullptr, false);
-        c.MainMenuPanel = object(s, "MainMenuPanel", nullptr, false);
-        c.VehicleSelectionPanel = object(s, "VehicleSelectionPanel", nullptr, false);
-        c.Pause_Panel = object(s, "Pause_Panel", nullptr, false);
-        c.blackScreen = object(s, "blackScreen", nullptr, false);
-        c.Quit_Panel = object(s, "Quit_Panel", nullptr, false);
-        c.loading_advert_panel = object(s, "loading_advert_panel", nullptr, false);
-        c.LoadingPanel = object(s, "LoadingPanel", nullptr, false);
-        SceneObject& fuelEnd = object(s, "fuelEndPanel", nullptr, false);
+        c.GamePlay = hidden(s, "GamePlay");
+        c.MainMenuPanel = hidden(s, "MainMenuPanel");
+        c.VehicleSelectionPanel = hidden(s, "VehicleSelectionPanel");
+        c.Pause_Panel = hidden(s, "Pause_Panel");
+        c.blackScreen = hidden(s, "blackScreen");
+        c.Quit_Panel = hidden(s, "Quit_Panel");
+        c.loading_advert_panel = hidden(s, "loading_advert_panel");
+        c.LoadingPanel = hidden(s, "LoadingPanel");
+        SceneObject& fuelEnd = hidden(s, "fuelEndPanel");
         object(s, "fill_img_on_panel_frame", &fuelEnd);
         object(s, "OnClickFuelFill", &fuelEnd);
         c.fuelEndPanel = fuelEnd;
-        c.LockObj = object(s, "LockObj", nullptr, false);
+        c.LockObj = hidden(s, "LockObj");
         c.FuelPanel1 = object(s, "FuelPanel1");
         c.FuelPanel2 = object(s, "FuelPanel2");
         c.VideoIconFor2xFuel = object(s, "VideoIconFor2xFuel");
-        c.GarageObj = object(s, "GarageObj", nullptr, false);
-        c.SelectPlayerBtn = object(s, "SelectPlayer", nullptr, false);
+        c.GarageObj = hidden(s, "GarageObj");
+        c.SelectPlayerBtn = hidden(s, "SelectPlayer");
         c.SoundOnPng = object(s, "SoundOnPng");
-        c.LockImg = object(s, "LockImg", nullptr, false);
+        c.LockImg = hidden(s, "LockImg");
         c.LRBtn = object(s, "LRBtn");
 
         c.btn_click = clip("btn_click");
@@ -382,14 +392,14 @@ class GameWorld : public ::testing::Test {
             c.Missions.push_back(missionTemplate(no));
             c.MissionsDescription.push_back("Description of mission " + std::to_string(no + 1));
         }
-        SceneObject& assign = object(s, "MissionAssignPanel", nullptr, false);
+        SceneObject& assign = hidden(s, "MissionAssignPanel");
         SceneObject& buttons = object(s, "Buttons", &assign);
         object(s, "Go", &buttons);
         object(s, "Continue", &buttons);
         c.MissionAssignPanel = assign;
-        c.MC_Panel = object(s, "MC_Panel", nullptr, false);
-        c.Mf_Panel = object(s, "Mf_Panel", nullptr, false);
-        SceneObject& instruction = object(s, "InstructionText", nullptr, false);
+        c.MC_Panel = hidden(s, "MC_Panel");
+        c.Mf_Panel = hidden(s, "Mf_Panel");
+        SceneObject& instruction = hidden(s, "InstructionText");
         SceneObject& instructionLabel = object(s, "InstructionLabel", &instruction);
         instructionLabel.add<engine::TextLabel>();
         instructionLabel.add<kits::AnimatedText>();
@@ -404,24 +414,18 @@ class GameWorld : public ::testing::Test {
             t.MissionNo = no;
         }
         c.MissionAssignObj = markers;
-        SceneObject& timer = object(s, "Timer", nullptr, false);
-        label(s, "TimerText", &timer);
-        c.Timer = timer;
+        c.Timer = counter(s, "Timer", "TimerText");
         SceneObject& minimap = object(s, "MiniMap");
         object(s, "MinimapCamera", &minimap).add<kits::Minimap>().sizePixels = 16;
         SceneObject& minimapDrawing = object(s, "MinimapCanvas", &minimap);
         minimapDrawing.add<engine::Canvas>();
         minimapDrawing.add<engine::Image>();
         c.MiniMap = minimap;
-        SceneObject& health = object(s, "HealthBar", nullptr, false);
+        SceneObject& health = hidden(s, "HealthBar");
         image(s, "HealthFillImg", &health);
         c.HealthBar = health;
-        SceneObject& cp = object(s, "CPCounter", nullptr, false);
-        label(s, "CPcounterText", &cp);
-        c.CPCounter = cp;
-        SceneObject& dc = object(s, "DistCounter", nullptr, false);
-        label(s, "DistcounterText", &dc);
-        c.DistCounter = dc;
+        c.CPCounter = counter(s, "CPCounter", "CPcounterText");
+        c.DistCounter = counter(s, "DistCounter", "DistcounterText");
         c.CashText = label(s, "CashText");
         c.SpeedText = label(s, "SpeedText");
         c.MissionNoText = label(s, "MissionNoText");
