@@ -1,7 +1,9 @@
 #include "scene/city_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <random>
 
 namespace scene {
@@ -10,6 +12,10 @@ using engine::Vec3;
 
 Vec3 rightOf(const Vec3& heading) {
     return {heading.z, 0, -heading.x};
+}
+
+float yawDegreesOf(const Vec3& heading) {
+    return glm::degrees(std::atan2(heading.x, heading.z));
 }
 
 CityLayout::CityLayout(int junctionsX, int junctionsZ, float spacing, std::uint64_t seed)

@@ -17,6 +17,8 @@ namespace scene {
 
 // Horizontal direction to the right of a heading (Y up, positive turns clockwise seen from above).
 engine::Vec3 rightOf(const engine::Vec3& heading);
+// Yaw in degrees about Y that turns the world's forward (+Z) to a horizontal heading (+90: east, +X).
+float yawDegreesOf(const engine::Vec3& heading);
 
 class CityLayout {
   public:
