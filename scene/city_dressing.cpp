@@ -73,6 +73,14 @@ std::vector<Vec3> clipZ(const std::vector<Vec3>& polygon, float limit, bool keep
     return out;
 }
 
+// A collider of the mesh's own triangles on the object.
+void addMeshCollider(SceneObject& o, const Mesh& mesh) {
+    std::vector<Vec3> positions;
+    positions.reserve(mesh.vertices().size());
+    for (const auto& v : mesh.vertices()) positions.push_back(v.position);
+    o.add<engine::MeshCollider>(std::move(positions), mesh.indices());
+}
+
 Vec3 centroid(const std::vector<Vec3>& polygon) {
     Vec3 sum(0);
     for (const Vec3& p : polygon) sum += p;
@@ -256,9 +264,7 @@ struct Dresser {
         grass->texture = lawnTexture();
         SceneObject& o = scene.createObject("Pavements", &root().transform());
         o.add<engine::MeshVisual>(mesh).setMaterials({paving, kerbStone, grass});
-        std::vector<Vec3> positions;
-        for (const auto& v : mesh->vertices()) positions.push_back(v.position);
-        o.add<engine::MeshCollider>(std::move(positions), mesh->indices());
+        addMeshCollider(o, *mesh);
     }
 
     // A strip of road marking from a to b, `width` metres across.
@@ -466,9 +472,7 @@ struct Dresser {
         ramp.transform().setPosition(at);
         ramp.transform().setEulerDegrees({0, yawDegreesOf(facing), 0});
         ramp.add<engine::MeshVisual>(looks.ramp, looks.rampPaint);
-        std::vector<Vec3> positions;
-        for (const auto& v : looks.ramp->vertices()) positions.push_back(v.position);
-        ramp.add<engine::MeshCollider>(std::move(positions), looks.ramp->indices());
+        addMeshCollider(ramp, *looks.ramp);
         out.ramps.emplace_back(ramp);
     }
 
