@@ -27,14 +27,10 @@ namespace {
 constexpr float kWheelRadius = 0.33f;
 constexpr float kAxle = 0.72f;
 
-struct Paints {
-    Color frame, tank, seat, rim, suit, helmet;
-};
-
 // Per bike: its colours and a few shape measures.
 struct Style {
     const char* name;
-    Paints paints;
+    BikeColours paints;
     float tankLength;  // metres
     bool fairing;      // a nose cowl round the headlight
     float tyreWidth;   // metres
@@ -113,7 +109,7 @@ Mat4 at(const Vec3& position, float pitchDeg = 0) {
 }
 
 Color paintOf(const Style& style, Paint p) {
-    const Paints& c = style.paints;
+    const BikeColours& c = style.paints;
     switch (p) {
         case kFrame:
             return c.frame;
@@ -122,9 +118,9 @@ Color paintOf(const Style& style, Paint p) {
         case kSeat:
             return c.seat;
         case kRim:
-            return c.rim;
+            return c.wheels;
         case kSuit:
-            return c.suit;
+            return c.rider;
         case kHelmet:
             return c.helmet;
         case kDark:
@@ -200,8 +196,7 @@ BikeModel bikeModel(int index) {
 }
 
 BikeColours bikeColours(int index) {
-    const Style& s = styles()[static_cast<std::size_t>(std::clamp(index, 0, kBikeCount - 1))];
-    return {s.paints.frame, s.paints.tank, s.paints.seat, s.paints.rim, s.paints.suit, s.paints.helmet};
+    return styles()[static_cast<std::size_t>(std::clamp(index, 0, kBikeCount - 1))].paints;
 }
 
 void buildBikeLook(engine::Scene& scene, SceneObject& parent, int index) {

@@ -53,9 +53,6 @@ float uniform(Random& random, float low, float high) {
 bool chance(Random& random, float p) {
     return uniform(random, 0, 1) < p;
 }
-float yawOf(const Vec3& direction) {
-    return glm::degrees(std::atan2(direction.x, direction.z));
-}
 Vec3 lifted(Vec3 p, float y) {
     p.y = y;
     return p;
@@ -74,6 +71,14 @@ std::vector<Vec3> clipZ(const std::vector<Vec3>& polygon, float limit, bool keep
         }
     }
     return out;
+}
+
+// A collider of the mesh's own triangles on the object.
+void addMeshCollider(SceneObject& o, const Mesh& mesh) {
+    std::vector<Vec3> positions;
+    positions.reserve(mesh.vertices().size());
+    for (const auto& v : mesh.vertices()) positions.push_back(v.position);
+    o.add<engine::MeshCollider>(std::move(positions), mesh.indices());
 }
 
 Vec3 centroid(const std::vector<Vec3>& polygon) {
@@ -259,9 +264,7 @@ struct Dresser {
         grass->texture = lawnTexture();
         SceneObject& o = scene.createObject("Pavements", &root().transform());
         o.add<engine::MeshVisual>(mesh).setMaterials({paving, kerbStone, grass});
-        std::vector<Vec3> positions;
-        for (const auto& v : mesh->vertices()) positions.push_back(v.position);
-        o.add<engine::MeshCollider>(std::move(positions), mesh->indices());
+        addMeshCollider(o, *mesh);
     }
 
     // A strip of road marking from a to b, `width` metres across.
@@ -301,7 +304,7 @@ struct Dresser {
         SceneObject& lamp = scene.createObject("StreetLamp", &root().transform());
         lamp.setLayer(DressingLayers::kProps);
         lamp.transform().setPosition(lifted(at, kKerb));
-        lamp.transform().setEulerDegrees({0, yawOf(towardsRoad), 0});
+        lamp.transform().setEulerDegrees({0, yawDegreesOf(towardsRoad), 0});
         lamp.add<engine::MeshVisual>(looks.lamp, looks.painted);
         SceneObject& pole = scene.createObject("Pole", &lamp.transform());
         pole.setLayer(TrafficLayers::kObstacle);
@@ -467,11 +470,9 @@ struct Dresser {
     void rampAt(const Vec3& at, const Vec3& facing) {
         SceneObject& ramp = scene.createObject("Ramp", &root().transform());
         ramp.transform().setPosition(at);
-        ramp.transform().setEulerDegrees({0, yawOf(facing), 0});
+        ramp.transform().setEulerDegrees({0, yawDegreesOf(facing), 0});
         ramp.add<engine::MeshVisual>(looks.ramp, looks.rampPaint);
-        std::vector<Vec3> positions;
-        for (const auto& v : looks.ramp->vertices()) positions.push_back(v.position);
-        ramp.add<engine::MeshCollider>(std::move(positions), looks.ramp->indices());
+        addMeshCollider(ramp, *looks.ramp);
         out.ramps.emplace_back(ramp);
     }
 
@@ -516,7 +517,7 @@ struct Dresser {
             for (int i = 0; i < 5; ++i) cone(lifted(start + u * (1.8f * static_cast<float>(i)), kKerb));
             for (int i = 0; i < 2; ++i)
                 barrier(lifted(start + right * 1.6f + u * (1.5f + 3.5f * static_cast<float>(i)), kKerb),
-                        yawOf(u));
+                        yawDegreesOf(u));
             ++works;
         }
         const auto stack = [&](const Vec3& at) {

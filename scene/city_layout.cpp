@@ -1,7 +1,9 @@
 #include "scene/city_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <random>
 
 namespace scene {
@@ -10,6 +12,10 @@ using engine::Vec3;
 
 Vec3 rightOf(const Vec3& heading) {
     return {heading.z, 0, -heading.x};
+}
+
+float yawDegreesOf(const Vec3& heading) {
+    return glm::degrees(std::atan2(heading.x, heading.z));
 }
 
 CityLayout::CityLayout(int junctionsX, int junctionsZ, float spacing, std::uint64_t seed)
@@ -29,15 +35,16 @@ CityLayout::CityLayout(int junctionsX, int junctionsZ, float spacing, std::uint6
     }
 }
 
-std::optional<const char*> CityLayout::riverError(const River& river) const {
-    if (river.southRow < 0 || river.southRow + 1 >= junctionsZ_)
+std::optional<const char*> CityLayout::riverError(const River& river, int junctionsX, int junctionsZ,
+                                                  float spacing) {
+    if (river.southRow < 0 || river.southRow + 1 >= junctionsZ)
         return "the river's rows lie outside the grid";
     if (river.bridgeColumns.empty()) return "a river needs at least one bridge";
     for (int column : river.bridgeColumns) {
-        if (column < 0 || column >= junctionsX_) return "a bridge stands on a column outside the grid";
+        if (column < 0 || column >= junctionsX) return "a bridge stands on a column outside the grid";
     }
     // Both banks keep a road along them, a pavement and room for the junctions' jitter.
-    const float room = spacing_ - 2 * (kRoadHalfWidth + spacing_ * kJitterShareOfSpacing + 4);
+    const float room = spacing - 2 * (kRoadHalfWidth + spacing * kJitterShareOfSpacing + 4);
     if (!(river.width > 1 && river.width <= room))
         return "the river is wider than the gap between its banks' roads";
     return std::nullopt;
@@ -55,17 +62,16 @@ float CityLayout::riverMiddleZ() const {
 
 int CityLayout::neighbour(int junction, int arm) const {
     const int x = junctionX(junction), z = junctionZ(junction);
-    const bool river = river_.has_value();
     switch (arm) {
         case kEast:
             return x + 1 < junctionsX_ ? junctionIndex(x + 1, z) : -1;
         case kNorth:
-            if (river && z == river_->southRow && !isBridge(x, z)) return -1;
+            if (river_ && z == river_->southRow && !isBridge(x, z)) return -1;
             return z + 1 < junctionsZ_ ? junctionIndex(x, z + 1) : -1;
         case kWest:
             return x > 0 ? junctionIndex(x - 1, z) : -1;
         case kSouth:
-            if (river && z == river_->southRow + 1 && !isBridge(x, z - 1)) return -1;
+            if (river_ && z == river_->southRow + 1 && !isBridge(x, z - 1)) return -1;
             return z > 0 ? junctionIndex(x, z - 1) : -1;
         default:
             return -1;

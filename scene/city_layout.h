@@ -17,6 +17,8 @@ namespace scene {
 
 // Horizontal direction to the right of a heading (Y up, positive turns clockwise seen from above).
 engine::Vec3 rightOf(const engine::Vec3& heading);
+// Yaw in degrees about Y that turns the world's forward (+Z) to a horizontal heading (+90: east, +X).
+float yawDegreesOf(const engine::Vec3& heading);
 
 class CityLayout {
   public:
@@ -61,8 +63,10 @@ class CityLayout {
     // two rows' roads.
     void setRiver(River river) { river_ = std::move(river); }
     const std::optional<River>& river() const { return river_; }
-    // Why the river cannot be put in this layout, or nothing when it can.
-    std::optional<const char*> riverError(const River& river) const;
+    // Why the river cannot be put in a layout of these sizes, or nothing when it can (the seed's offsets
+    // are bounded by kJitterShareOfSpacing, so no layout need be made to tell).
+    static std::optional<const char*> riverError(const River& river, int junctionsX, int junctionsZ,
+                                                 float spacing);
     // Whether the road between junction column x's rows z and z + 1 crosses the river on a bridge.
     bool isBridge(int x, int z) const;
     // Nominal z of the river's middle and its banks (metres); only with a river.

@@ -64,8 +64,8 @@ std::optional<std::string> cityOptionsError(const CityOptions& o) {
         return outOfRange("junction spacing", o.spacing, CityLayout::kMinSpacing, CityLayout::kMaxSpacing);
     }
     if (o.river) {
-        const CityLayout probe(o.junctionsX, o.junctionsZ, o.spacing, o.seed);
-        if (const auto error = probe.riverError(*o.river)) return std::string(*error);
+        if (const auto error = CityLayout::riverError(*o.river, o.junctionsX, o.junctionsZ, o.spacing))
+            return std::string(*error);
     }
     if (o.navigationJunctions < 1 || o.navigationJunctions > CityLayout::kMaxJunctions) {
         return outOfRange("navigation junctions", o.navigationJunctions, 1, CityLayout::kMaxJunctions);

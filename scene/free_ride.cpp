@@ -72,7 +72,13 @@ void FreeRide::onFrame() {
     if (!bike) return;
     if (!pending_ && bike->transform().position().y < kLowestY) fellIn();
     if (engine::TextLabel* label = speedometer.get()) {
-        label->setText(std::to_string(static_cast<int>(std::lround(std::abs(bike->speedKmh())))) + " km/h");
+        // A new string only when the shown number changes, not every frame.
+        const int kmh = static_cast<int>(std::lround(std::abs(bike->speedKmh())));
+        if (kmh != shownKmh_ || label != shownOn_) {
+            label->setText(std::to_string(kmh) + " km/h");
+            shownKmh_ = kmh;
+            shownOn_ = label;
+        }
     }
 }
 

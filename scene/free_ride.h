@@ -49,6 +49,8 @@ class FreeRide : public engine::Component {
     engine::Ref<kits::MotorbikeController> bike_;
     bool pending_ = false;
     int respawns_ = 0;
+    int shownKmh_ = -1;                           // the number last written to the speedometer
+    const engine::TextLabel* shownOn_ = nullptr;  // the label it was written to
 };
 
 }  // namespace scene

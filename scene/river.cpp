@@ -30,10 +30,6 @@ constexpr float kParapetHeight = 1.1f;   // metres above the road
 constexpr float kParapetWidth = 0.5f;    // metres
 constexpr float kPierRadius = 1.3f;      // metres
 
-float yawOf(const Vec3& direction) {
-    return glm::degrees(std::atan2(direction.x, direction.z));
-}
-
 // A scaled unit box, drawn and solid.
 SceneObject& block(engine::Scene& scene, const char* name, engine::Transform* parent, const Vec3& centre,
                    const Vec3& size, float yaw, const std::shared_ptr<Material>& look, bool solid,
@@ -56,7 +52,7 @@ void buildBridge(engine::Scene& scene, const CityLayout& layout, int column, Riv
     const Vec3 b = layout.junction(layout.junctionIndex(column, row + 1));
     const Vec3 along = glm::normalize(b - a);
     const Vec3 side = rightOf(along);
-    const float yaw = yawOf(along);
+    const float yaw = yawDegreesOf(along);
     const float width = layout.river()->width;
     // Across the water and a little onto each bank, where the deck rests on the bank walls.
     const float span = width / std::abs(along.z) + 6;
@@ -144,7 +140,7 @@ RiverWorld buildRiver(engine::Scene& scene, const CityLayout& layout) {
         const Vec3 at = (west + east) * 0.5f + rightOf(heading) * CityLayout::kOuterLaneOffset;
         SceneObject& point = scene.createObject("Respawn_" + std::to_string(i + 1), &root.transform());
         point.transform().setPosition(at + Vec3(0, RiverLevels::kRespawnHeight, 0));
-        point.transform().setEulerDegrees({0, yawOf(heading), 0});
+        point.transform().setEulerDegrees({0, yawDegreesOf(heading), 0});
         river.respawnPoints.emplace_back(point);
     }
     return river;
