@@ -19,7 +19,7 @@ namespace {
 constexpr long long kMaxFrames = 10'000'000;  // one command; a typo must not hang a run for days
 constexpr double kMaxSeconds = 24 * 3600;
 
-std::string answer(const UiResult& result) {
+std::string answer(const Status& result) {
     return result.ok() ? "ok" : "error: " + result.detail();
 }
 
@@ -77,26 +77,20 @@ void Runtime::addCoreCommands() {
     c.add("release", "release NAME", 1, 1,
           [this](const Console::Arguments& a) { return answer(ui_->release(a[0])); });
 
-    c.add("key", "key KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
-        const Result<Key> parsed = parseKey(a[0]);
-        if (!parsed) return "error: " + parsed.detail();
-        input_->queueKeyTap(*parsed);
-        return "ok";
-    });
-
-    // A scripted rider: the key stays down from the next frame until released.
-    c.add("hold", "hold KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
-        const Result<Key> parsed = parseKey(a[0]);
-        if (!parsed) return "error: " + parsed.detail();
-        input_->queueKeyDown(*parsed);
-        return "ok";
-    });
-    c.add("unhold", "unhold KEY", 1, 1, [this](const Console::Arguments& a) -> std::string {
-        const Result<Key> parsed = parseKey(a[0]);
-        if (!parsed) return "error: " + parsed.detail();
-        input_->queueKeyUp(*parsed);
-        return "ok";
-    });
+    // key taps; hold and unhold make a scripted rider: the key stays down from the next frame until
+    // released.
+    using KeyAction = void (InputSystem::*)(Key);
+    const auto addKeyCommand = [&](const char* name, const char* usage, KeyAction action) {
+        c.add(name, usage, 1, 1, [this, action](const Console::Arguments& a) -> std::string {
+            const Result<Key> parsed = parseKey(a[0]);
+            if (!parsed) return "error: " + parsed.detail();
+            (input_->*action)(*parsed);
+            return "ok";
+        });
+    };
+    addKeyCommand("key", "key KEY", &InputSystem::queueKeyTap);
+    addKeyCommand("hold", "hold KEY", &InputSystem::queueKeyDown);
+    addKeyCommand("unhold", "unhold KEY", &InputSystem::queueKeyUp);
 
     c.add("shown", "shown NAME", 1, 1, [this](const Console::Arguments& a) -> std::string {
         const SceneObject* object = scene_->find(a[0], true);
@@ -150,8 +144,7 @@ void Runtime::addCoreCommands() {
     c.add("screenshot", "screenshot FILE", 1, 1, [this](const Console::Arguments& a) -> std::string {
         if (!screenshot_)
             return "error: screenshots need a renderer that can read its frame back; this build has none";
-        const Status written = screenshot_(a[0]);
-        return written ? "ok" : "error: " + written.detail();
+        return answer(screenshot_(a[0]));
     });
 
     c.add("quit", "quit", 0, 0, [this](const Console::Arguments&) {

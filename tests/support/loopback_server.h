@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -12,28 +13,51 @@
 
 namespace engine::testing {
 
+// Runs a server (plain or TLS) whose routes are already set on 127.0.0.1, on its own thread, for the
+// life of this object.
+class ServerThread {
+  public:
+    explicit ServerThread(httplib::Server& server) : server_(server) {
+        server_.set_keep_alive_max_count(1);  // each answer closes: stopping never waits on an idle client
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();  // stop() before that would be lost
+    }
+    ~ServerThread() {
+        server_.stop();
+        thread_.join();
+    }
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    int port() const { return port_; }
+    // scheme "http" or "https", path from its "/".
+    std::string url(const std::string& scheme, const std::string& path) const {
+        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    httplib::Server& server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
 class LoopbackServer {
   public:
     LoopbackServer() {
         server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             answer(request, response);
         });
-        server_.set_keep_alive_max_count(1);  // each answer closes: stopping never waits on an idle client
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();  // stop() before that would be lost
+        running_.emplace(server_);
     }
     ~LoopbackServer() {
         release();
-        server_.stop();
-        thread_.join();
+        running_.reset();
     }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return running_->url("http", path); }
 
     // Serves body at path with status 200 (or the given status).
     void serve(const std::string& path, std::string body, int status = 200,
@@ -128,13 +152,12 @@ class LoopbackServer {
     }
 
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool released_ = false;
     std::map<std::string, Route> routes_;
     std::map<std::string, int> hits_;
+    std::optional<ServerThread> running_;  // last: stops before the routes and counts go
 };
 
 }  // namespace engine::testing

@@ -116,13 +116,11 @@ TEST_F(FetchTest, ARedirectNeverLeadsToALocalFile) {
     redirector.Get("/r", [](const httplib::Request&, httplib::Response& res) {
         res.set_redirect("file:///etc/passwd");
     });
-    redirector.set_keep_alive_max_count(1);
-    const int port = redirector.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { redirector.listen_after_bind(); });
-    while (!redirector.is_running()) std::this_thread::yield();
-    FetchHandle f = fetchAndWait("http://127.0.0.1:" + std::to_string(port) + "/r");
-    redirector.stop();
-    thread.join();
+    FetchHandle f;
+    {
+        const testing::ServerThread running(redirector);
+        f = fetchAndWait(running.url("http", "/r"));
+    }
     EXPECT_FALSE(f->ok());
     EXPECT_EQ(f->text().find("root:"), std::string::npos);
 }

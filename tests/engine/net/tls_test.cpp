@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -62,22 +62,17 @@ TEST(Tls, ACertificateNobodyVouchesForIsRefused) {
     SelfSigned identity;
     ASSERT_TRUE(identity.key && identity.cert);
     httplib::SSLServer server(identity.cert, identity.key);
-    server.set_keep_alive_max_count(1);
     server.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("secret", "text/plain");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::yield();
 
     FetchHandle fetch;
     {
+        const testing::ServerThread running(server);
         Scene scene;
-        fetch = NetSystem::of(scene).fetch("https://127.0.0.1:" + std::to_string(port) + "/feed");
+        fetch = NetSystem::of(scene).fetch(running.url("https", "/feed"));
         EXPECT_TRUE(testing::runUntil(scene, [&] { return fetch->done(); }));
     }
-    server.stop();
-    thread.join();
     EXPECT_FALSE(fetch->ok());
     EXPECT_TRUE(fetch->bytes().empty());
     EXPECT_NE(fetch->error().find("certificate"), std::string::npos) << fetch->error();
@@ -105,38 +100,26 @@ class TrustedTls : public ::testing::Test {
         ASSERT_TRUE(identity.key && identity.cert);
         ASSERT_TRUE(identity.writePem(folder / "trusted.pem"));
         options.trustedCertificates = (folder / "trusted.pem").string();
-        tls.set_keep_alive_max_count(1);
         tls.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("over tls", "text/plain");
         });
         tls.Get("/to", [this](const httplib::Request& req, httplib::Response& res) {
             res.set_redirect(req.get_param_value("url"));
         });
-        tlsPort = tls.bind_to_any_port("127.0.0.1");
-        tlsThread = std::thread([this] { tls.listen_after_bind(); });
-        while (!tls.is_running()) std::this_thread::yield();
+        tlsRun.emplace(tls);
 
-        plain.set_keep_alive_max_count(1);
         plain.Get("/to", [](const httplib::Request& req, httplib::Response& res) {
             res.set_redirect(req.get_param_value("url"));
         });
-        plainPort = plain.bind_to_any_port("127.0.0.1");
-        plainThread = std::thread([this] { plain.listen_after_bind(); });
-        while (!plain.is_running()) std::this_thread::yield();
+        plainRun.emplace(plain);
         server.serve("/feed", "in the clear", 200, "text/plain");
     }
     void TearDown() override {
-        tls.stop();
-        tlsThread.join();
-        plain.stop();
-        plainThread.join();
+        tlsRun.reset();
+        plainRun.reset();
     }
-    std::string httpsUrl(const std::string& path) const {
-        return "https://127.0.0.1:" + std::to_string(tlsPort) + path;
-    }
-    std::string plainUrl(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(plainPort) + path;
-    }
+    std::string httpsUrl(const std::string& path) const { return tlsRun->url("https", path); }
+    std::string plainUrl(const std::string& path) const { return plainRun->url("http", path); }
     FetchHandle fetchAndWait(const std::string& url) {
         FetchHandle fetch = NetSystem::of(scene).fetch(url, options);
         EXPECT_TRUE(testing::runUntil(scene, [&] { return fetch->done(); })) << url;
@@ -149,8 +132,7 @@ class TrustedTls : public ::testing::Test {
     httplib::SSLServer tls{identity.cert, identity.key};
     httplib::Server plain;  // redirects only
     testing::LoopbackServer server;
-    int tlsPort = 0, plainPort = 0;
-    std::thread tlsThread, plainThread;
+    std::optional<testing::ServerThread> tlsRun, plainRun;
     Scene scene;
 };
 
