@@ -63,9 +63,9 @@ std::span<const ControlBinding> KeyBindings::table() {
 }
 
 std::span<const Key> KeyBindings::keysOf(Control control) {
-    const auto index = static_cast<std::size_t>(control);
-    if (index >= kTable.size()) return {};
-    const auto& keys = kTable[index].keys;
+    const ControlBinding* b = bindingOf(control);
+    if (!b) return {};
+    const auto& keys = b->keys;
     const auto used = static_cast<std::size_t>(std::count_if(keys.begin(), keys.end(), isValidKey));
     return {keys.data(), used};  // used slots come first in every row
 }
@@ -91,8 +91,9 @@ float KeyBindings::amount(Control control) {
 }
 
 float KeyBindings::axis(Control negative, Control positive) {
-    const float keys = (keysHeld(positive) ? 1.0f : 0.0f) - (keysHeld(negative) ? 1.0f : 0.0f);
-    if (keys != 0 || keysHeld(positive)) return keys;
+    // A key held on either side wins over the pad.
+    const bool up = keysHeld(positive), down = keysHeld(negative);
+    if (up || down) return (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f);
     return amount(positive) - amount(negative);
 }
 

@@ -4,7 +4,6 @@
 
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <LinearMath/btAabbUtil2.h>
 
 namespace engine {
 namespace {
@@ -14,8 +13,8 @@ constexpr float kCellMetres = 4;        // the smallest cell side wanted, metres
 constexpr int kMostCellsPerAxis = 512;  // a cap on the grid's size: 512 x 512 cells at most
 constexpr int kMostCellsPerRay = 16;    // a ray across more is left to the tree walk
 
-btQuantizedBvh& treeOf(const btBvhTriangleMeshShape& shape) {
-    return *const_cast<btBvhTriangleMeshShape&>(shape).getOptimizedBvh();
+btQuantizedBvh* treeOf(const btBvhTriangleMeshShape& shape) {
+    return const_cast<btBvhTriangleMeshShape&>(shape).getOptimizedBvh();
 }
 
 // Offers each triangle hit to the cast's callback in world space, as Bullet's ray test of a mesh does.
@@ -73,7 +72,7 @@ void offerTriangle(const btStridingMeshInterface& mesh, int part, int triangle,
 }  // namespace
 
 std::unique_ptr<MeshRayGrid> MeshRayGrid::build(const btBvhTriangleMeshShape& shape) {
-    btQuantizedBvh* tree = const_cast<btBvhTriangleMeshShape&>(shape).getOptimizedBvh();
+    btQuantizedBvh* tree = treeOf(shape);
     if (!tree || !tree->isQuantized()) return nullptr;
     const auto& nodes = tree->getQuantizedNodeArray();
     if (nodes.size() == 0) return nullptr;
@@ -116,23 +115,14 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::build(const btBvhTriangleMeshShape& sh
 
 bool MeshRayGrid::rayTest(const btVector3& from, const btVector3& to, const btCollisionObject& object,
                           btCollisionWorld::RayResultCallback& result) const {
-    btQuantizedBvh& tree = treeOf(shape_);
+    btQuantizedBvh& tree = *treeOf(shape_);
     const auto& nodes = tree.getQuantizedNodeArray();
     // The ray in the mesh's space, as Bullet's ray test of one object puts it.
     const btTransform toLocal = object.getWorldTransform().inverse();
     const btVector3 source = toLocal * from;
     const btVector3 target = toLocal * to;
 
-    // The tree walk's own set-up of its ray and box tests.
-    btVector3 direction = target - source;
-    direction.normalize();
-    const btScalar lambdaMax = direction.dot(target - source);
-    btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
-        signs[i] = inverse[i] < btScalar(0);
-    }
+    const RayBoxTest ray(source, target);
     btVector3 boxMin = source, boxMax = source;
     boxMin.setMin(target);
     boxMax.setMax(target);
@@ -165,10 +155,8 @@ bool MeshRayGrid::rayTest(const btVector3& from, const btVector3& to, const btCo
         if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, node.m_quantizedAabbMin,
                                                    node.m_quantizedAabbMax))
             continue;
-        const btVector3 bounds[2] = {tree.unQuantize(node.m_quantizedAabbMin),
-                                     tree.unQuantize(node.m_quantizedAabbMax)};
-        btScalar param = 1;
-        if (!btRayAabb2(source, inverse, signs, bounds, param, 0, lambdaMax)) continue;
+        if (!ray.hits(tree.unQuantize(node.m_quantizedAabbMin), tree.unQuantize(node.m_quantizedAabbMax)))
+            continue;
         offerTriangle(mesh, node.getPartId(), node.getTriangleIndex(), callback);
     }
     return true;

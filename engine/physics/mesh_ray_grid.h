@@ -12,8 +12,32 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <LinearMath/btAabbUtil2.h>
 
 namespace engine {
+
+// A ray from..to set up for box tests as Bullet's tree walks set it up, so a box passes here exactly
+// when it passes there.
+struct RayBoxTest {
+    RayBoxTest(const btVector3& from, const btVector3& to) : from(from) {
+        btVector3 direction = to - from;
+        direction.normalize();
+        lambdaMax = direction.dot(to - from);
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            signs[i] = inverse[i] < btScalar(0);
+        }
+    }
+    bool hits(const btVector3& boxMin, const btVector3& boxMax) const {
+        const btVector3 bounds[2] = {boxMin, boxMax};
+        btScalar entry = 1;
+        return btRayAabb2(from, inverse, signs, bounds, entry, 0, lambdaMax);
+    }
+
+    btVector3 from, inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+};
 
 class MeshRayGrid {
   public:

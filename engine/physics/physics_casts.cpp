@@ -275,23 +275,13 @@ bool PhysicsWorld::castWheel(const Vec3& origin, const Vec3& direction, float le
     if (wheelGathering_->body == &self) {
         // What Bullet's ray test does, over the gathered proxies: the ray against each proxy's box as
         // its broadphase walk tests it, then the exact test of the object, until a hit at the start.
-        btVector3 dir = to - from;
-        dir.normalize();
-        btVector3 inverse;
-        unsigned int signs[3];
-        for (int i = 0; i < 3; ++i) {
-            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            signs[i] = inverse[i] < 0;
-        }
-        const btScalar lambdaMax = dir.dot(to - from);
+        const RayBoxTest ray(from, to);
         btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
         fromPose.setOrigin(from);
         toPose.setOrigin(to);
         for (const btDbvtProxy* proxy : wheelGathering_->proxies) {
             if (callback.m_closestHitFraction == btScalar(0)) break;
-            const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-            btScalar entry = 1;
-            if (!btRayAabb2(from, inverse, signs, bounds, entry, 0, lambdaMax)) continue;
+            if (!ray.hits(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs())) continue;
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
             btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
