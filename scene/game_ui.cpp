@@ -53,11 +53,7 @@ class Builder {
     // An object laid out at an anchor point of its parent, pivot on the same point.
     SceneObject& at(const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size) {
         SceneObject& object = s_.createObject(name, &parent.transform());
-        UiRect& rect = object.add<UiRect>();
-        rect.setAnchor(anchor);
-        rect.setPivot(anchor);
-        rect.setPosition(position);
-        rect.setSize(size);
+        place(object.add<UiRect>(), anchor, position, size);
         return object;
     }
     // An object covering its parent.
@@ -96,6 +92,11 @@ class Builder {
         SceneObject& object = at(name, parent, anchor, position, size);
         rounded(object, size, color, radius);
         return object;
+    }
+    // A rounded plate for show only: taps go through it to what lies under it.
+    void decoration(const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                    Color color, float radius) {
+        rounded(at(name, parent, anchor, position, size), size, color, radius).setCatchesPointer(false);
     }
     TextLabel& text(const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
                     const std::string& value, float fontSize, Color color = kWhite,
@@ -153,14 +154,18 @@ class Builder {
     // A promo banner view of the main set: shows its banner and opens its store page when tapped.
     void promoBanner(const std::string& name, SceneObject& parent, int bannerID, Vec2 anchor, Vec2 position,
                      Vec2 size) {
-        UiRect& rect = *promo::addBannerView(s_, parent, name, bannerID, false).get<UiRect>();
+        place(*promo::addBannerView(s_, parent, name, bannerID, false).get<UiRect>(), anchor, position, size);
+    }
+
+  private:
+    // Lays a rect out at an anchor point of its parent, pivot on the same point.
+    static void place(UiRect& rect, Vec2 anchor, Vec2 position, Vec2 size) {
         rect.setAnchor(anchor);
         rect.setPivot(anchor);
         rect.setPosition(position);
         rect.setSize(size);
     }
 
-  private:
     Scene& s_;
     GameUi& ui_;
 };
@@ -420,8 +425,7 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& box = b.card("MissionCard", assign, kCentre, {0, 60}, {680, 420});
     b.button("Go", box, kBottom, {-140, 28}, {240, 84}, kGreen, "GO", 44);
     b.button("Continue", box, kBottom, {140, 28}, {240, 84}, kSlate, "LATER", 34);
-    b.rounded(b.at("MissionHeader", box, kTop, {0, 0}, {680, 96}), {680, 96}, kCardLight, kCardRadius)
-        .setCatchesPointer(false);
+    b.decoration("MissionHeader", box, kTop, {0, 0}, {680, 96}, kCardLight, kCardRadius);
     ui.MissionNoText = b.text("MissionNoText", box, kTop, {0, -14}, {640, 70}, "MISSION NO 1", 52, kYellow);
     ui.MissionsDescriptionText =
         b.text("MissionsDescriptionText", box, kCentre, {0, 10}, {620, 180}, "", 30, kWhite);
@@ -453,10 +457,8 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     banner.add<InstructionBannerFit>().label = ui.instructionLabel;
     SceneObject& decoration = b.cover("InstructionDecoration", banner);
     SceneObject& glow = b.cover("InstructionGlow", decoration);
-    b.rounded(b.at("InstructionStripeLeft", glow, kLeft, {0, 0}, {14, 76}), {14, 76}, kYellow, 6)
-        .setCatchesPointer(false);
-    b.rounded(b.at("InstructionStripeRight", glow, kRight, {0, 0}, {14, 76}), {14, 76}, kYellow, 6)
-        .setCatchesPointer(false);
+    b.decoration("InstructionStripeLeft", glow, kLeft, {0, 0}, {14, 76}, kYellow, 6);
+    b.decoration("InstructionStripeRight", glow, kRight, {0, 0}, {14, 76}, kYellow, 6);
     glow.setActive(false);
     banner.setActive(false);
 }
