@@ -412,7 +412,7 @@ void buildCovers(Builder& b, GameUi& ui, SceneObject& root) {
     ui.blackScreen = black;
     black.setActive(false);
 
-    SceneObject& advert = b.screen("loading_advert_panel", root, Color{0.03f, 0.04f, 0.08f, 0.94f});
+    SceneObject& advert = b.screen("loading_advert_panel", root, Color{0.03f, 0.04f, 0.08f, 1});
     ui.loading_advert_panel = advert;
     b.text("AdvertText", advert, kCentre, {0, 0}, {800, 60}, "ADVERTISEMENT", 44, kMuted);
     advert.setActive(false);
@@ -445,8 +445,12 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     };
     ui.MC_Panel = endPanel("MC_Panel", "MISSION COMPLETE", kGreen, "Reward: 300 $");
     ui.Mf_Panel = endPanel("Mf_Panel", "MISSION FAILED", kRed, "Ride to a marker to try again");
+}
 
-    // The instruction banner: child 0 the animated text, child 1 holds the decoration (its child 0).
+// The instruction banner: built straight after the HUD, so the mission panels, pause, covers and
+// dialogs draw over it when they open while it still shows.
+void buildInstructionBanner(Builder& b, GameUi& ui, SceneObject& root) {
+    // Child 0 the animated text, child 1 holds the decoration (its child 0).
     // An overlay over the HUD that never takes a tap meant for the controls under it.
     // Its width and text size follow the screen (game_banner_fit.h); authored as on a 16:9 screen.
     SceneObject& banner =
@@ -474,6 +478,7 @@ GameUi buildGameUi(Scene& scene) {
 
     // Draw order is tree order: the HUD at the bottom, then what covers it.
     buildHud(b, ui, root);
+    buildInstructionBanner(b, ui, root);
     buildMainMenu(b, ui, root);
     buildGarage(b, ui, root);
     buildMissionPanels(b, ui, root);
