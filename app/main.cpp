@@ -5,16 +5,16 @@
 #include <fstream>
 #include <iostream>
 
-#include "ads/ads_setup.h"
+#include "game/ads/ads_setup.h"
 #include "engine/app/command_line.h"
 #include "engine/app/display_setup.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
-#include "scene/demo_scene.h"
+#include "showroom/demo_scene.h"
 #include "scene/game_commands.h"
 #include "scene/game_scene.h"
-#include "scene/ride_commands.h"
+#include "ride/ride_commands.h"
 
 namespace {
 
@@ -70,12 +70,12 @@ int main(int argc, char** argv) {
     }
     promo::addPromoCommands(runtime.console());
 
-    scene::addRideCommands(runtime.console(), runtime.scene());
+    ride::addRideCommands(runtime.console(), runtime.scene());
     scene::addGameCommands(runtime.console());
     ads::addAdCommands(runtime.console());
     const scene::SceneSettings settings{promo::readPromoFlags(flags)};
     if (flags.has("--showroom")) {
-        runtime.scene().setLoader([settings](engine::Scene& s) { scene::buildDemoScene(s, settings); });
+        runtime.scene().setLoader([settings](engine::Scene& s) { showroom::buildDemoScene(s, settings.promo); });
     } else {
         runtime.scene().setLoader([settings](engine::Scene& s) { scene::loadGameScene(s, settings); });
     }

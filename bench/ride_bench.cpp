@@ -27,8 +27,8 @@
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "kits/motorbike_controller.h"
-#include "scene/ride_scene.h"
-#include "scene/route_rider.h"
+#include "ride/ride_scene.h"
+#include "ride/route_rider.h"
 #include "traffic/traffic_lane_manager.h"
 
 namespace {
@@ -53,21 +53,21 @@ struct Ride {
         engine::Log::setEcho(false);
         engine::SoundMixer::useNullBackend();
         runtime.scene().setLoader([this](engine::Scene& s) {
-            scene::RideOptions options;
+            ride::RideOptions options;
             options.promo = false;  // its banners come from file fetches; the UI's cost is the canvas
-            world = scene::buildRideWorld(s, options);
+            world = ride::buildRideWorld(s, options);
         });
         runtime.scene().load();
         runtime.driver().advanceFrame();  // play starts
-        auto& rider = runtime.scene().createObject("Rider").add<scene::RouteRider>();
+        auto& rider = runtime.scene().createObject("Rider").add<ride::RouteRider>();
         rider.bike = world->bikeControl;
-        rider.route = scene::blockRoute(*world->city.layout, 1, 1);
+        rider.route = ride::blockRoute(*world->city.layout, 1, 1);
         world->bikeControl->teleport(rider.route.front() + engine::Vec3(0, 0.4f, 0),
                                      glm::angleAxis(glm::radians(90.0f), engine::kUp));
         for (int i = 0; i < warmFrames; ++i) runtime.driver().advanceFrame();
     }
     engine::Runtime runtime{runtimeOptions()};
-    scene::RideWorld* world = nullptr;
+    ride::RideWorld* world = nullptr;
 };
 
 void BM_RideFrameHeadless(benchmark::State& state) {
@@ -92,9 +92,9 @@ void BM_RideStartUp(benchmark::State& state) {
         state.ResumeTiming();
         runtime = std::make_unique<engine::Runtime>(runtimeOptions());
         runtime->scene().setLoader([](engine::Scene& s) {
-            scene::RideOptions options;
+            ride::RideOptions options;
             options.promo = false;
-            scene::buildRideWorld(s, options);
+            ride::buildRideWorld(s, options);
         });
         runtime->scene().load();
         runtime->driver().advanceFrame();

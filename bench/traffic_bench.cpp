@@ -25,7 +25,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/visibility_system.h"
-#include "scene/city_traffic.h"
+#include "city/city_builder.h"
 #include "tools/trafficsim/sim_run.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/traffic_lane_manager.h"
@@ -55,10 +55,10 @@ struct TrafficCity {
         engine::Log::setEcho(false);
         engine::SoundMixer::useNullBackend();
         engine::Random::seed(1);
-        scene::CityOptions options;
+        city::CityOptions options;
         options.junctionsX = options.junctionsZ = grid;
         options.buildNavigation = navigation;
-        city = scene::buildCityTraffic(scene, options);
+        city = city::buildCity(scene, options);
         manager = city.manager.get();
         manager->TrafficActionWhenHit = hit;
         manager->SetActiveMap(0);
@@ -120,7 +120,7 @@ struct TrafficCity {
     }
 
     engine::Scene scene;
-    scene::CityTraffic city;
+    city::City city;
     traffic::TrafficLaneManager* manager = nullptr;
     double ridden = 0;
 };

@@ -3,7 +3,7 @@
 // when interstitials and the banner are loaded and shown.
 #include <string>
 
-#include "ads/admob_manager.h"
+#include "game/ads/admob_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/mobile_ads/ad_types.h"

@@ -2,7 +2,7 @@
 // the chosen bike and the rewarded video towards the unlocks.
 #include <string>
 
-#include "ads/admob_manager.h"
+#include "game/ads/admob_manager.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

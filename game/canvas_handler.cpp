@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "ads/admob_manager.h"
+#include "game/ads/admob_manager.h"
 #include "engine/app/application.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/audio/sound_mixer.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ads/admob_manager.h"
+#include "game/ads/admob_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"

@@ -11,9 +11,10 @@
 #include "engine/physics/physics_world.h"
 #include "game/canvas_handler.h"
 #include "kits/waypoint_car_ai.h"
-#include "scene/offered_mission.h"
+#include "game/offered_mission.h"
 
 namespace scene {
+
 
 using engine::Collider;
 using engine::Console;
@@ -30,7 +31,7 @@ std::string missionPhase(const canvas_handler& c) {
     if (shown(c.MC_Panel) || shown(c.Mf_Panel)) return number + "over";
     if (shown(c.MissionAssignPanel)) return number + "offered";
     if (c.CurrentMission && !c.CurrentMission->isDestroyPending()) return number + "ending";
-    if (c.MAssignOnce) return std::to_string(OfferedMission::last()) + " pending";
+    if (c.MAssignOnce) return std::to_string(game::OfferedMission::last()) + " pending";
     return "none";
 }
 

@@ -1,6 +1,6 @@
 #include "scene/game_scene.h"
 
-#include "ads/ads_setup.h"
+#include "game/ads/ads_setup.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -12,15 +12,20 @@
 #include "kits/animated_text.h"
 #include "kits/minimap.h"
 #include "promo/promo_setup.h"
-#include "scene/game_bindings.h"
+#include "screens/game_bindings.h"
 #include "scene/game_sounds.h"
-#include "scene/game_ui.h"
-#include "scene/garage_view.h"
-#include "scene/mission_layout.h"
-#include "scene/mission_templates.h"
-#include "scene/ride_scene.h"
+#include "screens/game_ui.h"
+#include "ride/garage_view.h"
+#include "missions/mission_layout.h"
+#include "missions/mission_templates.h"
+#include "ride/ride_scene.h"
 
 namespace scene {
+
+using namespace city;
+using namespace ride;
+using namespace screens;
+using namespace missions;
 
 using namespace engine;
 

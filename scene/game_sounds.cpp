@@ -11,6 +11,7 @@
 
 namespace scene {
 
+
 namespace {
 
 constexpr int kRate = 22050;  // frames per second

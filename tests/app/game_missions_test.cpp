@@ -19,11 +19,11 @@
 #include "kits/waypoint_car_ai.h"
 #include "kits/waypoint_circuit.h"
 #include "kits/waypoint_progress_tracker.h"
-#include "scene/bike_templates.h"
-#include "scene/city_layout.h"
+#include "ride/bike_templates.h"
+#include "city/city_layout.h"
 #include "scene/game_scene.h"
-#include "scene/mission_layout.h"
-#include "scene/river.h"
+#include "missions/mission_layout.h"
+#include "city/river.h"
 #include "tests/engine/files/temp_folder.h"
 
 namespace {
@@ -97,7 +97,7 @@ TEST_F(GameMissions, ThePlanFitsTheCityAndEveryVolumeStandsOnARoadAboveTheWater)
         const Vec3 at = v->transform().position();
         const float road = roadBelow(at, 0.5f);
         EXPECT_FALSE(std::isnan(road)) << "no road under " << at.x << " " << at.z;
-        EXPECT_GT(at.y, scene::RiverLevels::kVolumeTop);
+        EXPECT_GT(at.y, city::RiverLevels::kVolumeTop);
     }
     // The cars stand on their route's lane, on a road.
     for (const auto& copy : copies) {
@@ -178,7 +178,7 @@ TEST_P(MissionCars, DriveSlowerOverTheirRouteThanTheFirstBikeRides) {
         if (!ch().MissionContinue) break;  // a distance watch or an end point ended it
     }
     const float averageKmh = (tracker->progress() - start) / static_cast<float>(kDrive) * 3.6f;
-    const float bikeKmh = scene::bikeModel(0).tuning.topSpeedKmh;
+    const float bikeKmh = ride::bikeModel(0).tuning.topSpeedKmh;
     EXPECT_GT(averageKmh, 15) << "the car drives its route";
     EXPECT_LT(averageKmh, 0.75f * bikeKmh) << "fastest " << fastest;
     EXPECT_LE(fastest, run.fastestKmh * 1.05f);

@@ -17,9 +17,9 @@
 #include "engine/ui/texture_box.h"
 #include "engine/ui/ui_rect.h"
 #include "game/canvas_handler.h"
-#include "scene/game_banner_fit.h"
-#include "scene/game_bindings.h"
-#include "scene/game_ui.h"
+#include "screens/game_banner_fit.h"
+#include "screens/game_bindings.h"
+#include "screens/game_ui.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ using engine::Vec2;
 
 class GameUiTest : public ::testing::Test {
   protected:
-    void SetUp() override { ui = scene::buildGameUi(s); }
+    void SetUp() override { ui = screens::buildGameUi(s); }
 
     static SceneObject* child(const Ref<SceneObject>& o, std::size_t i) {
         return o && o->transform().child(i) ? &o->transform().child(i)->object() : nullptr;
@@ -38,7 +38,7 @@ class GameUiTest : public ::testing::Test {
     static std::string nameOf(SceneObject* o) { return o ? o->name() : "<none>"; }
 
     engine::Scene s;
-    scene::GameUi ui;
+    screens::GameUi ui;
 };
 
 TEST_F(GameUiTest, ChildrenTheControllerReachesByIndex) {
@@ -65,10 +65,10 @@ TEST_F(GameUiTest, ChildrenTheControllerReachesByIndex) {
 }
 
 TEST_F(GameUiTest, EveryButtonIsBoundAndEveryOperationHasAButton) {
-    EXPECT_TRUE(scene::bindGameButtons(ui.buttons, {}).empty());
+    EXPECT_TRUE(screens::bindGameButtons(ui.buttons, {}).empty());
     std::set<std::string> names;
     for (const auto& b : ui.buttons) names.insert(b->object().name());
-    for (const std::string& op : scene::boundButtonNames()) EXPECT_TRUE(names.count(op)) << op;
+    for (const std::string& op : screens::boundButtonNames()) EXPECT_TRUE(names.count(op)) << op;
     EXPECT_TRUE(names.count("SteerLeft") && names.count("SteerRight"));
 }
 
@@ -163,7 +163,7 @@ TEST_P(GameUiLayout, TheInstructionBannerClearsTheMinimapAndTheButtons) {
     for (const auto& o : {ui.GamePlay, ui.MiniMap, ui.InstructionText}) o->setActive(true);
     const std::string longest = "You can see the destination in minimap but find the car first";
     ui.instructionLabel->setText(longest);
-    scene::fitInstructionBanner(*ui.InstructionText, *ui.instructionLabel, size);
+    screens::fitInstructionBanner(*ui.InstructionText, *ui.instructionLabel, size);
 
     const Box2 banner = engine::uiScreenRect(*ui.InstructionText, size);
     EXPECT_GE(banner.min.x, 0);

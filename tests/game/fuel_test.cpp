@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/city_traffic.h"
+#include "city/city_builder.h"
 #include "tests/game/game_world.h"
 #include "traffic/traffic_lane_manager.h"
 
@@ -196,11 +196,11 @@ class Traffic : public GameWorld {
   protected:
     void withCity(int junctions) {
         extraBuild = [junctions](engine::Scene& s) {
-            scene::CityOptions options;
+            city::CityOptions options;
             options.junctionsX = options.junctionsZ = junctions;
             options.buildNavigation = false;
             options.buildings = false;
-            scene::buildCityTraffic(s, options);
+            city::buildCity(s, options);
         };
         build();
     }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/admob_manager.h"
+#include "game/ads/admob_manager.h"
 #include "engine/app/application.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/audio/sound_emitter.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
-#include "scene/city_traffic.h"
+#include "city/city_builder.h"
 #include "traffic/bezier.h"
 #include "traffic/lane_bezier_handler.h"
 #include "traffic/traffic_lane_manager.h"
@@ -15,12 +15,12 @@
 namespace traffic::testing {
 
 struct CityScene {
-    explicit CityScene(const scene::CityOptions& options = {})
-        : city(scene::buildCityTraffic(scene, options)) {}
+    explicit CityScene(const city::CityOptions& options = {})
+        : city(city::buildCity(scene, options)) {}
     MapTrafficData& map() { return city.manager->TrafficData.front(); }
 
     engine::Scene scene;
-    scene::CityTraffic city;
+    city::City city;
 };
 
 // The lane's curve at t, as the traffic reads it.

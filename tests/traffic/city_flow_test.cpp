@@ -37,14 +37,14 @@ TEST_P(CityFlow, EveryVehicleKeepsPassingJunctions) {
     const FlowCase c = GetParam();
     engine::SoundMixer::useNullBackend();
     engine::Random::seed(3);
-    scene::CityOptions options;
+    city::CityOptions options;
     options.junctionsX = options.junctionsZ = c.grid;
     options.buildNavigation = false;
     CityScene city(options);
     TrafficLaneManager& manager = *city.city.manager;
     manager.SetActiveMap(0);
     // A point standing in a lane would hold the traffic behind it for good, as a bike would.
-    const scene::CityLayout& layout = *city.city.layout;
+    const city::CityLayout& layout = *city.city.layout;
     const engine::Vec3 roadMiddle =
         (layout.junction(layout.junctionIndex(1, 1)) + layout.junction(layout.junctionIndex(2, 1))) * 0.5f;
     engine::Transform& monitor = city.city.monitoredPoint->transform();

@@ -35,7 +35,7 @@ class CityNetworkSizes : public ::testing::TestWithParam<CitySize> {};
 
 TEST_P(CityNetworkSizes, PassesTheNetworkCheckWithNoDeadEnds) {
     const CitySize size = GetParam();
-    scene::CityOptions options;
+    city::CityOptions options;
     options.junctionsX = size.x;
     options.junctionsZ = size.z;
     options.seed = size.seed;
@@ -96,7 +96,7 @@ std::string describe(const MapTrafficData& map) {
 }
 
 TEST(CityNetwork, IsTheSameForASeedAndDiffersForAnother) {
-    scene::CityOptions options;
+    city::CityOptions options;
     options.junctionsX = 4;
     options.junctionsZ = 3;
     options.buildNavigation = false;
@@ -212,7 +212,7 @@ bool lanesCross(const TrafficLaneData& a, const TrafficLaneData& b) {
 class CityJunctions : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(CityJunctions, CrossingLanesAreNeverEnterableTogether) {
-    scene::CityOptions options;
+    city::CityOptions options;
     options.junctionsX = 5;
     options.junctionsZ = 4;
     options.seed = GetParam();

@@ -18,8 +18,8 @@
 #include "engine/physics/vehicle_wheel.h"
 #include "engine/render/mesh_visual.h"
 #include "engine/render/particle_effect.h"
-#include "scene/traffic_layers.h"
-#include "scene/vehicle_templates.h"
+#include "city/traffic_layers.h"
+#include "city/vehicle_templates.h"
 #include "tests/traffic/city_fixture.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/vehicle_ref_data.h"
@@ -28,7 +28,7 @@ namespace traffic::testing {
 namespace {
 
 using engine::Vec3;
-using scene::TrafficLayers;
+using city::TrafficLayers;
 
 // Builds made without NDEBUG also run the network check; a sound city writes no error line either way.
 TEST(CityScene, BuildsWithoutAnErrorLine) {
@@ -104,7 +104,7 @@ TEST(CityScene, NavigationFindsAPathBetweenFarJunctions) {
     CityScene city;
     ASSERT_GT(city.city.navigationPolygons, 0);
     const engine::NavMesh& mesh = engine::SceneNavigation::of(city.scene).mesh();
-    const scene::CityLayout& layout = *city.city.layout;
+    const city::CityLayout& layout = *city.city.layout;
     engine::NavPath path;
     ASSERT_TRUE(mesh.calculatePath(layout.junction(0), layout.junction(layout.junctionCount() - 1), path));
     EXPECT_EQ(path.status, engine::NavPathStatus::Complete);
@@ -116,12 +116,12 @@ TEST(CityScene, NavigationFindsAPathBetweenFarJunctions) {
 }
 
 TEST(CityScene, LargeGridsKeepTheNavigationMeshToTheCentre) {
-    scene::CityOptions options;
+    city::CityOptions options;
     options.junctionsX = options.junctionsZ = 20;
     options.navigationJunctions = 4;
     CityScene city(options);
     const engine::NavMesh& mesh = engine::SceneNavigation::of(city.scene).mesh();
-    const scene::CityLayout& layout = *city.city.layout;
+    const city::CityLayout& layout = *city.city.layout;
     engine::NavHit hit;
     EXPECT_TRUE(mesh.samplePosition(layout.junction(layout.junctionIndex(9, 9)), 2, hit));
     EXPECT_FALSE(mesh.samplePosition(layout.junction(0), 50, hit));
@@ -233,28 +233,28 @@ TEST(CityScene, VehicleCopiesShareMeshesAndMaterials) {
 
 struct BadOptions {
     const char* what;
-    scene::CityOptions options;
+    city::CityOptions options;
 };
 
 TEST(CityScene, BadOptionsBuildNothingAndSayWhy) {
     auto with = [](auto change) {
-        scene::CityOptions o;
+        city::CityOptions o;
         change(o);
         return o;
     };
     const BadOptions rows[] = {
-        {"junctions across", with([](scene::CityOptions& o) { o.junctionsX = 1; })},
+        {"junctions across", with([](city::CityOptions& o) { o.junctionsX = 1; })},
         {"junctions along",
-         with([](scene::CityOptions& o) { o.junctionsZ = scene::CityLayout::kMaxJunctions + 1; })},
-        {"junction spacing", with([](scene::CityOptions& o) { o.spacing = 10; })},
-        {"junction spacing", with([](scene::CityOptions& o) { o.spacing = std::nanf(""); })},
-        {"navigation junctions", with([](scene::CityOptions& o) { o.navigationJunctions = 0; })},
+         with([](city::CityOptions& o) { o.junctionsZ = city::CityLayout::kMaxJunctions + 1; })},
+        {"junction spacing", with([](city::CityOptions& o) { o.spacing = 10; })},
+        {"junction spacing", with([](city::CityOptions& o) { o.spacing = std::nanf(""); })},
+        {"navigation junctions", with([](city::CityOptions& o) { o.navigationJunctions = 0; })},
     };
     for (const BadOptions& row : rows) {
         SCOPED_TRACE(row.what);
         engine::LogCapture log;
         engine::Scene scene;
-        const scene::CityTraffic city = scene::buildCityTraffic(scene, row.options);
+        const city::City city = city::buildCity(scene, row.options);
         EXPECT_FALSE(city.built());
         EXPECT_EQ(scene.objectCount(), 0u);
         EXPECT_TRUE(log.contains(engine::LogLevel::Error, row.what));

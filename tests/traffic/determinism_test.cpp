@@ -67,12 +67,12 @@ Outcome RunTheCity(int frames) {
     engine::SoundMixer::useNullBackend();
     engine::GraphicsTier::set(engine::GraphicsTier::kDefault);
     engine::Random::seed(11);
-    CityScene city(scene::CityOptions{});
+    CityScene city(city::CityOptions{});
     TrafficLaneManager& manager = *city.city.manager;
     manager.TrafficActionWhenHit = ActionWhenHit::SmartAIDynamicallyRejoin;
     manager.SetActiveMap(0);
     engine::Transform& point = city.city.monitoredPoint->transform();
-    const scene::MonitorLoop& loop = *city.city.loop;
+    const city::MonitorLoop& loop = *city.city.loop;
     point.setPosition(loop.at(0));
     manager.AddMonitoredTransform(point);
     for (int fruitless = 0; manager.TotalAIVehicles < 150 && fruitless < 1000;) {

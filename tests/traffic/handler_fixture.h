@@ -31,7 +31,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_visual.h"
 #include "engine/render/particle_effect.h"
-#include "scene/traffic_layers.h"
+#include "city/traffic_layers.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/traffic_lane_manager.h"
 #include "traffic/traffic_records.h"
@@ -100,15 +100,15 @@ class HandlerWorld : public ::testing::Test {
   protected:
     static constexpr double kFrame = 0.02;  // one physics step per frame
     // The city's own layers: their names are global, and a city built later in the process checks them.
-    static constexpr int kVehicleLayer = scene::TrafficLayers::kAI;
-    static constexpr int kPlayerLayer = scene::TrafficLayers::kPlayer;
-    static constexpr int kObstacleLayer = scene::TrafficLayers::kObstacle;
+    static constexpr int kVehicleLayer = city::TrafficLayers::kAI;
+    static constexpr int kPlayerLayer = city::TrafficLayers::kPlayer;
+    static constexpr int kObstacleLayer = city::TrafficLayers::kObstacle;
     static constexpr float kRideHeight = 0.75f;  // a vehicle's origin above the road, standing on its wheels
 
     HandlerWorld() : sounds(engine::SoundMixer::useNullBackend()) {
         engine::Random::seed(7);
         // Ground rays must not stop on a vehicle's roof or the bike.
-        EXPECT_TRUE(scene::TrafficLayers::applyTo(scene));
+        EXPECT_TRUE(city::TrafficLayers::applyTo(scene));
         buildGround();
         buildManager();
     }

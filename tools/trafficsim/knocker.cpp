@@ -9,7 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "scene/traffic_layers.h"
+#include "city/traffic_layers.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/traffic_lane_manager.h"
 #include "traffic/vehicle_ref_data.h"
@@ -19,7 +19,7 @@ namespace trafficsim {
 Knocker::Knocker(engine::Scene& scene, traffic::TrafficLaneManager& manager, std::uint64_t seed)
     : scene_(scene), manager_(manager), random_(seed ^ 0x6b6e6f636bull) {
     engine::SceneObject& bumper = scene.createObject("Knocker");
-    bumper.setLayer(scene::TrafficLayers::kPlayer);
+    bumper.setLayer(city::TrafficLayers::kPlayer);
     bumper.transform().setPosition({0, -500, 0});
     // A trigger pushes nothing, so parking it beside a vehicle makes no contact of its own.
     auto& collider = bumper.add<engine::SphereCollider>(0.5f);

@@ -6,7 +6,7 @@
 
 namespace trafficsim {
 
-MonitorMotion::MonitorMotion(MonitorMode mode, scene::MonitorLoop loop, engine::Transform& point)
+MonitorMotion::MonitorMotion(MonitorMode mode, city::MonitorLoop loop, engine::Transform& point)
     : mode_(mode), loop_(std::move(loop)), point_(point) {}
 
 void MonitorMotion::moveTo(double gameSeconds) {

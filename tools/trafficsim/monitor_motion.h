@@ -1,7 +1,7 @@
 #pragma once
 // Moves the monitored point, the bike's stand-in, round the loop of blocks at riding speed.
 #include "engine/core/handle.h"
-#include "scene/monitor_loop.h"
+#include "city/monitor_loop.h"
 #include "tools/trafficsim/sim_options.h"
 
 namespace engine {
@@ -14,13 +14,13 @@ class MonitorMotion {
   public:
     static constexpr float kSpeed = 15;  // metres per second of game time
 
-    MonitorMotion(MonitorMode mode, scene::MonitorLoop loop, engine::Transform& point);
+    MonitorMotion(MonitorMode mode, city::MonitorLoop loop, engine::Transform& point);
     // Places the point where it is `gameSeconds` after the start (a static point stays at the start).
     void moveTo(double gameSeconds);
 
   private:
     MonitorMode mode_;
-    scene::MonitorLoop loop_;
+    city::MonitorLoop loop_;
     engine::Ref<engine::Transform> point_;
 };
 

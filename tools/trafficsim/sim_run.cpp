@@ -11,7 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/graphics_tier.h"
-#include "scene/city_traffic.h"
+#include "city/city_builder.h"
 #include "tools/trafficsim/knocker.h"
 #include "tools/trafficsim/monitor_motion.h"
 #include "tools/trafficsim/sim_report.h"
@@ -117,10 +117,10 @@ SimRun::SimRun(const SimOptions& o, std::ostream& errors) : options_(o), errors_
     sound_ = &engine::SoundMixer::useNullBackend();
 
     scene_ = std::make_unique<engine::Scene>();
-    scene::CityOptions city;
+    city::CityOptions city;
     city.junctionsX = city.junctionsZ = o.grid;
     city.seed = o.seed;
-    const scene::CityTraffic built = scene::buildCityTraffic(*scene_, city);
+    const city::City built = city::buildCity(*scene_, city);
     if (!built.built()) {
         status_ = 1;
         return;
