@@ -68,6 +68,7 @@ class Ref {
 template <>
 struct std::hash<engine::HandleId> {
     std::size_t operator()(const engine::HandleId& id) const noexcept {
-        return (static_cast<std::size_t>(id.generation) << 32) ^ id.index;
+        // In 64 bits whatever size_t is: a shift by 32 is undefined where size_t has 32 bits (wasm32).
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(id.generation) << 32) ^ id.index);
     }
 };
