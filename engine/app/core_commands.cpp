@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <variant>
 
 #include "engine/app/application.h"
 #include "engine/app/number_format.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/sound_mixer.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/input/key.h"
@@ -34,40 +36,56 @@ std::optional<double> seconds(const std::string& text) {
 void Runtime::addCoreCommands() {
     Console& c = console_;
 
-    c.add("frames", "frames N", 1, 1, [this](const Console::Arguments& a) -> std::string {
+    c.setFrameStep([this](bool paced) { paced ? driver_->advanceFramePaced() : driver_->advanceFrame(); });
+
+    using Started = std::variant<std::string, Console::Progress>;
+    c.addStepping("frames", "frames N", 1, 1, false, [](const Console::Arguments& a) -> Started {
         auto n = parseInteger(a[0]);
         if (!n || *n < 0 || *n > kMaxFrames) return "error: frames needs a whole number from 0 to 10000000";
-        for (long long i = 0; i < *n; ++i) driver_->advanceFrame();
-        return "ok";
+        return [left = *n]() mutable -> std::optional<std::string> {
+            if (left-- == 0) return "ok";
+            return std::nullopt;
+        };
     });
 
-    c.add("wait", "wait SECONDS", 1, 1, [this](const Console::Arguments& a) -> std::string {
+    c.addStepping("wait", "wait SECONDS", 1, 1, false, [this](const Console::Arguments& a) -> Started {
         auto s = seconds(a[0]);
         if (!s) return "error: wait needs seconds from 0 to 86400";
-        const auto frames = static_cast<long long>(std::ceil(*s / driver_->frameSeconds() - 1e-9));
-        for (long long i = 0; i < frames; ++i) driver_->advanceFrame();
-        return "ok";
+        if (driver_->fixedFrameTime()) {
+            // Whole frames of the fixed frame time, so a scripted run repeats exactly.
+            auto left = static_cast<long long>(std::ceil(*s / driver_->frameSeconds() - 1e-9));
+            return [left]() mutable -> std::optional<std::string> {
+                if (left-- <= 0) return "ok";
+                return std::nullopt;
+            };
+        }
+        // Real frames (a page): until that much unscaled time has gone by.
+        const double until = scene_->clock().realTime() + *s - Clock::kEpsilon;
+        return [this, until]() -> std::optional<std::string> {
+            if (scene_->clock().realTime() >= until) return "ok";
+            return std::nullopt;
+        };
     });
 
-    c.add(
-        "until", "until SECONDS ANSWER QUERY...", 3, -1, [this](const Console::Arguments& a) -> std::string {
+    c.addStepping(
+        "until", "until SECONDS ANSWER QUERY...", 3, -1, true,
+        [this](const Console::Arguments& a) -> Started {
             auto s = seconds(a[0]);
             if (!s) return "error: until needs seconds from 0 to 86400";
-            const std::string& expected = a[1];
-            const std::string query = Console::join(a, 2);
             const std::string queryName = a[2];
             if (queryName == "until" || queryName == "quit" || queryName == "frames" || queryName == "wait") {
                 return "error: until takes a query command, not '" + queryName + "'";
             }
             // Wall time: this waits on real I/O (fetches), so the frames are paced to it.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*s);
-            for (;;) {
+            return [this, deadline, expected = a[1],
+                    query = Console::join(a, 2)]() -> std::optional<std::string> {
                 const auto got = console_.execute(query);
                 if (got && *got == expected) return "ok";
                 if (got && got->rfind("error: unknown command", 0) == 0) return *got;
                 if (std::chrono::steady_clock::now() >= deadline) return "error: timeout";
-                driver_->advanceFramePaced();
-            }
+                return std::nullopt;
+            };
         });
 
     c.add("click", "click NAME", 1, 1,

@@ -11,7 +11,7 @@
 //
 // A routine belongs to its component: it stops (its frame is destroyed at the wait) when the
 // component's object is destroyed or deactivated.
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -25,6 +25,15 @@ void forgetMemory(std::map<std::string, std::optional<int>, std::less<>>& memory
     if (it != memory.end()) memory.erase(it);
 }
 
+KeyValueStore::CommitListener& commitListener() {
+    static KeyValueStore::CommitListener listener;
+    return listener;
+}
+
+void committed() {
+    if (const auto& listener = commitListener()) listener();
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore() = default;
@@ -127,6 +136,7 @@ void KeyValueStore::setInt(std::string_view key, int value) {
     }
     forgetMemory(memory_, key);
     failing_ = false;
+    committed();
 }
 
 bool KeyValueStore::hasKey(std::string_view key) {
@@ -147,6 +157,7 @@ void KeyValueStore::deleteKey(std::string_view key) {
     }
     forgetMemory(memory_, key);
     failing_ = false;
+    committed();
 }
 
 void KeyValueStore::deleteAll() {
@@ -155,6 +166,7 @@ void KeyValueStore::deleteAll() {
     const Status cleared = file_->removeAll();
     if (cleared) {
         failing_ = false;
+        committed();
         return;
     }
     // Without the file the store is empty, which is what was asked; later values stay in memory.
@@ -162,6 +174,10 @@ void KeyValueStore::deleteAll() {
     Log::error(
         "store: could not clear " + path_.string() + " (" + cleared.detail() +
         "); keeping values in memory for this run; check free disk space and that no other program holds it");
+}
+
+void KeyValueStore::setCommitListener(CommitListener listener) {
+    commitListener() = std::move(listener);
 }
 
 KeyValueStore& KeyValueStore::main() {
