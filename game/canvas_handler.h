@@ -152,6 +152,12 @@ class canvas_handler : public engine::Component {
     static constexpr int kMissionReward = 300;      // cash for a completed mission
     static constexpr float kMissionRange = 100;     // metres to the target before a mission fails
 
+    // --- State of our own. ---
+    // The mission of the marker that last opened the assignment panel, or -1 before any did: what the
+    // `mission` command answers while the offer is pending, and the marker whose OfferedMission brakes
+    // the bike. Held here so a reloaded scene starts with none.
+    int offeredMissionNo = -1;
+
     // --- Engine hooks. ---
     void onCreate() override;
     void onSceneStart() override;
