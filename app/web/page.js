@@ -62,6 +62,11 @@
   };
 
   Module.rideoutStore = store;
+  // The sound stops while the page is hidden (OpenAL plays through one WebAudio context).
+  Module.rideoutSound = (on) => {
+    const context = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+    if (context) on ? context.resume() : context.suspend();
+  };
   Module.rideoutAnswer = (id, text) => {
     const resolve = answers.get(id);
     answers.delete(id);

@@ -90,13 +90,9 @@ void copyStoreOut() {
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (event->hidden) {
         copyStoreOut();
-        EM_ASM({
-            if (typeof AL != = 'undefined' && AL.currentCtx) AL.currentCtx.audioCtx.suspend();
-        });
+        EM_ASM({ Module.rideoutSound(false); });
     } else {
-        EM_ASM({
-            if (typeof AL != = 'undefined' && AL.currentCtx) AL.currentCtx.audioCtx.resume();
-        });
+        EM_ASM({ Module.rideoutSound(true); });
     }
     return EM_FALSE;
 }
