@@ -2,6 +2,9 @@
 // visibility, UI; no GPU), start-up to the main menu, and the peak memory of an hour of scripted play
 // (missions, respawns, the garage, rewarded videos and interstitials, refills).
 #include <benchmark/benchmark.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
 #include <sys/resource.h>
 
 #include <unistd.h>
@@ -117,11 +120,16 @@ void BM_StartUpToTheMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToTheMainMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Peak resident memory of the process so far, in megabytes.
+// Peak resident memory of the process so far, in megabytes; in WebAssembly the heap's size, which only
+// grows.
 double peakMegabytes() {
+#ifdef __EMSCRIPTEN__
+    return static_cast<double>(emscripten_get_heap_size()) / (1024.0 * 1024.0);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+#endif
 }
 
 // An hour of game time in five-minute rounds: free riding with refills, a mission completed, a fall
