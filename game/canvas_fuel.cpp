@@ -11,7 +11,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/chase_camera.h"
 #include "kits/motorbike_controller.h"
 #include "traffic/traffic_lane_manager.h"

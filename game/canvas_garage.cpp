@@ -10,7 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/animated_text.h"
 #include "kits/chase_camera.h"
 #include "kits/minimap.h"

@@ -18,7 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/chase_camera.h"
 #include "kits/motorbike_controller.h"
 #include "promo/rpx_manager.h"

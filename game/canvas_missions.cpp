@@ -11,7 +11,7 @@
 #include "engine/ui/text_label.h"
 #include "game/activate_trigger.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/animated_text.h"
 #include "kits/car_controller.h"
 #include "kits/motorbike_controller.h"
