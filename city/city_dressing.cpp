@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/layers.h"
+#include "engine/core/random_draw.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -48,7 +49,7 @@ constexpr float kParkShare = 0.15f;       // share of blocks that are parks
 constexpr float kMarkingHeight = 0.012f;  // metres above the road: clear of it, below any wheel
 
 float uniform(Random& random, float low, float high) {
-    return std::uniform_real_distribution<float>(low, high)(random);
+    return engine::drawReal(random, low, high);
 }
 bool chance(Random& random, float p) {
     return uniform(random, 0, 1) < p;
@@ -372,8 +373,7 @@ struct Dresser {
     }
 
     void building(const Vec3& base, float width, float depth, int storeys) {
-        const FacadeStyle style =
-            static_cast<FacadeStyle>(std::uniform_int_distribution<int>(0, kFacadeStyles - 1)(random));
+        const FacadeStyle style = static_cast<FacadeStyle>(engine::drawInt(random, 0, kFacadeStyles));
         static constexpr std::array<Color, 10> kWalls{{{0.95f, 0.9f, 0.8f, 1},
                                                        {0.85f, 0.55f, 0.42f, 1},
                                                        {0.75f, 0.77f, 0.8f, 1},
@@ -384,7 +384,7 @@ struct Dresser {
                                                        {0.75f, 0.85f, 0.72f, 1},
                                                        {0.6f, 0.62f, 0.66f, 1},
                                                        {0.95f, 0.78f, 0.7f, 1}}};
-        const Color wall = kWalls[std::uniform_int_distribution<std::size_t>(0, kWalls.size() - 1)(random)];
+        const Color wall = kWalls[engine::drawInt(random, 0, static_cast<int>(kWalls.size()))];
         const float height = static_cast<float>(storeys) * FacadeTile::kFloorMetres;
         auto look = std::make_shared<Material>("Facade", wall);
         look->texture = facadeTexture(style);
@@ -406,9 +406,9 @@ struct Dresser {
             box.setLayer(TrafficLayers::kObstacle);
             const Vec3 size{width * uniform(random, 0.2f, 0.4f), uniform(random, 1.8f, 3.2f),
                             depth * uniform(random, 0.2f, 0.4f)};
-            box.transform().setPosition(base + Vec3(uniform(random, -0.2f, 0.2f) * width,
+            box.transform().setPosition(base + Vec3{uniform(random, -0.2f, 0.2f) * width,
                                                     height + 0.5f + size.y / 2,
-                                                    uniform(random, -0.2f, 0.2f) * depth));
+                                                    uniform(random, -0.2f, 0.2f) * depth});
             box.transform().setLocalScale(size);
             box.add<engine::MeshVisual>(looks.box, looks.rooftop);
         }
@@ -441,7 +441,7 @@ struct Dresser {
                 continue;
             }
             if (block.park) {
-                const int trees = std::uniform_int_distribution<int>(10, 18)(random);
+                const int trees = engine::drawInt(random, 10, 19);
                 for (int i = 0; i < trees; ++i)
                     treeAt({uniform(random, x0, x1), 0, uniform(random, z0, z1)}, kKerb + 0.01f);
                 rampAt({(x0 + x1) / 2, kKerb, z0 + 2}, {0, 0, 1});
@@ -458,8 +458,8 @@ struct Dresser {
                                 d = cd * uniform(random, 0.72f, 0.94f);
                     const Vec3 base{x0 + cw * (static_cast<float>(i) + 0.5f), kKerb + 0.01f,
                                     z0 + cd * (static_cast<float>(k) + 0.5f)};
-                    float storeys =
-                        uniform(random, 2.5f, 6.5f) + downtown * downtown * uniform(random, 2, 18);
+                    float storeys = uniform(random, 2.5f, 6.5f);
+                    storeys += downtown * downtown * uniform(random, 2, 18);
                     if (chance(random, 0.06f)) storeys *= 1.8f;  // a tower
                     building(base, w, d, std::clamp(static_cast<int>(storeys), 2, 32));
                 }
@@ -541,7 +541,7 @@ struct Dresser {
             if (!block.park || block.lawn.size() < 3) continue;
             const Vec3 c = centroid(block.lawn);
             for (int i = 0; i < 4; ++i)
-                stack(lifted(c + Vec3(uniform(random, -15, 15), 0, uniform(random, -8, 15)), kKerb + 0.01f));
+                stack(lifted(c + Vec3{uniform(random, -15, 15), 0, uniform(random, -8, 15)}, kKerb + 0.01f));
         }
         // Cones round every ramp's foot: riders aim between them.
         for (const auto& r : out.ramps) {

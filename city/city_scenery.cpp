@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/layers.h"
+#include "engine/core/random_draw.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_mesh.h"
@@ -86,7 +87,6 @@ void buildGround(engine::Scene& scene, const CityLayout& layout) {
 
 void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_t seed) {
     std::mt19937_64 random(seed ^ 0xb5ad4eceda1ce2a9ull);
-    std::uniform_real_distribution<float> storeys(3, 12);
     const auto& box = unitBoxMesh();
     auto concrete = std::make_shared<engine::Material>("Concrete", engine::Color{0.7f, 0.68f, 0.64f, 1});
     // Kept off the roads by a pavement and by how far a junction may sit off the grid.
@@ -100,7 +100,7 @@ void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_
                                  layout.junction(layout.junctionIndex(x, z + 1)) +
                                  layout.junction(layout.junctionIndex(x + 1, z + 1))) *
                                 0.25f;
-            const float height = storeys(random) * 3;
+            const float height = engine::drawReal(random, 3, 12) * 3;
             engine::SceneObject& building = scene.createObject("Building");
             building.setLayer(TrafficLayers::kObstacle);
             building.transform().setPosition(centre + Vec3(0, height / 2, 0));
