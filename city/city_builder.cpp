@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "city/buildings.h"
 #include "city/city_scenery.h"
 #include "city/traffic_sounds.h"
 #include "city/lane_network.h"
