@@ -108,7 +108,8 @@ City buildCity(engine::Scene& scene, const CityOptions& options) {
 
     if (options.buildNavigation) {
         city.navigationPolygons =
-            buildRoadNavigation(scene, layout, JunctionBlock::central(layout, options.navigationJunctions));
+            buildRoadNavigation(scene, layout, JunctionBlock::central(layout, options.navigationJunctions),
+                                options.navigationCache);
     }
 #ifndef NDEBUG
     for (const std::string& fault : traffic::FindNetworkFaults(manager.TrafficData.front())) {

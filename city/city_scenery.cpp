@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/scene_navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
@@ -84,9 +85,12 @@ void buildGround(engine::Scene& scene, const CityLayout& layout) {
     ground.add<engine::MeshCollider>(std::move(vertices), std::move(indices));
 }
 
-int buildRoadNavigation(engine::Scene& scene, const CityLayout& layout, const JunctionBlock& block) {
+int buildRoadNavigation(engine::Scene& scene, const CityLayout& layout, const JunctionBlock& block,
+                        const std::filesystem::path& cacheFile) {
     const RoadTriangles triangles = roadTriangles(layout, block);
-    engine::Result<engine::NavMesh> mesh = engine::NavMesh::build(triangles.vertices, triangles.indices);
+    engine::Result<engine::NavMesh> mesh =
+        cacheFile.empty() ? engine::NavMesh::build(triangles.vertices, triangles.indices)
+                          : engine::loadOrBuildNavMesh(cacheFile, triangles.vertices, triangles.indices);
     if (!mesh) {
         engine::Log::error(mesh.detail() + "; the navigation mesh is empty and its queries fail");
         engine::SceneNavigation::of(scene).setMesh({});

@@ -4,6 +4,7 @@
 // no layer still finds ground beside the road), and the navigation mesh over the roads. The buildings
 // are city/buildings.h's.
 #include <cstdint>
+#include <filesystem>
 
 #include "engine/core/handle.h"
 
@@ -23,7 +24,9 @@ inline constexpr float kGroundBelowRoad = 0.05f;  // metres
 engine::Ref<engine::SceneObject> buildRoadSurfaces(engine::Scene& scene, const CityLayout& layout);
 void buildGround(engine::Scene& scene, const CityLayout& layout);
 // Builds the navigation mesh of the block's roads into the scene's navigation; its polygon count
-// (0, with an error line, when it failed).
-int buildRoadNavigation(engine::Scene& scene, const CityLayout& layout, const JunctionBlock& block);
+// (0, with an error line, when it failed). With a cache file the mesh is read from it when it holds
+// this mesh, and written to it when it does not (engine/nav/nav_mesh_cache.h).
+int buildRoadNavigation(engine::Scene& scene, const CityLayout& layout, const JunctionBlock& block,
+                        const std::filesystem::path& cacheFile = {});
 
 }  // namespace city
