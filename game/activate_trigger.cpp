@@ -14,6 +14,8 @@ void ActivateTrigger::onVolumeEnter(const engine::TriggerEvent& event) {
             controller->ActiveMissionAssignPanel(MissionNo);
         } else if (EndPoint) {
             controller->MissionComplete();
+        } else if (!controller->MissionContinue) {
+            // Checkpoints, pick-ups and start points of a mission that has ended do nothing.
         } else if (PickPoint) {
             if (MissionNo == 1 || MissionNo == 4) {
                 controller->CheckPointCounter();
