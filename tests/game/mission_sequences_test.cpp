@@ -252,3 +252,58 @@ TEST_F(MissionSequences, TheRespawnsBlackScreenLastsTwoSeconds) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// A marker shown again by Continue around the bike offers nothing until the bike has left it.
+class MarkerAroundTheBike : public GameWorld {
+  protected:
+    void SetUp() override {
+        GameWorld::SetUp();
+        extraBuild = [](engine::Scene& s) {
+            SceneObject* marker = s.find("MissionMarker_5", true);
+            marker->add<engine::BoxCollider>(Vec3(15, 6, 6), Vec3(0, 3, 0)).setTrigger(true);
+        };
+        build();
+        startPlay();
+    }
+    void leave(SceneObject& volume) {
+        engine::TriggerEvent event;
+        event.other = bikeCollider();
+        event.otherTag = "Player_collider";
+        for (auto* trigger : volume.getAll<ActivateTrigger>()) trigger->onVolumeExit(event);
+    }
+};
+
+TEST_F(MarkerAroundTheBike, FiresOnlyAfterTheBikeHasLeftIt) {
+    SceneObject& marker = named("MissionMarker_5");
+    startMission(0);
+    bike().teleport(marker.transform().position() + Vec3(2, 0.5f, 1), engine::identityRotation());
+    frames(2);
+    enter(*missionPart("EndPoint"));  // the mission ends with the bike on another's marker
+    seconds(2.6);
+    ch().Continue();
+    frames(3);  // the physics reports the bike inside the shown marker
+    enter(marker);
+    EXPECT_FALSE(ch().MAssignOnce) << "no offer for a bike that was there before the marker";
+    EXPECT_TRUE(shown(ch().GamePlay));
+    leave(marker);
+    enter(marker);
+    EXPECT_TRUE(ch().MAssignOnce) << "ridden into again, the marker offers its mission";
+    seconds(2.1);
+    EXPECT_EQ(ch().CurrentMissionNo, 5);
+}
+
+TEST_F(MarkerAroundTheBike, AMarkerShownAwayFromTheBikeFiresAtOnce) {
+    startMission(0);
+    enter(*missionPart("EndPoint"));
+    seconds(2.6);
+    ch().Continue();
+    frames(1);
+    enter("MissionMarker_5");
+    EXPECT_TRUE(ch().MAssignOnce);
+}
+
+}  // namespace
+}  // namespace game::testing
