@@ -147,9 +147,11 @@ void canvas_handler::Pause_Resume() {
     if (shown(Pause_Panel)) {
         scene().clock().setSpeed(1);
         show(Pause_Panel, false);
-        show(GamePlay, true);
+        // A mission's offer or ending keeps the HUD covered, even when it began under the pause.
+        const bool hudUp = !missionCoversHud();
+        show(GamePlay, hudUp);
         Sound();
-        ShowMiniMap();
+        if (hudUp) ShowMiniMap();
         resetPromoBanners();
         reset_all_inputs();
     } else {

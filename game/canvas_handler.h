@@ -255,12 +255,18 @@ class canvas_handler : public engine::Component {
     void setMiniMapDrawing(bool on);
     void endMission(bool completed);                  // MissionComplete and MissionFail
     engine::Routine missionEndSteps(bool completed);  // Mc_Steps and MF_Steps
-    // Sets the hooks of the mission copy's target vehicles (raised at their scene start).
+    // Gives the mission copy's target vehicles their speed, route and path, and sets their hooks.
     void wireMissionVehicles(engine::SceneObject& mission);
+    // A running mission's references to the bike `old` move to the bike now in play.
+    void followNewBike(const engine::Ref<engine::SceneObject>& old);
+    // A mission's panel covers the HUD: an offer pending or open, or an ending and its panel.
+    bool missionCoversHud() const;
     void startFuelTimer();
     void resetPromoBanners();
     void attachTrafficWatch();  // TransformForTraffic onto the bike's origin (nothing without a bike)
     void watchTrafficPoint();   // TransformForTraffic registered once with the traffic manager
+
+    bool missionEnded_ = false;  // from a mission's end until Continue
 };
 
 }  // namespace game

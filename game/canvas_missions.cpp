@@ -161,15 +161,15 @@ void canvas_handler::Go() {
 }
 
 void canvas_handler::wireMissionVehicles(engine::SceneObject& mission) {
+    // Speeds, routes and the path are given here, as the copy is made, not at the vehicles' first
+    // frame: a start point entered in the very frame of Go has the vehicle to set going, and the
+    // vehicle's own start must not undo what it set.
     const engine::Ref<canvas_handler> self(this);
+    const int no = CurrentMissionNo;
     for (kits::CarController* car : mission.getAllInSubtree<kits::CarController>(true)) {
         if (!car->object().get<kits::WaypointCarAI>()) continue;
         const engine::Ref<kits::CarController> carRef(car);
-        car->onStarted = [self](kits::CarController& started) {
-            if (!self) return;
-            const int no = self->CurrentMissionNo;
-            started.setTopSpeed(no == 5 ? 200.0f : no == 9 ? 300.0f : 0.0f);
-        };
+        car->setTopSpeed(no == 5 ? 200.0f : no == 9 ? 300.0f : 0.0f);
         car->onContact = [self](const engine::Contact& contact) {
             if (!self || self->CurrentMissionNo != 5) return;
             if (contact.otherTag == "Player_collider" || contact.otherTag == "Player")
@@ -184,25 +184,29 @@ void canvas_handler::wireMissionVehicles(engine::SceneObject& mission) {
             if (carRef && event.otherTag == "BrakeZone") carRef->setTopSpeed(80);
         };
     }
-    for (auto* tracker : mission.getAllInSubtree<kits::WaypointProgressTracker>(true)) {
-        tracker->onStarted = [self](kits::WaypointProgressTracker& started) {
-            if (!self) return;
-            const int no = self->CurrentMissionNo;
-            const int route = no == 3 ? 0 : no == 5 ? 1 : no == 8 ? 2 : -1;
-            if (route >= 0 && route < static_cast<int>(self->waypointCircuit.size())) {
-                started.circuit = self->waypointCircuit[route];
-            }
-        };
+    const int route = no == 3 ? 0 : no == 5 ? 1 : no == 8 ? 2 : -1;
+    if (route >= 0 && route < static_cast<int>(waypointCircuit.size())) {
+        for (auto* tracker : mission.getAllInSubtree<kits::WaypointProgressTracker>(true)) {
+            tracker->circuit = waypointCircuit[route];
+        }
     }
     for (auto* mover : mission.getAllInSubtree<kits::SplinePathMover>(true)) {
-        mover->onStarted = [self](kits::SplinePathMover& started) {
-            if (self) started.path = self->pathManager;
-        };
+        mover->path = pathManager;
+    }
+}
+
+void canvas_handler::followNewBike(const engine::Ref<engine::SceneObject>& old) {
+    if (!CurrentMission || !Player) return;
+    for (auto* ai : CurrentMission->getAllInSubtree<kits::WaypointCarAI>(true)) {
+        if (ai->target() == old) ai->chase(Player);
     }
 }
 
 void canvas_handler::Continue() {
     playOneShot(click, 0.5f);
+    missionEnded_ = false;
+    // A garage opened during the mission would lie over free riding with the HUD's controls off.
+    if (shown(VehicleSelectionPanel)) CloseGarage();
     if (!TrafficCheck) RespawnTraffic();
     show(GamePlay, true);
     if (shown(MC_Panel)) {
@@ -224,6 +228,10 @@ void canvas_handler::Continue() {
     if (ads::AdmobManager* ads = adManager()) ads->HideBannerAd();
 }
 
+bool canvas_handler::missionCoversHud() const {
+    return MAssignOnce || missionEnded_;
+}
+
 void canvas_handler::MissionComplete() {
     endMission(true);
 }
@@ -235,6 +243,7 @@ void canvas_handler::MissionFail() {
 void canvas_handler::endMission(bool completed) {
     if (!MissionContinue) return;
     MissionContinue = false;
+    missionEnded_ = true;
     playOneShot(completed ? McSound : MfSound, 0.75f);
     setBikeControl(false);
     reset_all_inputs();

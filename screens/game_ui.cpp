@@ -395,15 +395,16 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
 void buildFuelEnd(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& fuelEnd = b.screen("fuelEndPanel", root, kDim);
     ui.fuelEndPanel = fuelEnd;
-    // Child 0: the card with the gauge and the video offer; child 1: the refill button.
-    SceneObject& box = b.card("FuelEndCard", fuelEnd, kCentre, {0, 20}, {600, 380});
+    // Child 0: the card with the gauge and the video offer; child 1: the refill button, which the
+    // controller hides and shows on its own, laid on the card between the gauge and the video offer.
+    SceneObject& box = b.card("FuelEndCard", fuelEnd, kCentre, {0, 0}, {600, 480});
     b.text("FuelEndTitle", box, kTop, {0, -24}, {560, 64}, "OUT OF FUEL", 56, kOrange);
     b.text("FuelEndText", box, kTop, {0, -92}, {560, 40}, "Filling up at the pump...", 28, kMuted);
     ui.fill_img_on_panel =
-        b.gauge("FuelEndGauge", box, kCentre, {0, 10}, {480, 40}, "fill_img_on_panel", kYellow);
+        b.gauge("FuelEndGauge", box, kCentre, {0, 50}, {480, 40}, "fill_img_on_panel", kYellow);
     b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange, "WATCH VIDEO: EXTRA TANK",
              24);
-    b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -230}, {320, 84}, kGreen, "REFILL", 40);
+    b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -50}, {320, 84}, kGreen, "REFILL", 40);
     fuelEnd.setActive(false);
 }
 
