@@ -52,6 +52,16 @@ TEST(GameFlow, AFirstStartOpensTheMainMenuWithTheStartingCashAndTheBackKeyWorksT
     EXPECT_EQ(a, expected);
 }
 
+// A script's first command finds the scene as the player first sees it: the main menu is up and a
+// first `click Play` finds its button.
+TEST(GameFlow, TheFirstCommandComesAfterTheScenesFirstFrame) {
+    engine::testing::TempFolder data;
+    EXPECT_EQ(play("shown MainMenuPanel\n", data), (std::vector<std::string>{"true", "ok"}));
+    engine::testing::TempFolder again;
+    EXPECT_EQ(play("click Play\nshown LoadingPanel\n", again),
+              (std::vector<std::string>{"ok", "true", "ok"}));
+}
+
 // The same start in a real window on a virtual X server: the menu, Play, the HUD with its traffic.
 TEST(GameFlow, PlayStartsInAWindowUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
