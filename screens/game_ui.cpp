@@ -12,6 +12,7 @@
 #include "engine/ui/ui_rect.h"
 #include "promo/promo_setup.h"
 #include "screens/game_banner_fit.h"
+#include "screens/steering_choice_light.h"
 #include "screens/ui_sprites.h"
 
 namespace screens {
@@ -273,8 +274,15 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     b.button("OnClickGarage", hud, kTopRight, {-196, -108}, {76, 76}, kOrange, "BIKES", 18);
 
     // Beside them: the choice of steering, buttons or tilt.
-    b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "TOUCH", 18);
-    b.button("ControlTypeTilt", hud, kTopRight, {-108, -196}, {76, 76}, kSlate, "TILT", 18);
+    // The chosen one is lit.
+    auto& light = hud.add<SteeringChoiceLight>();
+    light.lit = kBlue;
+    light.dim = kSlate;
+    light.buttonsChoice =
+        b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "TOUCH", 18)
+            .get<Image>();
+    light.tiltChoice =
+        b.button("ControlTypeTilt", hud, kTopRight, {-108, -196}, {76, 76}, kSlate, "TILT", 18).get<Image>();
 
     // Bottom centre: the speed readout.
     ui.SpeedText = b.text("SpeedText", hud, kBottom, {0, 84}, {200, 50}, "", 36, kWhite);

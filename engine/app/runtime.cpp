@@ -52,6 +52,9 @@ void Runtime::setDriver(std::unique_ptr<FrameDriver> driver) {
 }
 
 void Runtime::runCommands(std::istream& in, std::ostream& out) {
+    // A script's first command meets the scene as the player first sees it: scene-start hooks (the
+    // menu, the sound setting) run in the first frame.
+    if (scene_->clock().frameNumber() == 0) driver_->advanceFrame();
     std::string line;
     while (!console_.quitRequested() && !Application::quitRequested() && std::getline(in, line)) {
         if (auto answer = console_.execute(line)) out << *answer << '\n' << std::flush;
