@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         // A folder opens as a stream that reads nothing, which would run no command and exit 0.
         std::error_code ec;
         if (std::filesystem::is_regular_file(*path, ec)) script.open(*path);
-        if (!script) {
+        if (!script.is_open() || !script) {
             std::cerr << "rideout: cannot read the script '" << *path << "': not a readable file\n";
             return 1;
         }

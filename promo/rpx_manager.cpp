@@ -81,10 +81,10 @@ engine::Routine RPX_Manager::FetchFeed(const std::string& url, bool reversed,
     co_await engine::untilDone(fetch);
     if (!fetch->ok()) {
         DebugLog(fetch->error());
-        // The set ends quietly for the game, but whoever set the feed needs to know why, once.
+        // The set ends quietly for the game (no error), but whoever set the feed needs to know why, once.
         static std::set<std::string> reported;
         if (reported.insert(url).second) {
-            Log::error("promo: cannot fetch the feed " + url + " (" + fetch->error() +
+            Log::info("promo: cannot fetch the feed " + url + " (" + fetch->error() +
                        "); its banners stay hidden; check the --promo-feed URL");
         }
         co_return;
