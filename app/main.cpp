@@ -2,6 +2,7 @@
 // the real-time loop.
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -48,9 +49,11 @@ int main(int argc, char** argv) {
 
     std::ifstream script;
     if (auto path = flags.script()) {
-        script.open(*path);
-        if (!script) {
-            std::cerr << "rideout: cannot read the script '" << *path << "'\n";
+        // A folder opens as a stream that reads nothing, which would run no command and exit 0.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(*path, ec)) script.open(*path);
+        if (!script.is_open() || !script) {
+            std::cerr << "rideout: cannot read the script '" << *path << "': not a readable file\n";
             return 1;
         }
     }
