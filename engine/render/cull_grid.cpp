@@ -139,7 +139,8 @@ void CullGrid::place(std::uint32_t id) {
 void CullGrid::unplace(std::uint32_t id) {
     Entry& e = *entries_[id];
     if (e.cell == kUnplaced) return;
-    std::vector<std::uint32_t>& list = e.cell == kApart ? apart_ : cells_[static_cast<std::size_t>(e.cell)].entries;
+    std::vector<std::uint32_t>& list =
+        e.cell == kApart ? apart_ : cells_[static_cast<std::size_t>(e.cell)].entries;
     const std::uint32_t last = list.back();
     list[e.slot] = last;
     entries_[last]->slot = e.slot;
@@ -164,9 +165,11 @@ std::int32_t CullGrid::cellAt(std::int32_t x, std::int32_t z) {
         for (std::int32_t row = 0; row < depth_; ++row) {
             for (std::int32_t col = 0; col < width_; ++col) {
                 const std::size_t from = static_cast<std::size_t>(row * width_ + col);
-                const std::size_t to = static_cast<std::size_t>((row + originZ_ - z0) * w + (col + originX_ - x0));
+                const std::size_t to =
+                    static_cast<std::size_t>((row + originZ_ - z0) * w + (col + originX_ - x0));
                 grown[to] = std::move(cells_[from]);
-                for (const std::uint32_t id : grown[to].entries) entries_[id]->cell = static_cast<std::int32_t>(to);
+                for (const std::uint32_t id : grown[to].entries)
+                    entries_[id]->cell = static_cast<std::int32_t>(to);
             }
         }
         cells_ = std::move(grown);

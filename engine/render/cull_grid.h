@@ -65,9 +65,9 @@ class CullGrid {
     };
 
     void markDirty(std::uint32_t id);
-    void refresh();                   // re-places every dirty entry
-    void place(std::uint32_t id);     // into the cell under its bounds' centre, or apart
-    void unplace(std::uint32_t id);   // out of its cell or the apart list
+    void refresh();                  // re-places every dirty entry
+    void place(std::uint32_t id);    // into the cell under its bounds' centre, or apart
+    void unplace(std::uint32_t id);  // out of its cell or the apart list
     // The index of the cell (x, z) in cells (grid units), growing the grid to hold it; kApart when it
     // would outgrow kMaxCells.
     std::int32_t cellAt(std::int32_t x, std::int32_t z);

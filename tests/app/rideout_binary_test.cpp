@@ -33,7 +33,18 @@ TEST(Rideout, FlagsAndExitCodes) {
     EXPECT_EQ(rideout("--headless --script /nonexistent/script.txt").exitCode, 1);
     EXPECT_EQ(rideout("--headless --tier 9").exitCode, 2);
     EXPECT_EQ(rideout("--headless --tier x").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic -1").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic many").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic 100001").exitCode, 2);
     EXPECT_EQ(rideout("--headless --tier 0 --mute --console", "speed\n").out, "1\n");
+}
+
+TEST(Rideout, TheTrafficFlagSetsHowManyVehiclesPlayStartsWith) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--headless --console --traffic 40 --data-dir " + data.path().string(),
+                                   "frames 1\nclick Play\nwait 2.1\ntraffic\nquit\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ok\nok\nok\n40\nok\n");
 }
 
 TEST(Rideout, WithoutADisplayAWindowedRunExitsOneAndNamesHeadless) {
