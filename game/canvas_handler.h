@@ -145,7 +145,7 @@ class canvas_handler : public engine::Component {
     std::string MoreGamesUrl = "market://search?q=pub:Quillmoth";         // the developer's page
     // Spawn attempts in a row that add no vehicle before the traffic fill stops; > 0.
     static constexpr int kMaxFruitlessSpawns = 1000;
-    static constexpr int kTrafficTarget = 150;      // vehicles around the bike in free riding
+    int TrafficTarget = 150;                        // vehicles around the bike in free riding, >= 0
     static constexpr int kFuelTicksPerTank = 120;   // one tick a second of game time
     static constexpr float kFuelPerTick = 0.0084f;  // gauge drop per tick, 0..1
     static constexpr float kRefillSeconds = 5;      // refill animation, seconds of game time

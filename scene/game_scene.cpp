@@ -157,6 +157,7 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     c.TransformForTraffic = world.transformForTraffic;
     c.GarageObj = world.garage;
     c.MainCamera = world.mainCamera;
+    c.TrafficTarget = options.settings.trafficVehicles;
     if (!c.MainCamera->get<SoundEmitter>()) c.MainCamera->add<SoundEmitter>();
     auto& music = scene.createObject("MusicSource").add<SoundEmitter>();
     music.setLoop(true);

@@ -72,6 +72,11 @@ void Scene::registerComponent(Component& component) {
         component.physicsSlot_ = static_cast<std::uint32_t>(physicsHooks_.size());
         physicsHooks_.push_back(&component);
     }
+    if (component.hooks_ & Component::kVisibilityHook) {
+        component.visibilitySlot_ = static_cast<std::uint32_t>(visibilityHooks_.size());
+        visibilityHooks_.push_back(&component);
+        ++visibilityHooksVersion_;
+    }
     if (batchDepth_ > 0) {
         pendingCreation_.emplace_back(&component);
     } else {
@@ -181,6 +186,11 @@ void Scene::unlistHooks(Component& c) {
         physicsHooks_[c.physicsSlot_] = nullptr;
         ++holes_;
     }
+    if (c.hooks_ & Component::kVisibilityHook) {
+        visibilityHooks_[c.visibilitySlot_] = nullptr;
+        ++visibilityHooksVersion_;
+        ++holes_;
+    }
     c.hooks_ = 0;
 }
 
@@ -233,7 +243,9 @@ void Scene::flushDestroys() {
     }
     // Holes cost the walks little; squeezing them out costs a pass over every object, so that waits
     // until they are a quarter of the lists.
-    if (holes_ > 0 && holes_ * 4 >= objects_.size() + frameHooks_.size() + physicsHooks_.size()) compact();
+    if (holes_ > 0 &&
+        holes_ * 4 >= objects_.size() + frameHooks_.size() + physicsHooks_.size() + visibilityHooks_.size())
+        compact();
 }
 
 void Scene::runDestroyHooks(Component& c) {
@@ -296,6 +308,9 @@ void Scene::compact() {
     std::erase(physicsHooks_, nullptr);
     for (std::size_t i = 0; i < physicsHooks_.size(); ++i)
         physicsHooks_[i]->physicsSlot_ = static_cast<std::uint32_t>(i);
+    std::erase(visibilityHooks_, nullptr);
+    for (std::size_t i = 0; i < visibilityHooks_.size(); ++i)
+        visibilityHooks_[i]->visibilitySlot_ = static_cast<std::uint32_t>(i);
 }
 
 SceneObject* Scene::find(std::string_view name, bool includeInactive) const {
