@@ -6,6 +6,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/physics/physics_body.h"
+#include "game/activate_trigger.h"
 #include "game/canvas_handler.h"
 #include "kits/motorbike_controller.h"
 
@@ -13,7 +14,10 @@ namespace game {
 
 void OfferedMission::onVolumeEnter(const engine::TriggerEvent& event) {
     canvas_handler* controller = canvas_handler::instance.get();
-    // The trigger after this component opens the panel unless one is pending or open already.
+    // The trigger after this component opens the panel unless one is pending or open already, or the
+    // marker waits for a bike it was shown around to leave.
+    const auto* trigger = object().get<ActivateTrigger>();
+    if (trigger && trigger->waitsForBikeToLeave()) return;
     if (controller && event.otherTag == "Player_collider" && !controller->MAssignOnce) {
         controller->offeredMissionNo = missionNo;
     }
