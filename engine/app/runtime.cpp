@@ -68,8 +68,12 @@ void Runtime::runCommands(std::istream& in, std::ostream& out) {
     }
 }
 
+void FrameDriver::runRealTime(const std::atomic<bool>& stop) {
+    while (!stop.load() && !Application::quitRequested()) advanceFramePaced();
+}
+
 void Runtime::runRealTime(const std::atomic<bool>& stop) {
-    while (!stop.load() && !Application::quitRequested()) driver_->advanceFramePaced();
+    driver_->runRealTime(stop);
 }
 
 }  // namespace engine
