@@ -11,7 +11,7 @@
 #include "engine/ui/image.h"
 #include "game/ads/admob_manager.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/chase_camera.h"
 #include "kits/motorbike_controller.h"
 #include "traffic/traffic_lane_manager.h"
@@ -181,7 +181,7 @@ void canvas_handler::RespawnTraffic() {
     // A city without enough free lane starts would keep the loop going for ever: stop after a run of
     // attempts that add nothing and ride on with the traffic there is.
     int fruitless = 0;
-    while (traffic->TotalAIVehicles < kTrafficTarget) {
+    while (traffic->TotalAIVehicles < TrafficTarget) {
         const int before = traffic->TotalAIVehicles;
         traffic->SpawnRandomTrafficVehicle(-1, -1);
         if (traffic->TotalAIVehicles > before) {
@@ -189,7 +189,7 @@ void canvas_handler::RespawnTraffic() {
         } else if (++fruitless >= kMaxFruitlessSpawns) {
             engine::Log::info("canvas_handler: traffic fill stopped at " +
                               std::to_string(traffic->TotalAIVehicles) + " of " +
-                              std::to_string(kTrafficTarget) + " vehicles; " +
+                              std::to_string(TrafficTarget) + " vehicles; " +
                               std::to_string(kMaxFruitlessSpawns) + " spawn attempts in a row found no room");
             break;
         }

@@ -9,7 +9,7 @@
 #include "engine/ui/text_label.h"
 #include "game/ads/admob_manager.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/animated_text.h"
 #include "kits/chase_camera.h"
 #include "kits/minimap.h"
@@ -119,6 +119,7 @@ void canvas_handler::SelectPlayer() {
 }
 
 void canvas_handler::CreatePlayer() {
+    const engine::Ref<engine::SceneObject> old = Player;
     if (Player) {
         if (TransformForTraffic) TransformForTraffic->transform().setParent(nullptr, true);
         if (position_to_creat) position_to_creat->setPosition(Player->transform().position() + engine::kUp);
@@ -158,6 +159,7 @@ void canvas_handler::CreatePlayer() {
     if (engine::SceneObject* holder = childOf(MiniMap, 0)) {
         if (auto* minimap = holder->get<kits::Minimap>()) minimap->setTarget(Player);
     }
+    if (old) followNewBike(old);
 }
 
 void canvas_handler::attachTrafficWatch() {
@@ -197,7 +199,8 @@ void canvas_handler::WatchVideoAdForFreeCar() {
 
 void canvas_handler::RewardForCar() {
     addToStored("TotalWatchedVideos", 0, 1);
-    OpenGarage(PlayerToSelect);
+    // Refreshes a garage still open; one closed while the video played stays closed.
+    if (shown(VehicleSelectionPanel)) OpenGarage(PlayerToSelect);
     if (ads::AdmobManager* ads = adManager()) ads->RequestRewardedVideo("Vehicle");
 }
 

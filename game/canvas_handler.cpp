@@ -18,7 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/ads/admob_manager.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/chase_camera.h"
 #include "kits/motorbike_controller.h"
 #include "promo/rpx_manager.h"
@@ -63,7 +63,7 @@ bool canvas_handler::riderInControl() const {
           &LoadingPanel, &blackScreen, &MissionAssignPanel, &MC_Panel, &Mf_Panel}) {
         if (shown(*cover)) return false;
     }
-    return !MAssignOnce && !missionEnding_ && !tankDry_ && !fullScreenAd_;
+    return !MAssignOnce && !missionEnded_ && !tankDry_ && !fullScreenAd_;
 }
 
 void canvas_handler::applyControlRule() {
@@ -195,9 +195,11 @@ void canvas_handler::Pause_Resume() {
     if (shown(Pause_Panel)) {
         scene().clock().setSpeed(1);
         show(Pause_Panel, false);
-        show(GamePlay, true);
+        // A mission's offer or ending keeps the HUD covered, even when it began under the pause.
+        const bool hudUp = !missionCoversHud();
+        show(GamePlay, hudUp);
         Sound();
-        ShowMiniMap();
+        if (hudUp) ShowMiniMap();
         resetPromoBanners();
         reset_all_inputs();
     } else {

@@ -145,12 +145,18 @@ class canvas_handler : public engine::Component {
     std::string MoreGamesUrl = "market://search?q=pub:Quillmoth";         // the developer's page
     // Spawn attempts in a row that add no vehicle before the traffic fill stops; > 0.
     static constexpr int kMaxFruitlessSpawns = 1000;
-    static constexpr int kTrafficTarget = 150;      // vehicles around the bike in free riding
+    int TrafficTarget = 150;                        // vehicles around the bike in free riding, >= 0
     static constexpr int kFuelTicksPerTank = 120;   // one tick a second of game time
     static constexpr float kFuelPerTick = 0.0084f;  // gauge drop per tick, 0..1
     static constexpr float kRefillSeconds = 5;      // refill animation, seconds of game time
     static constexpr int kMissionReward = 300;      // cash for a completed mission
     static constexpr float kMissionRange = 100;     // metres to the target before a mission fails
+
+    // --- State of our own. ---
+    // The mission of the marker that last opened the assignment panel, or -1 before any did: what the
+    // `mission` command answers while the offer is pending, and the marker whose OfferedMission brakes
+    // the bike. Held here so a reloaded scene starts with none.
+    int offeredMissionNo = -1;
 
     // --- Engine hooks. ---
     void onCreate() override;
@@ -265,15 +271,19 @@ class canvas_handler : public engine::Component {
     void setMiniMapDrawing(bool on);
     void endMission(bool completed);                  // MissionComplete and MissionFail
     engine::Routine missionEndSteps(bool completed);  // Mc_Steps and MF_Steps
-    // Sets the hooks of the mission copy's target vehicles (raised at their scene start).
+    // Gives the mission copy's target vehicles their speed, route and path, and sets their hooks.
     void wireMissionVehicles(engine::SceneObject& mission);
+    // A running mission's references to the bike `old` move to the bike now in play.
+    void followNewBike(const engine::Ref<engine::SceneObject>& old);
+    // A mission's panel covers the HUD: an offer pending or open, or an ending and its panel.
+    bool missionCoversHud() const;
     void startFuelTimer();
     void resetPromoBanners();
     void attachTrafficWatch();  // TransformForTraffic onto the bike's origin (nothing without a bike)
     void watchTrafficPoint();   // TransformForTraffic registered once with the traffic manager
 
     bool tankDry_ = false;        // from the dry tick until the refill button
-    bool missionEnding_ = false;  // from a mission's end until Continue
+    bool missionEnded_ = false;   // from a mission's end until Continue
     bool fullScreenAd_ = false;   // an interstitial or rewarded video is on screen
     bool bannerAsked_ = false;    // the open screen wants the medium rectangle shown
     bool tiltChosen_ = false;     // the player's steering choice

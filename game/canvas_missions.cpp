@@ -11,7 +11,7 @@
 #include "game/activate_trigger.h"
 #include "game/ads/admob_manager.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/animated_text.h"
 #include "kits/car_controller.h"
 #include "kits/motorbike_controller.h"
@@ -161,15 +161,15 @@ void canvas_handler::Go() {
 }
 
 void canvas_handler::wireMissionVehicles(engine::SceneObject& mission) {
+    // Speeds, routes and the path are given here, as the copy is made, not at the vehicles' first
+    // frame: a start point entered in the very frame of Go has the vehicle to set going, and the
+    // vehicle's own start must not undo what it set.
     const engine::Ref<canvas_handler> self(this);
+    const int no = CurrentMissionNo;
     for (kits::CarController* car : mission.getAllInSubtree<kits::CarController>(true)) {
         if (!car->object().get<kits::WaypointCarAI>()) continue;
         const engine::Ref<kits::CarController> carRef(car);
-        car->onStarted = [self](kits::CarController& started) {
-            if (!self) return;
-            const int no = self->CurrentMissionNo;
-            started.setTopSpeed(no == 5 ? 200.0f : no == 9 ? 300.0f : 0.0f);
-        };
+        car->setTopSpeed(no == 5 ? 200.0f : no == 9 ? 300.0f : 0.0f);
         car->onContact = [self](const engine::Contact& contact) {
             if (!self || self->CurrentMissionNo != 5) return;
             if (contact.otherTag == "Player_collider" || contact.otherTag == "Player")
@@ -184,25 +184,29 @@ void canvas_handler::wireMissionVehicles(engine::SceneObject& mission) {
             if (carRef && event.otherTag == "BrakeZone") carRef->setTopSpeed(80);
         };
     }
-    for (auto* tracker : mission.getAllInSubtree<kits::WaypointProgressTracker>(true)) {
-        tracker->onStarted = [self](kits::WaypointProgressTracker& started) {
-            if (!self) return;
-            const int no = self->CurrentMissionNo;
-            const int route = no == 3 ? 0 : no == 5 ? 1 : no == 8 ? 2 : -1;
-            if (route >= 0 && route < static_cast<int>(self->waypointCircuit.size())) {
-                started.circuit = self->waypointCircuit[route];
-            }
-        };
+    const int route = no == 3 ? 0 : no == 5 ? 1 : no == 8 ? 2 : -1;
+    if (route >= 0 && route < static_cast<int>(waypointCircuit.size())) {
+        for (auto* tracker : mission.getAllInSubtree<kits::WaypointProgressTracker>(true)) {
+            tracker->circuit = waypointCircuit[route];
+        }
     }
     for (auto* mover : mission.getAllInSubtree<kits::SplinePathMover>(true)) {
-        mover->onStarted = [self](kits::SplinePathMover& started) {
-            if (self) started.path = self->pathManager;
-        };
+        mover->path = pathManager;
+    }
+}
+
+void canvas_handler::followNewBike(const engine::Ref<engine::SceneObject>& old) {
+    if (!CurrentMission || !Player) return;
+    for (auto* ai : CurrentMission->getAllInSubtree<kits::WaypointCarAI>(true)) {
+        if (ai->target() == old) ai->chase(Player);
     }
 }
 
 void canvas_handler::Continue() {
     playOneShot(click, 0.5f);
+    missionEnded_ = false;
+    // A garage opened during the mission would lie over free riding with the HUD's controls off.
+    if (shown(VehicleSelectionPanel)) CloseGarage();
     if (!TrafficCheck) RespawnTraffic();
     show(GamePlay, true);
     if (shown(MC_Panel)) {
@@ -214,7 +218,6 @@ void canvas_handler::Continue() {
     }
     ShowMiniMap();
     MAssignOnce = false;
-    missionEnding_ = false;
     ResetHealthBar(false);
     ActiveCheckPointCounter(false);
     ActiveDistanceCalculator(false);
@@ -223,6 +226,10 @@ void canvas_handler::Continue() {
     resetPromoBanners();
     askForBanner(false);
     applyControlRule();
+}
+
+bool canvas_handler::missionCoversHud() const {
+    return MAssignOnce || missionEnded_;
 }
 
 void canvas_handler::MissionComplete() {
@@ -236,7 +243,7 @@ void canvas_handler::MissionFail() {
 void canvas_handler::endMission(bool completed) {
     if (!MissionContinue) return;
     MissionContinue = false;
-    missionEnding_ = true;
+    missionEnded_ = true;
     playOneShot(completed ? McSound : MfSound, 0.75f);
     applyControlRule();  // off, every held input released
     if (completed) {

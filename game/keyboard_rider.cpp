@@ -3,6 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/key_bindings.h"
 #include "game/canvas_handler.h"
+#include "game/null_safe_objects.h"
 
 namespace game {
 

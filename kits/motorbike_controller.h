@@ -110,6 +110,8 @@ class MotorbikeController : public engine::Component {
     float wheelieDeg_ = 0;
     float engineRpm_ = 0;
     float steerDeg_ = 0;
+    float steerHeld_ = 0;         // steering as built up so far, -1..1
+    float steerPushSeconds_ = 0;  // seconds the steering has been pushed further out
     bool skidding_ = false;
     struct Inside {
         engine::Ref<engine::SceneObject> volume;

@@ -14,6 +14,8 @@ class RewardDispatch : public game::testing::GameWorld {
   protected:
     int watched() { return store().getInt("TotalWatchedVideos", 0); }
     bool garageOpen() { return shown(ch().VehicleSelectionPanel); }
+    // The garage on show, refreshed by a bike reward: nine videos watched, ten unlock bike 1.
+    bool bikeOneUnlockedOnShow() { return !shown(ch().LockObj); }
     void setFlags(int car, int fuel) {
         store().setInt(AdmobManager::kAdForCarKey, car);
         store().setInt(AdmobManager::kAdForFuelKey, fuel);
@@ -34,10 +36,13 @@ TEST_F(RewardDispatch, TheFlagsChooseTheRewardAndTheBikeRewardWinsWhenBothAreSet
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
+        store().setInt("TotalWatchedVideos", 9);
         build();
         seconds(1);  // the scene start's videos have loaded
         ASSERT_TRUE(RewardedVideoAd::instance().isLoaded());
-        ASSERT_FALSE(garageOpen());
+        ch().PlayerToSelect = 1;
+        ch().OnClickGarage();
+        ASSERT_FALSE(bikeOneUnlockedOnShow());
         ASSERT_FALSE(ch().ExtraFueling);
         const int before = watched();
         setFlags(row.car, row.fuel);
@@ -47,7 +52,7 @@ TEST_F(RewardDispatch, TheFlagsChooseTheRewardAndTheBikeRewardWinsWhenBothAreSet
         EXPECT_EQ(watched(), before) << "the reward reaches the game at the start of the next frame";
         frames(1);
         EXPECT_EQ(watched(), before + (row.paysBike || row.paysFuel ? 1 : 0));
-        EXPECT_EQ(garageOpen(), row.paysBike);
+        EXPECT_EQ(bikeOneUnlockedOnShow(), row.paysBike);
         EXPECT_EQ(ch().ExtraFueling, row.paysFuel);
         EXPECT_EQ(store().getInt(AdmobManager::kAdForCarKey, 0), row.car) << "the flags stay as they were";
         EXPECT_EQ(store().getInt(AdmobManager::kAdForFuelKey, 0), row.fuel);
