@@ -42,6 +42,26 @@ class GameUiTest : public ::testing::Test {
     screens::GameUi ui;
 };
 
+// The HUD's button of the chosen steering is lit, the other dimmed, whichever was chosen last.
+TEST_F(GameUiTest, TheChosenSteeringButtonIsLit) {
+    auto& controller = s.createObject("canvas_handler").add<game::canvas_handler>();
+    ui.GamePlay->setActive(true);
+    const auto colour = [this](const char* name) {
+        return s.find(name, true)->get<engine::Image>()->color();
+    };
+    s.runFrame(1.0 / 60);
+    const engine::Color lit = colour("ControlTypeButtons");
+    const engine::Color dim = colour("ControlTypeTilt");
+    ASSERT_NE(lit, dim);
+    for (const bool tilt : {true, false, true}) {
+        SCOPED_TRACE(tilt ? "tilt" : "buttons");
+        controller.ControlType(tilt);
+        s.runFrame(1.0 / 60);
+        EXPECT_EQ(colour("ControlTypeTilt"), tilt ? lit : dim);
+        EXPECT_EQ(colour("ControlTypeButtons"), tilt ? dim : lit);
+    }
+}
+
 TEST_F(GameUiTest, ChildrenTheControllerReachesByIndex) {
     EXPECT_EQ(nameOf(child(ui.fuelEndPanel, 1)), "OnClickFuelFill");
     SceneObject* buttons = child(ui.MissionAssignPanel, 0);
