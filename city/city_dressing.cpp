@@ -14,6 +14,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
@@ -310,6 +311,10 @@ struct Dresser {
         pole.setLayer(TrafficLayers::kObstacle);
         pole.transform().setLocalPosition({0, 3.2f, 0});
         pole.add<engine::BoxCollider>(Vec3(0.2f, 6.4f, 0.2f));
+        // The arm and the light over the road, for the chase camera to stop short of.
+        SceneObject& head = scene.createObject("LampHead", &lamp.transform());
+        head.setLayer(DressingLayers::kCameraBlock);
+        head.add<engine::BoxCollider>(Vec3(0.4f, 0.35f, 1.9f), Vec3(0, 6.28f, 0.85f));
         ++out.lamps;
     }
 
@@ -328,6 +333,11 @@ struct Dresser {
         trunk.setLayer(TrafficLayers::kObstacle);
         trunk.transform().setLocalPosition({0, 1.3f, 0});
         trunk.add<engine::BoxCollider>(Vec3(0.36f, 2.6f, 0.36f));
+        // The crown (the two spheres of the mesh in one), for the chase camera to stop short of.
+        SceneObject& crown = scene.createObject("Crown", &tree.transform());
+        crown.setLayer(DressingLayers::kCameraBlock);
+        crown.transform().setLocalPosition({0.2f, 4.0f, 0.1f});
+        crown.add<engine::SphereCollider>(1.9f);
         ++out.trees;
     }
 
@@ -596,7 +606,7 @@ struct Dresser {
     }
 
     void build() {
-        DressingLayers::name();
+        DressingLayers::applyTo(scene);
         SceneObject& r = scene.createObject("CityDressing");
         out.root = r;
         planBlocks();
@@ -612,8 +622,17 @@ struct Dresser {
 }  // namespace
 
 bool DressingLayers::name() {
-    if (engine::Layers::name(kProps) == kPropsName) return true;
-    return engine::Layers::setName(kProps, kPropsName);
+    const auto named = [](int layer, const char* text) {
+        return engine::Layers::name(layer) == text || engine::Layers::setName(layer, text);
+    };
+    const bool props = named(kProps, kPropsName);
+    return named(kCameraBlock, kCameraBlockName) && props;
+}
+
+void DressingLayers::applyTo(engine::Scene& scene) {
+    name();
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(scene);
+    for (int layer = 0; layer < 32; ++layer) physics.setLayersCollide(kCameraBlock, layer, false);
 }
 
 std::vector<Vec3> blockOutline(const CityLayout& layout, int x, int z, float inset) {
