@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "game/ads/admob_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/activate_trigger.h"
+#include "game/ads/admob_manager.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/animated_text.h"
 #include "kits/car_controller.h"
 #include "kits/motorbike_controller.h"
@@ -92,14 +92,14 @@ void canvas_handler::ActiveMissionAssignPanel(int no) {
     if (MAssignOnce) return;
     MAssignOnce = true;
     show(GamePlay, false);
+    applyControlRule();
     hideMiniMap();
     startRoutine(ActiveBtns(no), "ActiveBtns");
     playOneShot(MAssignSound, 0.75f);
 }
 
 engine::Routine canvas_handler::ActiveBtns(int no) {
-    setBikeControl(false);
-    reset_all_inputs();
+    applyControlRule();  // off while the offer is pending or open
     co_await engine::WaitSeconds{2};
     show(childOf(childOf(MissionAssignPanel, 0), 0), false);
     show(childOf(childOf(MissionAssignPanel, 0), 1), false);
@@ -111,7 +111,7 @@ engine::Routine canvas_handler::ActiveBtns(int no) {
         setAnimatedText(&MissionsDescriptionText->object(),
                         described ? MissionsDescription[no] : std::string());
     }
-    if (ads::AdmobManager* ads = adManager()) ads->ShowBannerAd();
+    askForBanner(true);
     co_await engine::WaitSeconds{5};
     show(childOf(childOf(MissionAssignPanel, 0), 0), true);
     show(childOf(childOf(MissionAssignPanel, 0), 1), true);
@@ -132,7 +132,6 @@ void canvas_handler::Go() {
     show(MissionAssignPanel, false);
     show(GamePlay, true);
     ShowMiniMap();
-    setBikeControl(true);
     show(MissionAssignObj, false);
     DeSpawnAllTrafic();
 
@@ -157,7 +156,8 @@ void canvas_handler::Go() {
             StartCalculatingDistance = true;
         }
     }
-    if (ads::AdmobManager* ads = adManager()) ads->HideBannerAd();
+    askForBanner(false);
+    applyControlRule();
 }
 
 void canvas_handler::wireMissionVehicles(engine::SceneObject& mission) {
@@ -218,14 +218,14 @@ void canvas_handler::Continue() {
     }
     ShowMiniMap();
     MAssignOnce = false;
-    setBikeControl(true);
     ResetHealthBar(false);
     ActiveCheckPointCounter(false);
     ActiveDistanceCalculator(false);
     if (CurrentMission) scene().destroy(*CurrentMission);
     show(MissionAssignObj, true);
     resetPromoBanners();
-    if (ads::AdmobManager* ads = adManager()) ads->HideBannerAd();
+    askForBanner(false);
+    applyControlRule();
 }
 
 bool canvas_handler::missionCoversHud() const {
@@ -245,8 +245,7 @@ void canvas_handler::endMission(bool completed) {
     MissionContinue = false;
     missionEnded_ = true;
     playOneShot(completed ? McSound : MfSound, 0.75f);
-    setBikeControl(false);
-    reset_all_inputs();
+    applyControlRule();  // off, every held input released
     if (completed) {
         startRoutine(Mc_Steps(), "Mc_Steps");
     } else {

@@ -191,10 +191,11 @@ void MotorbikeController::drive(float dt) {
     if (controlEnabled) {
         gas = finiteClamp(throttle, 0, 1, 0);
         stop = finiteClamp(brake, 0, 1, 0);
-        steer =
-            tiltSteering
-                ? finiteClamp(engine::Input::current() ? engine::Input::tilt().x / kFullTiltG : 0, -1, 1, 0)
-                : finiteClamp(steering, -1, 1, 0);
+        // Keys and a game controller set `steering` in either mode: a device without a motion sensor
+        // reads no tilt, and the keys must still steer it.
+        const float tilt =
+            tiltSteering && engine::Input::current() ? engine::Input::tilt().x / kFullTiltG : 0;
+        steer = finiteClamp(finiteClamp(tilt, -1, 1, 0) + finiteClamp(steering, -1, 1, 0), -1, 1, 0);
         locked = handbrake;
         boosting = boost && boostReserve_ > 0 && gas > 0.05f;
     } else {

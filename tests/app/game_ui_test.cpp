@@ -20,6 +20,7 @@
 #include "screens/game_banner_fit.h"
 #include "screens/game_bindings.h"
 #include "screens/game_ui.h"
+#include "screens/save_notice.h"
 
 namespace {
 
@@ -125,6 +126,21 @@ bool onItsCard(const Control& button, const Control& card) {
     return false;
 }
 
+// Shows everything of a screen at once (the worst case) and lists its controls.
+std::vector<Control> showAllControls(SceneObject& screen, Vec2 size) {
+    screen.visit(true, [](SceneObject& o) {
+        o.setActive(true);
+        return true;
+    });
+    std::vector<Control> controls;
+    screen.visit(false, [&](SceneObject& o) {
+        const bool part = o.transform().parent() == &screen.transform() && !isBackground(o);
+        if (part || o.get<engine::Button>()) controls.push_back({&o, engine::uiScreenRect(o, size)});
+        return true;
+    });
+    return controls;
+}
+
 struct ScreenSize {
     const char* name;
     Vec2 pixels;
@@ -146,16 +162,7 @@ TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
           ui.fuelEndPanel, ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel}) {
         SCOPED_TRACE(screen->name());
         // Everything of the screen shown at once: the worst case.
-        screen->visit(true, [](SceneObject& o) {
-            o.setActive(true);
-            return true;
-        });
-        std::vector<Control> controls;
-        screen->visit(false, [&](SceneObject& o) {
-            const bool part = o.transform().parent() == &screen->transform() && !isBackground(o);
-            if (part || o.get<engine::Button>()) controls.push_back({&o, engine::uiScreenRect(o, size)});
-            return true;
-        });
+        const std::vector<Control> controls = showAllControls(*screen, size);
         for (const Control& c : controls) {
             SCOPED_TRACE(c.object->name());
             EXPECT_GE(c.rect.min.x, 0);
@@ -225,6 +232,34 @@ TEST_P(GameUiLayout, TheInstructionBannerClearsTheMinimapAndTheButtons) {
         }
         return true;
     });
+}
+
+// The notice that progress cannot be saved lies over every screen: inside the screen, readable, and
+// clear of every control of every screen, the instruction banner and the minimap included.
+TEST_P(GameUiLayout, TheSaveNoticeCoversNoControlOnAnyScreen) {
+    const Vec2 size = GetParam().pixels;
+    ui.saveNoticeLabel->setText(screens::saveNoticeText("another program is using the save file"));
+    ui.SaveNotice->setActive(true);
+    const Box2 notice = engine::uiScreenRect(*ui.SaveNotice, size);
+    EXPECT_GE(notice.min.x, 0);
+    EXPECT_GE(notice.min.y, 0);
+    EXPECT_LE(notice.max.x, size.x);
+    EXPECT_LE(notice.max.y, size.y);
+    EXPECT_GE(ui.saveNoticeLabel->fontSize(), 12.0f);
+    const float scale = size.y / engine::Canvas::kReferenceSize.y;
+    EXPECT_LE(static_cast<float>(ui.saveNoticeLabel->text().size()) * 0.42f * ui.saveNoticeLabel->fontSize() * scale,
+              notice.width()) << "the longest notice fits on one line";
+
+    ui.instructionLabel->setText("You can see the destination in minimap but find the car first");
+    screens::fitInstructionBanner(*ui.InstructionText, *ui.instructionLabel, size);
+    for (const auto& screen :
+         {ui.GamePlay, ui.MainMenuPanel, ui.VehicleSelectionPanel, ui.Pause_Panel, ui.Quit_Panel,
+          ui.fuelEndPanel, ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel, ui.InstructionText}) {
+        SCOPED_TRACE(screen->name());
+        for (const Control& c : showAllControls(*screen, size)) {
+            EXPECT_FALSE(overlap(notice, c.rect)) << "covers " << c.object->name();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameUiLayout,

@@ -243,6 +243,7 @@ TEST_F(MissionSequences, GoWithoutATemplateForTheOfferStartsNothing) {
 
 // The respawn's black screen lasts its two seconds.
 TEST_F(MissionSequences, TheRespawnsBlackScreenLastsTwoSeconds) {
+    waitOutAds();  // a full-screen ad holds the game's clock still
     dropIntoWater();
     seconds(1.95);
     EXPECT_TRUE(shown(ch().blackScreen));

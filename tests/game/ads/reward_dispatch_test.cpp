@@ -59,6 +59,8 @@ TEST_F(RewardDispatch, TheFlagsChooseTheRewardAndTheBikeRewardWinsWhenBothAreSet
         if (row.paysBike || row.paysFuel) {
             EXPECT_EQ(RewardedVideoAd::instance().state(), engine::AdLoadState::Loading)
                 << "each reward asks for the next video of its kind";
+            EXPECT_EQ(RewardedVideoAd::instance().adUnitId(),
+                      row.paysBike ? game::testing::kVehicleVideoUnit : game::testing::kFuelVideoUnit);
         }
         store().deleteAll();
     }
@@ -73,7 +75,7 @@ TEST_F(RewardDispatch, AVideoThatWasNotLoadedOrWasClosedEarlyPaysNothing) {
     adManager().ShowRewardBasedVideo();
     EXPECT_FALSE(AdSimulation::get().showing());
     EXPECT_EQ(RewardedVideoAd::instance().state(), engine::AdLoadState::Loading) << "asks for new videos";
-    EXPECT_EQ(adManager().rewardedAdUnitId(), AdmobManager::kTestRewardedId);
+    EXPECT_EQ(adManager().rewardedAdUnitId(), game::testing::kFuelVideoUnit) << "the second of the two";
     seconds(10);
     EXPECT_EQ(watched(), 0);
     EXPECT_FALSE(garageOpen());
@@ -87,6 +89,39 @@ TEST_F(RewardDispatch, AVideoThatWasNotLoadedOrWasClosedEarlyPaysNothing) {
     frames(1);
     EXPECT_EQ(watched(), 0) << "closed before the end: no reward";
     EXPECT_FALSE(garageOpen());
+}
+
+// A video closed before its end asks for the next one of the same purpose, as a payout does, so the
+// next tap shows a video.
+TEST_F(RewardDispatch, AVideoClosedEarlyAsksForTheNextOfItsPurpose) {
+    struct Row {
+        const char* label;
+        int car, fuel;
+        const char* nextUnit;
+    };
+    const Row rows[] = {
+        {"bike", 1, 0, game::testing::kVehicleVideoUnit},
+        {"fuel", 0, 1, game::testing::kFuelVideoUnit},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        build();
+        seconds(1);
+        setFlags(row.car, row.fuel);
+        adManager().ShowRewardBasedVideo();
+        ASSERT_TRUE(RewardedVideoAd::instance().showing());
+        ASSERT_TRUE(AdSimulation::get().closeShowing());
+        frames(1);
+        EXPECT_EQ(RewardedVideoAd::instance().state(), engine::AdLoadState::Loading);
+        EXPECT_EQ(RewardedVideoAd::instance().adUnitId(), row.nextUnit);
+        seconds(1);
+        adManager().ShowRewardBasedVideo();
+        EXPECT_TRUE(RewardedVideoAd::instance().showing()) << "the next tap shows a video";
+        ASSERT_TRUE(AdSimulation::get().finishShowing());
+        frames(1);
+        EXPECT_EQ(watched(), 1);
+        store().deleteAll();
+    }
 }
 
 }  // namespace
