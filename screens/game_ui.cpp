@@ -439,6 +439,7 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     ui.MissionNoText = b.text("MissionNoText", box, kTop, {0, -14}, {640, 70}, "MISSION NO 1", 52, kYellow);
     ui.MissionsDescriptionText =
         b.text("MissionsDescriptionText", box, kCentre, {0, 10}, {620, 180}, "", 30, kWhite);
+    ui.MissionsDescriptionText->setAlignsDrawnPart(true);  // typed out from the middle of each line
     promoRow(b, assign, "PromoMission");
     assign.setActive(false);
 
