@@ -113,6 +113,13 @@ void Runtime::addCoreCommands() {
     c.add("pref", "pref KEY", 1, 1,
           [](const Console::Arguments& a) { return std::to_string(KeyValueStore::main().getInt(a[0])); });
 
+    // Whether every value the game stored is committed to the store's file (the kill test trusts only
+    // values read while this answers true).
+    c.add("saved", "saved", 0, 0, [](const Console::Arguments&) -> std::string {
+        const KeyValueStore& store = KeyValueStore::main();
+        return store.isSaved() ? "true" : "false: " + store.saveProblem();
+    });
+
     c.add("speed", "speed", 0, 0,
           [this](const Console::Arguments&) { return formatShortest(scene_->clock().speed()); });
 
