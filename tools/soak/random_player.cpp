@@ -70,6 +70,20 @@ std::optional<double> RandomPlayer::tapShown(const std::string& button) {
 }
 
 std::optional<double> RandomPlayer::act() {
+    // A paused player mostly resumes; game time runs only at speed 1.
+    auto speed = run("speed");
+    if (!speed) return std::nullopt;
+    if (*speed == "0" && pick(3) != 0) {
+        if (!run("key Escape")) return std::nullopt;
+        if (!wait(0.2)) return std::nullopt;
+        return 0.0;
+    }
+    auto took = actAtSpeed();
+    if (!took) return std::nullopt;
+    return *speed == "0" ? 0.0 : *took;
+}
+
+std::optional<double> RandomPlayer::actAtSpeed() {
     // A player at the menu mostly rides next: Play, then the play start's advert cover.
     if (pick(3) != 0) {
         auto menu = run("shown MainMenuPanel");

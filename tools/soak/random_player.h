@@ -17,7 +17,8 @@ class RandomPlayer {
   public:
     RandomPlayer(std::uint64_t seed, ChildConsole& game, std::ofstream& log);
 
-    // One action of the player; the game time it took, seconds; nullopt once the game has gone.
+    // One action of the player; the game time it took (0 while paused), seconds; nullopt once the game
+    // has gone.
     std::optional<double> act();
     // Sends a command, logged, and returns its answer.
     std::optional<std::string> run(const std::string& command);
@@ -28,6 +29,7 @@ class RandomPlayer {
     double seconds(double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random_);
     }
+    std::optional<double> actAtSpeed();
     std::optional<double> wait(double s);
     std::optional<double> tapShown(const std::string& button);
 
