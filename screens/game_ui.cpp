@@ -13,6 +13,7 @@
 #include "promo/promo_setup.h"
 #include "screens/game_banner_fit.h"
 #include "screens/save_notice.h"
+#include "screens/steering_choice_light.h"
 #include "screens/ui_sprites.h"
 
 namespace screens {
@@ -274,8 +275,15 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     b.button("OnClickGarage", hud, kTopRight, {-196, -108}, {76, 76}, kOrange, "BIKES", 18);
 
     // Beside them: the choice of steering, buttons or tilt.
-    b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "TOUCH", 18);
-    b.button("ControlTypeTilt", hud, kTopRight, {-108, -196}, {76, 76}, kSlate, "TILT", 18);
+    // The chosen one is lit.
+    auto& light = hud.add<SteeringChoiceLight>();
+    light.lit = kBlue;
+    light.dim = kSlate;
+    light.buttonsChoice =
+        b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "TOUCH", 18)
+            .get<Image>();
+    light.tiltChoice =
+        b.button("ControlTypeTilt", hud, kTopRight, {-108, -196}, {76, 76}, kSlate, "TILT", 18).get<Image>();
 
     // Bottom centre: the speed readout.
     ui.SpeedText = b.text("SpeedText", hud, kBottom, {0, 84}, {200, 50}, "", 36, kWhite);
@@ -396,15 +404,16 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
 void buildFuelEnd(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& fuelEnd = b.screen("fuelEndPanel", root, kDim);
     ui.fuelEndPanel = fuelEnd;
-    // Child 0: the card with the gauge and the video offer; child 1: the refill button.
-    SceneObject& box = b.card("FuelEndCard", fuelEnd, kCentre, {0, 20}, {600, 380});
+    // Child 0: the card with the gauge and the video offer; child 1: the refill button, which the
+    // controller hides and shows on its own, laid on the card between the gauge and the video offer.
+    SceneObject& box = b.card("FuelEndCard", fuelEnd, kCentre, {0, 0}, {600, 480});
     b.text("FuelEndTitle", box, kTop, {0, -24}, {560, 64}, "OUT OF FUEL", 56, kOrange);
     b.text("FuelEndText", box, kTop, {0, -92}, {560, 40}, "Filling up at the pump...", 28, kMuted);
     ui.fill_img_on_panel =
-        b.gauge("FuelEndGauge", box, kCentre, {0, 10}, {480, 40}, "fill_img_on_panel", kYellow);
+        b.gauge("FuelEndGauge", box, kCentre, {0, 50}, {480, 40}, "fill_img_on_panel", kYellow);
     b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange, "WATCH VIDEO: EXTRA TANK",
              24);
-    b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -230}, {320, 84}, kGreen, "REFILL", 40);
+    b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -50}, {320, 84}, kGreen, "REFILL", 40);
     fuelEnd.setActive(false);
 }
 

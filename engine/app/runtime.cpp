@@ -59,14 +59,21 @@ void Runtime::setDriver(std::unique_ptr<FrameDriver> driver) {
 }
 
 void Runtime::runCommands(std::istream& in, std::ostream& out) {
+    // A script's first command meets the scene as the player first sees it: scene-start hooks (the
+    // menu, the sound setting) run in the first frame.
+    if (scene_->clock().frameNumber() == 0) driver_->advanceFrame();
     std::string line;
     while (!console_.quitRequested() && !Application::quitRequested() && std::getline(in, line)) {
         if (auto answer = console_.execute(line)) out << *answer << '\n' << std::flush;
     }
 }
 
+void FrameDriver::runRealTime(const std::atomic<bool>& stop) {
+    while (!stop.load() && !Application::quitRequested()) advanceFramePaced();
+}
+
 void Runtime::runRealTime(const std::atomic<bool>& stop) {
-    while (!stop.load() && !Application::quitRequested()) driver_->advanceFramePaced();
+    driver_->runRealTime(stop);
 }
 
 }  // namespace engine

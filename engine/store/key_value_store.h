@@ -11,6 +11,7 @@
 // the file, never writes it, and says so in saveProblem().
 // Main thread only.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,11 @@ class KeyValueStore {
     void deleteKey(std::string_view key);
     // Removes every key.
     void deleteAll();
+
+    // Called after every change the file has committed. A platform whose files live in memory until it
+    // copies them out (the browser's IndexedDB) copies them then. One listener for the process.
+    using CommitListener = std::function<void()>;
+    static void setCommitListener(CommitListener listener);
 
     // The game's store: opened on DataFolder / kFileName at first use, or after close() at the next use.
     // Call main().open(path) to point it elsewhere.

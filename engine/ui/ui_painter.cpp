@@ -28,7 +28,11 @@ UiPainter::UiPainter(GpuTextureCache& textures, const std::string& fontFile) : t
         config.SizePixels = kFontPixels;
         font_ = io.Fonts->AddFontDefault(&config);
     }
+#ifdef __EMSCRIPTEN__
+    backendReady_ = ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     backendReady_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
     if (!backendReady_) Log::error("ui: the OpenGL 3 drawing backend did not start; the UI is not drawn");
     if (previous) ImGui::SetCurrentContext(previous);
 }

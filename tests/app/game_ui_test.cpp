@@ -105,6 +105,27 @@ bool overlap(const Box2& a, const Box2& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+// Buttons that the controller needs as a screen's own child yet that belong on a card of the same
+// screen (the refill button is child 1 of the out-of-fuel panel): each lies wholly on its card.
+const std::vector<std::pair<std::string, std::string>>& buttonsOnCards() {
+    static const std::vector<std::pair<std::string, std::string>> pairs{{"OnClickFuelFill", "FuelEndCard"}};
+    return pairs;
+}
+
+bool inside(const Box2& inner, const Box2& outer) {
+    return inner.min.x >= outer.min.x && inner.max.x <= outer.max.x && inner.min.y >= outer.min.y &&
+           inner.max.y <= outer.max.y;
+}
+
+// `button` is one of buttonsOnCards on its own `card`, and lies inside it.
+bool onItsCard(const Control& button, const Control& card) {
+    for (const auto& [buttonName, cardName] : buttonsOnCards()) {
+        if (button.object->name() == buttonName && card.object->name() == cardName)
+            return inside(button.rect, card.rect);
+    }
+    return false;
+}
+
 // Shows everything of a screen at once (the worst case) and lists its controls.
 std::vector<Control> showAllControls(SceneObject& screen, Vec2 size) {
     screen.visit(true, [](SceneObject& o) {
@@ -157,9 +178,26 @@ TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
                 const Control &a = controls[i], &b = controls[j];
                 if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
+                if (onItsCard(a, b) || onItsCard(b, a)) continue;
                 EXPECT_FALSE(overlap(a.rect, b.rect)) << a.object->name() << " covers " << b.object->name();
             }
         }
+    }
+}
+
+TEST_P(GameUiLayout, TheRefillButtonSitsOnItsCard) {
+    const Vec2 size = GetParam().pixels;
+    ui.fuelEndPanel->visit(true, [](SceneObject& o) {
+        o.setActive(true);
+        return true;
+    });
+    for (const auto& [buttonName, cardName] : buttonsOnCards()) {
+        SceneObject* button = s.find(buttonName, true);
+        SceneObject* card = s.find(cardName, true);
+        ASSERT_NE(button, nullptr) << buttonName;
+        ASSERT_NE(card, nullptr) << cardName;
+        EXPECT_TRUE(inside(engine::uiScreenRect(*button, size), engine::uiScreenRect(*card, size)))
+            << buttonName << " lies outside " << cardName;
     }
 }
 

@@ -34,6 +34,9 @@ TEST(Rideout, FlagsAndExitCodes) {
     EXPECT_EQ(rideout("--headless --script /nonexistent/script.txt").exitCode, 1);
     EXPECT_EQ(rideout("--headless --tier 9").exitCode, 2);
     EXPECT_EQ(rideout("--headless --tier x").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic -1").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic many").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic 100001").exitCode, 2);
     // No --data-dir: the run's own data home (runProgram's), never the player's.
     EXPECT_EQ(rideout("--headless --tier 0 --mute --console", "speed\n").out, "1\n");
 }
@@ -101,6 +104,14 @@ TEST(Rideout, ASecondCopyShowsTheNoticeThatProgressCannotBeSaved) {
                   "ok\ntrue\nProgress can't be saved: another copy of the game is running\n1\nok\n");
     }
     EXPECT_EQ(rideout(flags, look).out, "ok\nfalse\n\n1\nok\n");
+}
+
+TEST(Rideout, TheTrafficFlagSetsHowManyVehiclesPlayStartsWith) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--headless --console --traffic 40 --data-dir " + data.path().string(),
+                                   "frames 1\nclick Play\nwait 2.1\ntraffic\nquit\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ok\nok\nok\n40\nok\n");
 }
 
 TEST(Rideout, WithoutADisplayAWindowedRunExitsOneAndNamesHeadless) {
