@@ -267,8 +267,10 @@ TEST_P(GameUiLayout, TheSaveNoticeCoversNoControlOnAnyScreen) {
     EXPECT_LE(notice.max.y, size.y);
     EXPECT_GE(ui.saveNoticeLabel->fontSize(), 12.0f);
     const float scale = size.y / engine::Canvas::kReferenceSize.y;
-    EXPECT_LE(static_cast<float>(ui.saveNoticeLabel->text().size()) * 0.42f * ui.saveNoticeLabel->fontSize() * scale,
-              notice.width()) << "the longest notice fits on one line";
+    EXPECT_LE(static_cast<float>(ui.saveNoticeLabel->text().size()) * 0.42f * ui.saveNoticeLabel->fontSize() *
+                  scale,
+              notice.width())
+        << "the longest notice fits on one line";
 
     ui.instructionLabel->setText("You can see the destination in minimap but find the car first");
     screens::fitInstructionBanner(*ui.InstructionText, *ui.instructionLabel, size);
