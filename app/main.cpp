@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     ads::addAdCommands(runtime.console());
     settings.promo = promo::readPromoFlags(flags);
     if (flags.has("--showroom")) {
-        runtime.scene().setLoader([settings](engine::Scene& s) { showroom::buildDemoScene(s, settings.promo); });
+        runtime.scene().setLoader(
+            [settings](engine::Scene& s) { showroom::buildDemoScene(s, settings.promo); });
     } else {
         runtime.scene().setLoader([settings](engine::Scene& s) { scene::loadGameScene(s, settings); });
     }
