@@ -35,6 +35,11 @@ class MeshVisual : public Component {
     // change to it touches no other renderer. With no main material it makes a fresh default one.
     Material& ownMaterial();
 
+    // Drawn into the shadow map too (the default). Flat ground (roads, pavements, paint) casts nothing
+    // worth a draw call and turns it off.
+    bool castsShadows() const { return castsShadows_; }
+    void setCastsShadows(bool casts) { castsShadows_ = casts; }
+
     // Seen by at least one enabled camera in the last render phase; false while disabled or inactive.
     bool isVisible() const { return visible_; }
     // The mesh bounds moved by the object's world matrix (rotation and scale widen the box); a point at
@@ -52,6 +57,7 @@ class MeshVisual : public Component {
     std::vector<std::shared_ptr<Material>> materials_;
     bool ownsMainMaterial_ = false;  // materials_[0] is a copy made by ownMaterial()
     bool visible_ = false;
+    bool castsShadows_ = true;
     VisibilitySystem* registry_ = nullptr;
     std::size_t registryIndex_ = 0;
 
