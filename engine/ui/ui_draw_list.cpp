@@ -92,6 +92,12 @@ Color buttonLook(Color color, const Button* button) {
 }
 
 void buildUiDrawList(UiSystem& ui, ImDrawList& list, const ImFont& font, const UiTextureLookup& textures) {
+    buildUiDrawList(ui, list, font, [&textures](const std::shared_ptr<Texture>& texture, bool) {
+        return UiTexturePlace{textures(texture)};
+    });
+}
+
+void buildUiDrawList(UiSystem& ui, ImDrawList& list, const ImFont& font, const UiTexturePlacer& textures) {
     const Vec2 screen = ui.screenSize();
     const Vec2 whiteUv(font.ContainerAtlas->TexUvWhitePixel.x, font.ContainerAtlas->TexUvWhitePixel.y);
     list.PushClipRect(ImVec2(0, 0), im(screen));
@@ -109,9 +115,9 @@ void buildUiDrawList(UiSystem& ui, ImDrawList& list, const ImFont& font, const U
                 const auto triangles = fillTriangles(rect, image->fillStyle(), image->fillStart(),
                                                      image->radialClockwise(), image->fillLevel());
                 if (image->sprite()) {
-                    const Box2 whole{{0, 0}, {1, 1}};
-                    list.PushTextureID(textures(image->sprite()));
-                    addTriangles(list, triangles, packed(c), &whole, whiteUv);
+                    const UiTexturePlace place = textures(image->sprite(), true);
+                    list.PushTextureID(place.id);
+                    addTriangles(list, triangles, packed(c), &place.uv, whiteUv);
                     list.PopTextureID();
                 } else {
                     addTriangles(list, triangles, packed(c), nullptr, whiteUv);
@@ -119,7 +125,11 @@ void buildUiDrawList(UiSystem& ui, ImDrawList& list, const ImFont& font, const U
             } else if (const auto* box = dynamic_cast<const TextureBox*>(element)) {
                 if (!box->texture()) continue;
                 const Box2& uv = box->uvRect();
-                list.AddImage(textures(box->texture()), im(rect.min), im(rect.max), im(uv.min), im(uv.max),
+                const bool within = uv.min.x >= 0 && uv.min.y >= 0 && uv.max.x <= 1 && uv.max.y <= 1;
+                const UiTexturePlace place = textures(box->texture(), within);
+                const Vec2 from = place.uv.min + uv.min * place.uv.size(),
+                           to = place.uv.min + uv.max * place.uv.size();
+                list.AddImage(place.id, im(rect.min), im(rect.max), im(from), im(to),
                               packed(buttonLook(box->tint(), button)));
             } else if (const auto* label = dynamic_cast<const TextLabel*>(element)) {
                 const Canvas* canvas = canvasOf(object);
