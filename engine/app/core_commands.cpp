@@ -182,6 +182,12 @@ std::string playedSounds() {
 void addStateQueries(Console& c, Scene& scene) {
     c.add("pref", "pref KEY", 1, 1,
           [](const Arguments& a) { return std::to_string(KeyValueStore::main().getInt(a[0])); });
+    // Whether every value the game stored is committed to the store's file (the kill test trusts only
+    // values read while this answers true).
+    c.add("saved", "saved", 0, 0, [](const Arguments&) -> std::string {
+        const KeyValueStore& store = KeyValueStore::main();
+        return store.isSaved() ? "true" : "false: " + store.saveProblem();
+    });
     c.add("speed", "speed", 0, 0,
           [&scene](const Arguments&) { return formatShortest(scene.clock().speed()); });
     c.addListing("log", "log", 0, 0, [](const Arguments&) { return unreadLog(); });

@@ -42,6 +42,10 @@ KeyValueStore::CommitListener& commitListener() {
     return listener;
 }
 
+void notifyCommitted() {
+    if (const auto& listener = commitListener()) listener();
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore() = default;
@@ -153,12 +157,8 @@ bool KeyValueStore::save() {
     unsaved_ = {};
     saveProblem_.clear();
     failing_ = false;
-    if (const CommitListener& listener = commitListener()) listener();
+    notifyCommitted();
     return true;
-}
-
-void KeyValueStore::setCommitListener(CommitListener listener) {
-    commitListener() = std::move(listener);
 }
 
 void KeyValueStore::retry(double now) {
@@ -257,6 +257,10 @@ void KeyValueStore::deleteAll() {
     unsaved_.values.clear();
     unsaved_.clearFirst = true;
     save();
+}
+
+void KeyValueStore::setCommitListener(CommitListener listener) {
+    commitListener() = std::move(listener);
 }
 
 KeyValueStore& KeyValueStore::main() {
