@@ -68,6 +68,23 @@ async function differentPixels() {
   }, [...png]);
 }
 
+// The play start shows an interstitial once one has loaded, and the rider takes over once it has closed
+// (by itself, after 3 s). In a page its turn comes after real loading, so the test waits for it.
+async function waitOutThePlayStartAd() {
+  let shown = false;
+  for (let i = 0; i < 80; ++i) {  // at most 20 s of game time
+    const state = await say('ads interstitial');
+    if (state === 'showing' || state === 'shown') {
+      shown = true;
+    } else if (shown) {
+      break;
+    }
+    await ok('wait 0.25');
+  }
+  assert.ok(shown, 'the play start showed its interstitial');
+  await ok('wait 0.5');
+}
+
 async function openPage() {
   await page.goto(server.url);
   await page.waitForFunction(() => window.rideout && window.rideout.readyMs !== null, null, { timeout: 120000 });
@@ -99,17 +116,19 @@ test('a tap on PLAY rides and a finger on GAS moves the bike', { timeout: 300000
   await fingers('touchStart', [play]);
   await ok('frames 2');
   await fingers('touchEnd', []);
-  await ok('wait 5.5');  // the play start's interstitial closes by itself
+  await waitOutThePlayStartAd();
   assert.equal(await say('shown MainMenuPanel'), 'false', 'the tap left the menu');
   assert.equal(await say('shown Accelration'), 'true', 'riding: the HUD is up');
 
   const start = await bike();
   await fingers('touchStart', [await centreOf('Accelration')]);
   await ok('wait 2');
+  const state = [await say('speed'), await say('ads interstitial'), await say('mission')].join(', ');
   await fingers('touchEnd', []);
   await ok('frames 2');
   const moved = await bike();
-  assert.ok(Math.hypot(moved.x - start.x, moved.z - start.z) > 2, `GAS moves the bike (${JSON.stringify([start, moved])})`);
+  assert.ok(Math.hypot(moved.x - start.x, moved.z - start.z) > 2,
+    `GAS moves the bike (${JSON.stringify([start, moved])}; speed, interstitial, mission: ${state})`);
 });
 
 // Each finger its own pointer is the engine's multi-finger path; until it is in, the engine keeps the
