@@ -34,6 +34,10 @@ Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, doubl
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::info(std::string("window: no game controller support (") + SDL_GetError() + "); keyboard only");
     }
+    // A motion sensor is for tilt steering where the device has one; most desktops have none.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+        Log::info(std::string("window: no sensor support (") + SDL_GetError() + "); tilt stays level");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -61,16 +61,21 @@ TEST_F(RiderTest, KeysRideTheBikeResetItAndCycleTheCamera) {
 TEST_F(RiderTest, TiltSteeringTakesTheDeviceTiltInsteadOfTheSteeringInput) {
     auto& bike = addBike();
     run(0.5);
+    // Chosen while held upright and a little turned to the left: that is straight on from now.
+    const engine::Vec3 rest{-0.17f, -0.98f, 0};
+    input.queueTilt(rest);
     bike.tiltSteering = true;
     bike.steering = -1;  // ignored while tilt steering
     bike.throttle = 1;
-    input.queueTilt({0.3f, 0, -0.95f});  // tipped to the right
+    run(1);
+    EXPECT_NEAR(headingDeg(bike.transform()), 0, 4) << "held as when chosen: straight on";
+    input.queueTilt({0.17f, -0.98f, 0});  // turned right of that rest
     run(3);
     EXPECT_GT(headingDeg(bike.transform()), 20) << "it turns right";
-    input.queueTilt({0, 0, -1});
+    input.queueTilt(rest);
     const float heading = headingDeg(bike.transform());
     run(1);
-    EXPECT_NEAR(headingDeg(bike.transform()), heading, 4) << "level: straight on";
+    EXPECT_NEAR(headingDeg(bike.transform()), heading, 4) << "back at rest: straight on";
 }
 
 std::shared_ptr<engine::SoundClip> clip(const char* name) {
