@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/app/app_lifecycle.h"
 #include "engine/app/application.h"
 #include "engine/app/number_format.h"
 #include "engine/app/runtime.h"
@@ -145,6 +146,16 @@ void Runtime::addCoreCommands() {
         if (!screenshot_)
             return "error: screenshots need a renderer that can read its frame back; this build has none";
         return answer(screenshot_(a[0]));
+    });
+
+    // The platform's life-cycle reports, as a phone or a browser sends them.
+    c.add("background", "background", 0, 0, [](const Console::Arguments&) {
+        AppLifecycle::enterBackground();
+        return std::string("ok");
+    });
+    c.add("foreground", "foreground", 0, 0, [](const Console::Arguments&) {
+        AppLifecycle::enterForeground();
+        return std::string("ok");
     });
 
     c.add("quit", "quit", 0, 0, [this](const Console::Arguments&) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/app/app_lifecycle.h"
 #include "engine/app/application.h"
 #include "engine/app/frame_renderer.h"
 #include "engine/app/runtime.h"
@@ -93,6 +94,12 @@ void WindowRunner::pumpEvents() {
             Application::quit();
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             updateSize();
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+            AppLifecycle::enterBackground();  // a phone's home button, or a minimised window
+        } else if (event.type == SDL_APP_DIDENTERFOREGROUND ||
+                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            AppLifecycle::enterForeground();
         } else {
             input_->forward(event);
         }

@@ -164,6 +164,14 @@ void KeyValueStore::deleteAll() {
         "); keeping values in memory for this run; check free disk space and that no other program holds it");
 }
 
+void KeyValueStore::flush() {
+    if (!file_) return;  // values in memory only: nowhere to flush them to
+    if (Status done = file_->checkpoint(); !done.ok()) {
+        Log::error("store: could not flush " + path_.string() + " (" + done.detail() +
+                   "); every value stays committed, only a power cut could lose the newest");
+    }
+}
+
 KeyValueStore& KeyValueStore::main() {
     static KeyValueStore instance;
     if (!instance.opened_) {

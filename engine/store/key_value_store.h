@@ -49,6 +49,10 @@ class KeyValueStore {
     void deleteKey(std::string_view key);
     // Removes every key.
     void deleteAll();
+    // Makes every stored value safe on disk even against a power cut, as when the app goes to the
+    // background (values are already committed per write, safe from a crash of the game). A failure
+    // is one error line; nothing stored is lost by it.
+    void flush();
 
     // The game's store: opened on DataFolder / kFileName at first use, or after close() at the next use.
     // Call main().open(path) to point it elsewhere.

@@ -248,6 +248,12 @@ Status StoreFile::removeAll() {
     return finishWrite(deleteAll_);
 }
 
+Status StoreFile::checkpoint() {
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+        return Status::success();
+    return Status::failure(sqlite3_errmsg(db_));
+}
+
 Status StoreFile::finishWrite(sqlite3_stmt* statement) {
     ResetOnExit reset{statement};
     if (sqlite3_step(statement) == SQLITE_DONE) return Status::success();

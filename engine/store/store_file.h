@@ -51,6 +51,9 @@ class StoreFile {
     Status write(std::string_view key, std::int64_t value);
     Status remove(std::string_view key);
     Status removeAll();
+    // Folds the write-ahead journal into the file, syncs both and empties the journal: every commit
+    // so far survives even a power cut. A failure carries SQLite's message; the commits stay.
+    Status checkpoint();
 
   private:
     explicit StoreFile(sqlite3* db) : db_(db) {}
