@@ -16,7 +16,7 @@ namespace {
 
 class OffscreenDisplay : public Display {
   public:
-    explicit OffscreenDisplay(Runtime& runtime) : screenshots(runtime) {}
+    OffscreenDisplay(Runtime& runtime, GlDialect dialect) : screenshots(runtime, dialect) {}
     OffscreenScreenshots screenshots;
 };
 
@@ -37,6 +37,7 @@ void addDisplayFlags(CommandLine& flags) {
     flags.addFlag(
         {"--tier", "N", "graphics tier 0 (lowest) to 3; default: 0 on a software renderer, else 1"});
     flags.addFlag({"--mute", "", "play no sound (the sound device stays closed)"});
+    flags.addFlag({"--gles", "", "draw with OpenGL ES 3.0 through EGL, as phones and browsers do"});
 }
 
 Status checkDisplayFlags(const CommandLine& flags) {
@@ -50,17 +51,18 @@ Status checkDisplayFlags(const CommandLine& flags) {
 
 Result<std::unique_ptr<Display>> startDisplay(Runtime& runtime, const CommandLine& flags) {
     const std::optional<int> tier = tierFlag(flags);
+    const GlDialect dialect = flags.has("--gles") ? GlDialect::Es : GlDialect::Desktop;
     if (flags.headless()) {
         // No renderer to judge by: the default tier, so headless runs repeat on every machine.
         // Sound stays with the recording null backend, which the console's checks read.
         GraphicsTier::set(tier.value_or(GraphicsTier::kDefault));
-        auto display = std::make_unique<OffscreenDisplay>(runtime);
+        auto display = std::make_unique<OffscreenDisplay>(runtime, dialect);
         runtime.setScreenshotWriter(
             [shots = &display->screenshots](const std::string& file) { return shots->take(file); });
         return std::unique_ptr<Display>(std::move(display));
     }
 
-    auto opened = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds);
+    auto opened = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds, dialect);
     if (!opened) {
         return Status::failure(
             opened.detail() +

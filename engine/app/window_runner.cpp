@@ -19,7 +19,11 @@
 
 namespace engine {
 
-Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, double frameSeconds) {
+Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, double frameSeconds,
+                                                         GlDialect dialect) {
+    const bool es = dialect == GlDialect::Es;
+    // ES contexts come from EGL; on X11 SDL would otherwise ask GLX, which makes desktop ones only.
+    if (es) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return Status::failure(std::string("no display to open a window on (") + SDL_GetError() + ")");
     }
@@ -40,8 +44,9 @@ Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, doubl
         Log::info(std::string("window: no sensor support (") + SDL_GetError() + "); tilt stays level");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::unique_ptr<WindowRunner> runner(new WindowRunner(runtime, frameSeconds));
     runner->window_ =
@@ -50,13 +55,16 @@ Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, doubl
     if (runner->window_) runner->context_ = SDL_GL_CreateContext(runner->window_);
     if (!runner->context_) {
         // The runner's destructor closes what was opened.
-        return Status::failure(std::string("the window got no OpenGL 3.3 core context (") + SDL_GetError() +
+        return Status::failure(std::string("the window got no ") +
+                               (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SDL_GetError() +
                                ")");
     }
     SDL_GL_MakeCurrent(runner->window_, runner->context_);
     runner->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     const auto* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     runner->renderer_ = gl ? gl : "unknown";
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    Log::info(std::string("window: ") + (version ? version : "unknown OpenGL version"));
     runner->frameRenderer_ = std::make_unique<FrameRenderer>();
     runner->input_ = std::make_unique<SdlInput>(runtime.input());
     runner->updateSize();

@@ -1,7 +1,7 @@
 #pragma once
 // OpenGL entry points for the GPU half of the engine: the 3.3 core functions, resolved by linking the
-// vendor-neutral libOpenGL (it dispatches to whichever context is current: a window's or EGL's). Code
-// here keeps to what OpenGL ES 3.0 also has, so the Android backend can share it.
+// vendor-neutral libOpenGL (it dispatches to whichever context is current: a window's or EGL's, desktop
+// or ES). Code here keeps to what OpenGL ES 3.0 also has, so the browser and Android share it.
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
