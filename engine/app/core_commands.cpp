@@ -111,6 +111,16 @@ void Runtime::addCoreCommands() {
         return fill ? formatFixed(*fill, 4) : "error: no image named '" + a[0] + "'";
     });
 
+    // Window units (a desktop window's coordinates, a page's CSS pixels), for a finger to land on it.
+    c.add("rect", "rect NAME", 1, 1, [this](const Console::Arguments& a) -> std::string {
+        const Result<Box2> rect = ui_->shownRect(a[0]);
+        if (!rect) return "error: " + rect.detail();
+        const Vec2 scale = input_->windowScale();
+        const Vec2 at = rect->min / scale, size = rect->size() / scale;
+        return formatFixed(at.x, 2) + " " + formatFixed(at.y, 2) + " " + formatFixed(size.x, 2) + " " +
+               formatFixed(size.y, 2);
+    });
+
     c.add("pref", "pref KEY", 1, 1,
           [](const Console::Arguments& a) { return std::to_string(KeyValueStore::main().getInt(a[0])); });
 

@@ -301,6 +301,19 @@ T* UiSystem::findNamed(std::string_view name) {
     return nullptr;
 }
 
+Result<Box2> UiSystem::shownRect(std::string_view name) {
+    std::optional<Box2> topmost;
+    visitShown([&](SceneObject& object, const Box2& rect) {
+        if (object.name() == name) topmost = rect;
+    });
+    if (topmost) return *topmost;
+    const SceneObject* any = scene_.find(name, true);
+    if (!any)
+        return Status::failure("ui: no object named " + quoted(name) + "; check the name against the scene");
+    if (!canvasOf(*any)) return Status::failure("ui: " + quoted(name) + " is not under a canvas");
+    return Status::failure("ui: " + quoted(name) + " is not shown; show it first");
+}
+
 std::optional<std::string> UiSystem::labelText(std::string_view name) {
     if (const TextLabel* label = findNamed<TextLabel>(name)) return label->text();
     Log::error("ui: no text label named " + quoted(name) + "; check the name against the scene");

@@ -83,6 +83,9 @@ class UiSystem : public FrameSystem {
     std::optional<std::string> labelText(std::string_view name);
     // Fill level of the image with that name (a shown one first, else any); empty with an error line.
     std::optional<float> imageFill(std::string_view name);
+    // The screen rect (pixels, origin top left, y down) of the topmost shown object with that name, so
+    // a test can put a finger on it; a failure saying why when none is shown.
+    Result<Box2> shownRect(std::string_view name);
 
     // Frame start: the input's pointer events of this frame go to the UI.
     void pollInput() override;
