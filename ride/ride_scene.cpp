@@ -172,6 +172,7 @@ CityOptions rideCityOptions(const RideOptions& options) {
     city.seed = options.seed;
     city.buildings = false;  // the dressing builds its own
     city.buildNavigation = options.navigation;
+    city.navigationCache = options.navigationCache;
     const int middle = options.junctions / 2;
     CityLayout::River river;
     river.southRow = (options.junctions - 1) / 2;

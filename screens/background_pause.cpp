@@ -1,7 +1,7 @@
 #include "screens/background_pause.h"
 
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 
 namespace screens {
 

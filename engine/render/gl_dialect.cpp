@@ -7,6 +7,9 @@
 namespace engine {
 
 GlDialect currentGlDialect() {
+#ifdef __EMSCRIPTEN__
+    return GlDialect::Es;  // WebGL 2 is all a page has
+#endif
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return version && std::string_view(version).starts_with("OpenGL ES") ? GlDialect::Es : GlDialect::Desktop;
 }

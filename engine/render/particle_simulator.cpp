@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/component_registry.h"
 #include "engine/core/random_draw.h"
 #include "engine/core/scene.h"
 #include "engine/render/particle_effect.h"
@@ -44,7 +45,9 @@ void ParticleSimulator::step(const Scene& scene, float seconds) {
     seconds = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0;
     for (auto& [id, emitter] : emitters_) emitter.seen = false;
 
-    for (const ParticleEffect* effect : scene.findAll<ParticleEffect>()) {
+    const auto* effects = ComponentRegistry<ParticleEffect>::find(scene);
+    for (const ParticleEffect* effect : effects ? effects->items() : std::vector<ParticleEffect*>{}) {
+        if (!effect->object().activeInTree()) continue;  // a hidden effect's particles live out
         Emitter& emitter = emitters_[effect->handleId()];
         emitter.seen = true;
         emitter.gravity = effect->gravity;

@@ -61,11 +61,13 @@ TEST_F(Fuel, AFullTankRunsDryAtTheHundredAndTwentyFirstTickAndRefillsWithABeep) 
     EXPECT_FALSE(shown(ch().fuelEndPanel));
     EXPECT_EQ(ch().CountForFuel, 120);
     EXPECT_TRUE(minimapShown());
-    EXPECT_TRUE(bike().controlEnabled);
     EXPECT_FALSE(bannerVisible());
     EXPECT_TRUE(shown(ch().loading_advert_panel)) << "a ready interstitial follows the refill";
+    EXPECT_FALSE(bike().controlEnabled) << "under the advert cover";
     seconds(1);
     EXPECT_EQ(ch().CountForFuel, 119);
+    waitOutAds();
+    EXPECT_TRUE(bike().controlEnabled) << "back once the cover and the ad are gone";
 }
 
 TEST_F(Fuel, TheGaugeHoldsDuringAMissionAndGoesOnAfterContinue) {
@@ -152,11 +154,12 @@ TEST_P(WaterRespawn, TheBikeGoesToTheNearestPointFacingItsWay) {
         EXPECT_LT(glm::distance(ch().Player->transform().position(), point.position()), 0.2f);
         EXPECT_GT(glm::dot(ch().Player->transform().forward(), point.forward()), 0.99f);
         EXPECT_FLOAT_EQ(bike().body()->drag(), 0);
-        EXPECT_TRUE(bike().controlEnabled);
+        EXPECT_FALSE(bike().controlEnabled) << "not while the screen is black";
         EXPECT_TRUE(camera().enabled());
         EXPECT_TRUE(shown(ch().blackScreen));
         seconds(1);
         EXPECT_FALSE(shown(ch().blackScreen));
+        EXPECT_TRUE(bike().controlEnabled);
         seconds(2);
         EXPECT_FALSE(shown(ch().Mf_Panel)) << "a fall outside a mission fails nothing";
         EXPECT_EQ(ch().Respawn_Objects.size(), GetParam().points.size());
@@ -298,7 +301,10 @@ TEST_F(AdPacing, TheAdvertCoverFramesTheInterstitialAndANewOneLoadsAfter) {
     EXPECT_FALSE(interstitialShowing());
     seconds(0.2);
     EXPECT_TRUE(interstitialShowing());
-    seconds(1);
+    seconds(3);  // the ad closes by itself; the game stood still under it
+    EXPECT_FALSE(interstitialShowing());
+    EXPECT_TRUE(shown(ch().loading_advert_panel));
+    seconds(1.1);
     EXPECT_FALSE(shown(ch().loading_advert_panel));
     const engine::InterstitialAd* shownAd = adManager().currentInterstitial();
     seconds(3);
@@ -307,6 +313,7 @@ TEST_F(AdPacing, TheAdvertCoverFramesTheInterstitialAndANewOneLoadsAfter) {
 
 TEST_F(AdPacing, TheBannerShowsOnTheAssignmentAndRefillScreensAndHidesOnLeavingThem) {
     startPlay();
+    waitOutAds();
     enter("MissionMarker_0");
     EXPECT_FALSE(bannerVisible());
     seconds(2.1);
