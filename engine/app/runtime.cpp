@@ -49,7 +49,7 @@ Runtime::Runtime(const Options& options) {
 
 Runtime::~Runtime() {
     // The last chance for changes a failing disk kept in memory; the store logs what stays unsaved.
-    if (!KeyValueStore::main().save()) {
+    if (!KeyValueStore::main().save() && KeyValueStore::main().hasUnsavedChanges()) {
         Log::error("store: quitting with unsaved changes (" + KeyValueStore::main().saveProblem() + ")");
     }
 }

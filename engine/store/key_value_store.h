@@ -45,6 +45,8 @@ class KeyValueStore {
     bool isPersistent() const { return file_ != nullptr; }
     // True while every change made is committed to the file.
     bool isSaved() const { return saveProblem_.empty(); }
+    // True while changes are kept in memory that the file does not hold.
+    bool hasUnsavedChanges() const { return !unsaved_.empty(); }
     // Why changes cannot be saved now, in the player's words ("the disk is full"); empty while they are.
     const std::string& saveProblem() const { return saveProblem_; }
     // Writes the changes kept in memory, reopening the file for writing first if it is not; true when

@@ -62,6 +62,22 @@ TEST(GameFlow, TheFirstCommandComesAfterTheScenesFirstFrame) {
               (std::vector<std::string>{"ok", "true", "ok"}));
 }
 
+// The refill screen's own video button: the extra tank it pays fills both gauges, the refill goes on,
+// and the next video asked for is fuel's again.
+TEST(GameFlow, TheRefillScreensVideoButtonPaysAnExtraTank) {
+    engine::testing::TempFolder data;
+    const auto a = play(
+        "click Play\nwait 2.1\nwait 122.5\nshown fuelEndPanel\nshown GamePlay\n"
+        "click WatchVideoAdForFreeFuel\nads rewarded\nads finish\nframes 2\n"
+        "pref TotalWatchedVideos\nfill extraFuelFillImg\nfill fill_img_on_panel\nads rewarded\n"
+        "wait 5.1\nclick OnClickFuelFill\nshown GamePlay\nshown fuelEndPanel\n",
+        data);
+    const std::vector<std::string> expected{"ok",      "ok", "ok", "true", "false",  "ok",
+                                            "showing", "ok", "ok", "1",    "1.0000", "1.0000",
+                                            "loading", "ok", "ok", "true", "false",  "ok"};
+    EXPECT_EQ(a, expected) << joined(a);
+}
+
 // The same start in a real window on a virtual X server: the menu, Play, the HUD with its traffic.
 TEST(GameFlow, PlayStartsInAWindowUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";

@@ -42,6 +42,26 @@ class GameUiTest : public ::testing::Test {
     screens::GameUi ui;
 };
 
+// The HUD's button of the chosen steering is lit, the other dimmed, whichever was chosen last.
+TEST_F(GameUiTest, TheChosenSteeringButtonIsLit) {
+    auto& controller = s.createObject("canvas_handler").add<game::canvas_handler>();
+    ui.GamePlay->setActive(true);
+    const auto colour = [this](const char* name) {
+        return s.find(name, true)->get<engine::Image>()->color();
+    };
+    s.runFrame(1.0 / 60);
+    const engine::Color lit = colour("ControlTypeButtons");
+    const engine::Color dim = colour("ControlTypeTilt");
+    ASSERT_NE(lit, dim);
+    for (const bool tilt : {true, false, true}) {
+        SCOPED_TRACE(tilt ? "tilt" : "buttons");
+        controller.ControlType(tilt);
+        s.runFrame(1.0 / 60);
+        EXPECT_EQ(colour("ControlTypeTilt"), tilt ? lit : dim);
+        EXPECT_EQ(colour("ControlTypeButtons"), tilt ? dim : lit);
+    }
+}
+
 TEST_F(GameUiTest, ChildrenTheControllerReachesByIndex) {
     EXPECT_EQ(nameOf(child(ui.fuelEndPanel, 1)), "OnClickFuelFill");
     SceneObject* buttons = child(ui.MissionAssignPanel, 0);
@@ -247,8 +267,10 @@ TEST_P(GameUiLayout, TheSaveNoticeCoversNoControlOnAnyScreen) {
     EXPECT_LE(notice.max.y, size.y);
     EXPECT_GE(ui.saveNoticeLabel->fontSize(), 12.0f);
     const float scale = size.y / engine::Canvas::kReferenceSize.y;
-    EXPECT_LE(static_cast<float>(ui.saveNoticeLabel->text().size()) * 0.42f * ui.saveNoticeLabel->fontSize() * scale,
-              notice.width()) << "the longest notice fits on one line";
+    EXPECT_LE(static_cast<float>(ui.saveNoticeLabel->text().size()) * 0.42f * ui.saveNoticeLabel->fontSize() *
+                  scale,
+              notice.width())
+        << "the longest notice fits on one line";
 
     ui.instructionLabel->setText("You can see the destination in minimap but find the car first");
     screens::fitInstructionBanner(*ui.InstructionText, *ui.instructionLabel, size);

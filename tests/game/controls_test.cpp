@@ -74,6 +74,21 @@ struct CoverRow {
 // The sequences where control came back under a cover, and the covers one by one.
 TEST_F(Controls, NothingRidesTheBikeUnderACoverAndControlReturnsWithTheLastOne) {
     const CoverRow rows[] = {
+        {"a marker entered", [this] { enter("MissionMarker_0"); },
+         [this] {
+             seconds(2.1);
+             ch().Continue();
+         }},
+        {"a mission's end",
+         [this] {
+             startMission(0);
+             enter(*missionPart("EndPoint"));
+         },
+         [this] {
+             seconds(3.6);
+             ch().Continue();
+         }},
+        {"the dry tick", [this] { runTankDry(); }, [this] { refill(); }},
         {"a fall into water while a mission is offered",
          [this] {
              offerOpen(0);

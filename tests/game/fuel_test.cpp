@@ -333,6 +333,31 @@ TEST_F(AdPacing, TheBannerShowsOnTheAssignmentAndRefillScreensAndHidesOnLeavingT
     EXPECT_FALSE(bannerVisible());
 }
 
+// A banner a screen asked for stays shown while that screen is open, also when the interstitial that
+// follows a mission's end reloads the banner meanwhile (an offer reached within seconds of Continue).
+TEST_F(AdPacing, TheOfferKeepsItsBannerThroughTheInterstitialsReload) {
+    startPlay();
+    waitOutAds();
+    startMission(0);
+    enter(*missionPart("EndPoint"));
+    seconds(3.6);  // the complete panel
+    ch().Continue();
+    enter("MissionMarker_1");
+    seconds(2.1);
+    ASSERT_TRUE(shown(ch().MissionAssignPanel));
+    ASSERT_TRUE(bannerVisible());
+    const engine::BannerView* asked = banner();
+    seconds(12);  // the interstitial's cover, the ad, and the reload 3 s after the cover
+    ASSERT_TRUE(shown(ch().MissionAssignPanel));
+    EXPECT_NE(banner(), asked) << "the banner was reloaded";
+    EXPECT_TRUE(bannerVisible()) << "and stays on the open offer";
+    ch().Continue();
+    EXPECT_FALSE(bannerVisible());
+    ch().LoadInterstitial();
+    seconds(1);
+    EXPECT_FALSE(bannerVisible()) << "with no screen asking, a reload stays hidden";
+}
+
 TEST_F(AdPacing, AFailedMissionWithNoInterstitialReadyLoadsOne) {
     startPlay();
     seconds(8);  // the play start's interstitial has been shown and a fresh one asked for

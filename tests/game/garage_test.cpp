@@ -184,6 +184,24 @@ TEST_F(Garage, AVideoForABikeCountsAndRefreshesTheGarageOnTheSameBike) {
     EXPECT_EQ(adManager().rewardedAdUnitId(), kVehicleVideoUnit) << "the next video is a bike's";
 }
 
+// The steering the player chose carries to every bike chosen after it, and the steering buttons show
+// exactly in button mode.
+TEST_F(Garage, TheChosenSteeringCarriesToANewBikeAndTheButtonsMatchIt) {
+    build();
+    startPlay();
+    for (const bool tilt : {true, false, true}) {
+        SCOPED_TRACE(tilt ? "tilt" : "buttons");
+        ch().ControlType(tilt);
+        EXPECT_EQ(bike().tiltSteering, tilt);
+        EXPECT_EQ(shown(ch().LRBtn), !tilt);
+        ch().OnClickGarage();
+        ch().SelectPlayer();
+        ch().CloseGarage();
+        EXPECT_EQ(bike().tiltSteering, tilt) << "the new bike steers as chosen";
+        EXPECT_EQ(shown(ch().LRBtn), !tilt);
+    }
+}
+
 TEST_F(Garage, AVideoCountAtTheTopOfTheRangeStaysThere) {
     store().setInt("TotalWatchedVideos", std::numeric_limits<int>::max());
     build();
