@@ -9,10 +9,10 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/texture_box.h"
-#include "screens/save_notice.h"
 #include "engine/ui/ui_rect.h"
 #include "promo/promo_setup.h"
 #include "screens/game_banner_fit.h"
+#include "screens/save_notice.h"
 #include "screens/steering_choice_light.h"
 #include "screens/ui_sprites.h"
 
@@ -479,8 +479,8 @@ void buildInstructionBanner(Builder& b, GameUi& ui, SceneObject& root) {
 
 void buildSaveNotice(Builder& b, GameUi& ui, SceneObject& root) {
     // Drawn over every screen, so it sits where no screen has a control: a thin strip along the top
-    // edge above the timer and between the HUD's corner plates. The holder stays shown and runs the view; the strip
-    // itself only while progress cannot be saved. It never takes a tap.
+    // edge above the timer and between the HUD's corner plates. The holder stays shown and runs the view; the
+    // strip itself only while progress cannot be saved. It never takes a tap.
     SceneObject& holder = b.cover("SaveNoticeHolder", root);
     SceneObject& notice =
         b.card("SaveNotice", holder, kTop, {0, 0}, {540, 20}, Color{0.55f, 0.10f, 0.08f, 0.92f}, 8);
