@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     scene::addConsoleCommands(runtime.console(), runtime.scene());
     settings.promo = promo::readPromoFlags(flags);
     if (flags.has("--showroom")) {
-        runtime.scene().setLoader([settings](engine::Scene& s) { showroom::buildDemoScene(s, settings.promo); });
+        runtime.scene().setLoader(
+            [settings](engine::Scene& s) { showroom::buildDemoScene(s, settings.promo); });
     } else {
         runtime.scene().setLoader([settings](engine::Scene& s) { scene::loadGameScene(s, settings); });
     }

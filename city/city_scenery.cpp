@@ -29,9 +29,11 @@ engine::Ref<engine::SceneObject> buildRoadSurfaces(engine::Scene& scene, const C
     RoadTriangles triangles = roadTriangles(layout, JunctionBlock::whole(layout));
     engine::SceneObject& roads = scene.createObject("Roads");
     roads.setLayer(engine::Layers::kRoad);
-    roads.add<engine::MeshVisual>(
-        engine::Mesh::fromTriangles("roads", triangles.vertices, triangles.indices),
-        std::make_shared<engine::Material>("Asphalt", engine::Color{0.22f, 0.22f, 0.24f, 1}));
+    roads
+        .add<engine::MeshVisual>(
+            engine::Mesh::fromTriangles("roads", triangles.vertices, triangles.indices),
+            std::make_shared<engine::Material>("Asphalt", engine::Color{0.22f, 0.22f, 0.24f, 1}))
+        .setCastsShadows(false);  // flat: nothing to cast
     roads.add<engine::MeshCollider>(std::move(triangles.vertices), std::move(triangles.indices));
     return roads;
 }
@@ -79,9 +81,11 @@ void buildGround(engine::Scene& scene, const CityLayout& layout) {
     ground.transform().setPosition({0, -kGroundBelowRoad, 0});
     std::vector<engine::Vec2> uvs;  // the grass texture repeats every 8 m
     for (const Vec3& v : vertices) uvs.push_back({v.x / 8, v.z / 8});
-    ground.add<engine::MeshVisual>(
-        engine::Mesh::fromTriangles("ground", vertices, indices, std::move(uvs)),
-        std::make_shared<engine::Material>("Grass", engine::Color{0.33f, 0.5f, 0.28f, 1}));
+    ground
+        .add<engine::MeshVisual>(
+            engine::Mesh::fromTriangles("ground", vertices, indices, std::move(uvs)),
+            std::make_shared<engine::Material>("Grass", engine::Color{0.33f, 0.5f, 0.28f, 1}))
+        .setCastsShadows(false);
     ground.add<engine::MeshCollider>(std::move(vertices), std::move(indices));
 }
 

@@ -58,7 +58,7 @@ void buildLaneMarkings(DressingContext& dressing) {
     auto paint = std::make_shared<engine::Material>("RoadPaint", Color{0.93f, 0.93f, 0.88f, 1});
     SceneObject& o = dressing.scene.createObject("LaneMarkings", &dressing.root().transform());
     o.setLayer(engine::Layers::kRoad);
-    o.add<engine::MeshVisual>(markings.build("lane markings"), paint);
+    o.add<engine::MeshVisual>(markings.build("lane markings"), paint).setCastsShadows(false);
 }
 
 }  // namespace city

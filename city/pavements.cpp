@@ -66,7 +66,9 @@ void buildPavements(DressingContext& dressing, const BlockPlan& plan) {
     auto grass = std::make_shared<Material>("Lawn", Color{1, 1, 1, 1});
     grass->texture = lawnTexture();
     SceneObject& o = dressing.scene.createObject("Pavements", &dressing.root().transform());
-    o.add<engine::MeshVisual>(mesh).setMaterials({paving, kerbStone, grass});
+    auto& look = o.add<engine::MeshVisual>(mesh);
+    look.setMaterials({paving, kerbStone, grass});
+    look.setCastsShadows(false);  // a kerb's shadow is not worth the shadow pass's three calls
     addMeshCollider(o, *mesh);
 }
 

@@ -201,7 +201,8 @@ void Minimap::binRoads(float metresPerPixel) {
     const float roadPixels = std::max(1.0f, roadWidthMetres / metresPerPixel);
     // Every tile a shape's pixel bounds (widened by a pixel) reach.
     auto bin = [&](auto& bins, std::uint32_t index, engine::Vec2 lo, engine::Vec2 hi) {
-        if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y)) return;
+        if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y))
+            return;
         constexpr float kReach = 1e8f;  // map pixels; anything further out is no road of a city
         lo = glm::clamp(lo - 1.0f, engine::Vec2(-kReach), engine::Vec2(kReach));
         hi = glm::clamp(hi + 1.0f, engine::Vec2(-kReach), engine::Vec2(kReach));
@@ -221,7 +222,8 @@ void Minimap::binRoads(float metresPerPixel) {
         bin(tileTriangles_, i, glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)));
     }
     for (std::uint32_t i = 0; i < roads_.size(); ++i) {
-        const engine::Vec2 a = mapPoint(roads_[i].first, metresPerPixel), b = mapPoint(roads_[i].second, metresPerPixel);
+        const engine::Vec2 a = mapPoint(roads_[i].first, metresPerPixel),
+                           b = mapPoint(roads_[i].second, metresPerPixel);
         bin(tileStrips_, i, glm::min(a, b) - roadPixels, glm::max(a, b) + roadPixels);
     }
 }
@@ -269,10 +271,10 @@ void Minimap::redraw() {
     // map pixel under its centre.
     const engine::Vec2 middle = mapPoint({centre.x, centre.z}, metresPerPixel);
     constexpr float kReach = 1e8f;
-    const auto left = static_cast<std::int32_t>(
-        std::floor(std::clamp(middle.x - side * 0.5f + 0.5f, -kReach, kReach)));
-    const auto top = static_cast<std::int32_t>(
-        std::floor(std::clamp(middle.y - side * 0.5f + 0.5f, -kReach, kReach)));
+    const auto left =
+        static_cast<std::int32_t>(std::floor(std::clamp(middle.x - side * 0.5f + 0.5f, -kReach, kReach)));
+    const auto top =
+        static_cast<std::int32_t>(std::floor(std::clamp(middle.y - side * 0.5f + 0.5f, -kReach, kReach)));
 
     // One pass over the picture: each row's runs copied from the tiles it crosses.
     picture_.resize(static_cast<std::size_t>(side) * side * 4);
@@ -291,7 +293,8 @@ void Minimap::redraw() {
             const std::int32_t column = floorDiv(u, kTileSide);
             const std::int32_t from = u - column * kTileSide;
             const int run = std::min(side - x, kTileSide - from);
-            const std::uint8_t* marks = &tile(column, row)[static_cast<std::size_t>(inRow * kTileSide + from)];
+            const std::uint8_t* marks =
+                &tile(column, row)[static_cast<std::size_t>(inRow * kTileSide + from)];
             for (int i = 0; i < run; ++i) std::memcpy(out + (x + i) * 4, &colours[marks[i]], 4);
             x += run;
         }
@@ -300,7 +303,9 @@ void Minimap::redraw() {
     Picture picture{picture_, side};
     const Shapes shapes{side};
     // The picture pixel of a world point (x/z), fractional.
-    auto toPixel = [&](engine::Vec2 world) { return mapPoint(world, metresPerPixel) - engine::Vec2(left, top); };
+    auto toPixel = [&](engine::Vec2 world) {
+        return mapPoint(world, metresPerPixel) - engine::Vec2(left, top);
+    };
 
     // Icons; one outside the window sits on its edge, so the player sees which way to go.
     if (const auto* icons = engine::ComponentRegistry<MinimapIcon>::find(scene())) {

@@ -85,7 +85,7 @@ engine::Routine RPX_Manager::FetchFeed(const std::string& url, bool reversed,
         static std::set<std::string> reported;
         if (reported.insert(url).second) {
             Log::info("promo: cannot fetch the feed " + url + " (" + fetch->error() +
-                       "); its banners stay hidden; check the --promo-feed URL");
+                      "); its banners stay hidden; check the --promo-feed URL");
         }
         co_return;
     }

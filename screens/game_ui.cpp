@@ -439,6 +439,7 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     ui.MissionNoText = b.text("MissionNoText", box, kTop, {0, -14}, {640, 70}, "MISSION NO 1", 52, kYellow);
     ui.MissionsDescriptionText =
         b.text("MissionsDescriptionText", box, kCentre, {0, 10}, {620, 180}, "", 30, kWhite);
+    ui.MissionsDescriptionText->setAlignsDrawnPart(true);  // typed out from the middle of each line
     promoRow(b, assign, "PromoMission");
     assign.setActive(false);
 
@@ -479,8 +480,8 @@ void buildInstructionBanner(Builder& b, GameUi& ui, SceneObject& root) {
 
 void buildSaveNotice(Builder& b, GameUi& ui, SceneObject& root) {
     // Drawn over every screen, so it sits where no screen has a control: a thin strip along the top
-    // edge above the timer and between the HUD's corner plates. The holder stays shown and runs the view; the
-    // strip itself only while progress cannot be saved. It never takes a tap.
+    // edge, above the timer and between the HUD's corner plates. The holder stays shown and runs the
+    // view; the strip shows only while progress cannot be saved. It never takes a tap.
     SceneObject& holder = b.cover("SaveNoticeHolder", root);
     SceneObject& notice =
         b.card("SaveNotice", holder, kTop, {0, 0}, {540, 20}, Color{0.55f, 0.10f, 0.08f, 0.92f}, 8);

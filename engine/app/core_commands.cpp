@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <variant>
 
 #include "engine/app/application.h"
 #include "engine/app/number_format.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/sound_mixer.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/input/key.h"
@@ -33,52 +35,69 @@ std::optional<double> seconds(const std::string& text) {
     return value;
 }
 
-void advanceFrames(FrameDriver& driver, long long frames) {
-    for (long long i = 0; i < frames; ++i) driver.advanceFrame();
-}
+// --- Stepping: frames, wait, until. Each takes frames: the desktop's console runs them at once, a page
+// one animation frame at a time (Console::begin). ---
 
-// --- Stepping: frames, wait, until. ---
+using Started = std::variant<std::string, Console::Progress>;
 
-std::string frames(Runtime& runtime, const Arguments& a) {
+Started frames(const Arguments& a) {
     auto n = parseInteger(a[0]);
     if (!n || *n < 0 || *n > kMaxFrames) return "error: frames needs a whole number from 0 to 10000000";
-    advanceFrames(runtime.driver(), *n);
-    return "ok";
+    return [left = *n]() mutable -> std::optional<std::string> {
+        if (left-- == 0) return "ok";
+        return std::nullopt;
+    };
 }
 
-std::string wait(Runtime& runtime, const Arguments& a) {
+Started wait(Runtime& runtime, const Arguments& a) {
     auto s = seconds(a[0]);
     if (!s) return "error: wait needs seconds from 0 to 86400";
     FrameDriver& driver = runtime.driver();
-    advanceFrames(driver, static_cast<long long>(std::ceil(*s / driver.frameSeconds() - 1e-9)));
-    return "ok";
+    if (driver.fixedFrameTime()) {
+        // Whole frames of the fixed frame time, so a scripted run repeats exactly.
+        auto left = static_cast<long long>(std::ceil(*s / driver.frameSeconds() - 1e-9));
+        return [left]() mutable -> std::optional<std::string> {
+            if (left-- <= 0) return "ok";
+            return std::nullopt;
+        };
+    }
+    // Real frames (a page): until that much unscaled time has gone by.
+    const Clock& clock = runtime.scene().clock();
+    const double until = clock.realTime() + *s - Clock::kEpsilon;
+    return [&clock, until]() -> std::optional<std::string> {
+        if (clock.realTime() >= until) return "ok";
+        return std::nullopt;
+    };
 }
 
-std::string until(Runtime& runtime, const Arguments& a) {
+Started until(Runtime& runtime, const Arguments& a) {
     auto s = seconds(a[0]);
     if (!s) return "error: until needs seconds from 0 to 86400";
-    const std::string& expected = a[1];
-    const std::string query = Console::join(a, 2);
     const std::string queryName = a[2];
     if (queryName == "until" || queryName == "quit" || queryName == "frames" || queryName == "wait") {
         return "error: until takes a query command, not '" + queryName + "'";
     }
     // Wall time: this waits on real I/O (fetches), so the frames are paced to it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*s);
-    for (;;) {
-        const auto got = runtime.console().execute(query);
-        if (got && *got == expected) return "ok";
-        if (got && got->rfind("error: unknown command", 0) == 0) return *got;
-        if (std::chrono::steady_clock::now() >= deadline) return "error: timeout";
-        runtime.driver().advanceFramePaced();
-    }
+    return
+        [&runtime, deadline, expected = a[1], query = Console::join(a, 2)]() -> std::optional<std::string> {
+            const auto got = runtime.console().execute(query);
+            if (got && *got == expected) return "ok";
+            if (got && got->rfind("error: unknown command", 0) == 0) return *got;
+            if (std::chrono::steady_clock::now() >= deadline) return "error: timeout";
+            return std::nullopt;
+        };
 }
 
 void addSteppingCommands(Console& c, Runtime& runtime) {
-    c.add("frames", "frames N", 1, 1, [&runtime](const Arguments& a) { return frames(runtime, a); });
-    c.add("wait", "wait SECONDS", 1, 1, [&runtime](const Arguments& a) { return wait(runtime, a); });
-    c.add("until", "until SECONDS ANSWER QUERY...", 3, -1,
-          [&runtime](const Arguments& a) { return until(runtime, a); });
+    c.setFrameStep([&runtime](bool paced) {
+        paced ? runtime.driver().advanceFramePaced() : runtime.driver().advanceFrame();
+    });
+    c.addStepping("frames", "frames N", 1, 1, false, [](const Arguments& a) { return frames(a); });
+    c.addStepping("wait", "wait SECONDS", 1, 1, false,
+                  [&runtime](const Arguments& a) { return wait(runtime, a); });
+    c.addStepping("until", "until SECONDS ANSWER QUERY...", 3, -1, true,
+                  [&runtime](const Arguments& a) { return until(runtime, a); });
 }
 
 // --- The pointer on controls by name: click, press, release. ---
@@ -163,6 +182,12 @@ std::string playedSounds() {
 void addStateQueries(Console& c, Scene& scene) {
     c.add("pref", "pref KEY", 1, 1,
           [](const Arguments& a) { return std::to_string(KeyValueStore::main().getInt(a[0])); });
+    // Whether every value the game stored is committed to the store's file (the kill test trusts only
+    // values read while this answers true).
+    c.add("saved", "saved", 0, 0, [](const Arguments&) -> std::string {
+        const KeyValueStore& store = KeyValueStore::main();
+        return store.isSaved() ? "true" : "false: " + store.saveProblem();
+    });
     c.add("speed", "speed", 0, 0,
           [&scene](const Arguments&) { return formatShortest(scene.clock().speed()); });
     c.addListing("log", "log", 0, 0, [](const Arguments&) { return unreadLog(); });

@@ -49,7 +49,7 @@ Runtime::Runtime(const Options& options) {
 
 Runtime::~Runtime() {
     // The last chance for changes a failing disk kept in memory; the store logs what stays unsaved.
-    if (!KeyValueStore::main().save()) {
+    if (!KeyValueStore::main().save() && KeyValueStore::main().hasUnsavedChanges()) {
         Log::error("store: quitting with unsaved changes (" + KeyValueStore::main().saveProblem() + ")");
     }
 }
@@ -68,8 +68,12 @@ void Runtime::runCommands(std::istream& in, std::ostream& out) {
     }
 }
 
+void FrameDriver::runRealTime(const std::atomic<bool>& stop) {
+    while (!stop.load() && !Application::quitRequested()) advanceFramePaced();
+}
+
 void Runtime::runRealTime(const std::atomic<bool>& stop) {
-    while (!stop.load() && !Application::quitRequested()) driver_->advanceFramePaced();
+    driver_->runRealTime(stop);
 }
 
 }  // namespace engine

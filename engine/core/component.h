@@ -126,9 +126,9 @@ class Component {
     enum class StartState : unsigned char { None, Queued, Done };
     StartState start_ = StartState::None;
     bool destroying_ = false;
-    std::uint8_t hooks_ = 0;         // HookBits of the class
-    std::uint32_t frameSlot_ = 0;    // position in the scene's frame-hook list (with kFrameHook)
-    std::uint32_t physicsSlot_ = 0;  // and in its physics-step list (with kPhysicsStepHook)
+    std::uint8_t hooks_ = 0;            // HookBits of the class
+    std::uint32_t frameSlot_ = 0;       // position in the scene's frame-hook list (with kFrameHook)
+    std::uint32_t physicsSlot_ = 0;     // and in its physics-step list (with kPhysicsStepHook)
     std::uint32_t visibilitySlot_ = 0;  // and in its visibility listeners (with kVisibilityHook)
 };
 

@@ -55,8 +55,9 @@ std::array<std::uint8_t, 4> Texture::bytesOf(Color color) {
 
 void Texture::setPixels(const std::vector<std::uint8_t>& rgba) {
     if (rgba.size() != pixels_.size()) {
-        Log::error("render: " + std::to_string(rgba.size()) + " bytes for the " + std::to_string(width_) + "x" +
-                   std::to_string(height_) + " texture '" + name_ + "', not width*height*4; left as it was");
+        Log::error("render: " + std::to_string(rgba.size()) + " bytes for the " + std::to_string(width_) +
+                   "x" + std::to_string(height_) + " texture '" + name_ +
+                   "', not width*height*4; left as it was");
         return;
     }
     std::copy(rgba.begin(), rgba.end(), pixels_.begin());

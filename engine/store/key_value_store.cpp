@@ -37,6 +37,15 @@ std::string lockProblem(const StoreLock::Attempt& attempt) {
 
 const KeyValueStore* g_mainStore = nullptr;
 
+KeyValueStore::CommitListener& commitListener() {
+    static KeyValueStore::CommitListener listener;
+    return listener;
+}
+
+void notifyCommitted() {
+    if (const auto& listener = commitListener()) listener();
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore() = default;
@@ -148,6 +157,7 @@ bool KeyValueStore::save() {
     unsaved_ = {};
     saveProblem_.clear();
     failing_ = false;
+    notifyCommitted();
     return true;
 }
 
@@ -247,6 +257,10 @@ void KeyValueStore::deleteAll() {
     unsaved_.values.clear();
     unsaved_.clearFirst = true;
     save();
+}
+
+void KeyValueStore::setCommitListener(CommitListener listener) {
+    commitListener() = std::move(listener);
 }
 
 KeyValueStore& KeyValueStore::main() {

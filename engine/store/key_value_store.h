@@ -11,6 +11,7 @@
 // the file, never writes it, and says so in saveProblem().
 // Main thread only.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +45,8 @@ class KeyValueStore {
     bool isPersistent() const { return file_ != nullptr; }
     // True while every change made is committed to the file.
     bool isSaved() const { return saveProblem_.empty(); }
+    // True while changes are kept in memory that the file does not hold.
+    bool hasUnsavedChanges() const { return !unsaved_.empty(); }
     // Why changes cannot be saved now, in the player's words ("the disk is full"); empty while they are.
     const std::string& saveProblem() const { return saveProblem_; }
     // Writes the changes kept in memory, reopening the file for writing first if it is not; true when
@@ -70,6 +73,11 @@ class KeyValueStore {
     void deleteKey(std::string_view key);
     // Removes every key.
     void deleteAll();
+
+    // Called after every change the file has committed. A platform whose files live in memory until it
+    // copies them out (the browser's IndexedDB) copies them then. One listener for the process.
+    using CommitListener = std::function<void()>;
+    static void setCommitListener(CommitListener listener);
 
     // The game's store: opened on DataFolder / kFileName at first use, or after close() at the next use.
     // Call main().open(path) to point it elsewhere.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 #include <strings.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -82,6 +84,15 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+// Why a file SQLite could only open for reading is so: the disk, the folder or the file itself.
+std::string readOnlyWhy(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) return "the disk is read-only";
+    if (::access(folder.c_str(), W_OK) != 0) return "the data folder is not writable";
+    return "the save file is read-only";
+}
+
 // What stops the game saving, in the player's words. The system's errno says more than SQLite's code
 // (a full disk can surface as an I/O error while the journal's shared memory grows), but it is only
 // fresh after a failure that touched the file system.
@@ -94,8 +105,10 @@ std::string playersWords(sqlite3* db, int code) {
     if (systemError == EROFS) return "the disk is read-only";
     if (systemError == EACCES || systemError == EPERM) return "the data folder is not writable";
     switch (primary) {
-        case SQLITE_READONLY:
-            return "the save file is read-only";
+        case SQLITE_READONLY: {
+            const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+            return file && *file ? readOnlyWhy(file) : "the save file is read-only";
+        }
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
         case SQLITE_PROTOCOL:  // the journal's locks stayed taken through every retry
@@ -174,8 +187,7 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path, Access acce
     if (rc != SQLITE_OK) return sqliteFailure(rc);
     // SQLite silently opens a write-protected file read-only; every write would then fail.
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
-        return {nullptr, Problem::Unavailable, "the file is read-only; make it writable",
-                "the save file is read-only"};
+        return {nullptr, Problem::Unavailable, "the file is read-only; make it writable", readOnlyWhy(path)};
     }
     // Another connection (a copy of the game reading, a tool) may hold the file for a moment: wait.
     sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);

@@ -5,7 +5,12 @@ set -euo pipefail
 mode=$1 record=$2
 home=${XDG_DATA_HOME:-${HOME:-/nonexistent}/.local/share}/rideout
 list() {
-  if [ -d "$home" ]; then find "$home" -printf '%P %y %s %T@\n' | LC_ALL=C sort; else echo "absent"; fi
+  # Files by name, size and time; folders by name only (a file made and removed again leaves nothing).
+  if [ -d "$home" ]; then
+    { find "$home" -type d -printf '%P/\n'; find "$home" ! -type d -printf '%P %y %s %T@\n'; } | LC_ALL=C sort
+  else
+    echo "absent"
+  fi
 }
 case $mode in
   snapshot) list > "$record" ;;
