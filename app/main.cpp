@@ -2,10 +2,10 @@
 // the real-time loop.
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include "game/ads/ads_setup.h"
 #include "engine/app/command_line.h"
 #include "engine/app/display_setup.h"
 #include "engine/app/number_format.h"
@@ -13,9 +13,8 @@
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
 #include "showroom/demo_scene.h"
-#include "scene/game_commands.h"
+#include "scene/console_commands.h"
 #include "scene/game_scene.h"
-#include "ride/ride_commands.h"
 
 namespace {
 
@@ -62,9 +61,11 @@ int main(int argc, char** argv) {
 
     std::ifstream script;
     if (auto path = flags.script()) {
-        script.open(*path);
-        if (!script) {
-            std::cerr << "rideout: cannot read the script '" << *path << "'\n";
+        // A folder opens as a stream that reads nothing, which would run no command and exit 0.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(*path, ec)) script.open(*path);
+        if (!script.is_open() || !script) {
+            std::cerr << "rideout: cannot read the script '" << *path << "': not a readable file\n";
             return 1;
         }
     }
@@ -80,11 +81,7 @@ int main(int argc, char** argv) {
         std::cerr << "rideout: " << display.detail() << "\n";
         return 1;
     }
-    promo::addPromoCommands(runtime.console());
-
-    ride::addRideCommands(runtime.console(), runtime.scene());
-    scene::addGameCommands(runtime.console());
-    ads::addAdCommands(runtime.console());
+    scene::addConsoleCommands(runtime.console(), runtime.scene());
     settings.promo = promo::readPromoFlags(flags);
     if (flags.has("--showroom")) {
         runtime.scene().setLoader(

@@ -16,6 +16,9 @@
 // (one command line), then divide the instructions by the frames the run printed.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
 #include <sys/resource.h>
 
 #include <unistd.h>
@@ -350,11 +353,16 @@ void BM_StartUpToTheMainMenu(benchmark::State& state) {
     state.counters["target_ms"] = 500;
 }
 
-// Peak resident memory of the process so far, in megabytes.
+// Peak resident memory of the process so far, in megabytes; in WebAssembly the heap's size, which only
+// grows.
 double peakMegabytes() {
+#ifdef __EMSCRIPTEN__
+    return static_cast<double>(emscripten_get_heap_size()) / (1024.0 * 1024.0);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+#endif
 }
 
 // An hour of game time in five-minute rounds: free riding with refills, a mission completed, a fall

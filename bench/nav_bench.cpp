@@ -37,8 +37,8 @@ void BM_BuildCityNavMesh(benchmark::State& state) {
     const RoadGrid roads;
     std::size_t polygons = 0;
     for (auto _ : state) {
-        NavMesh mesh = NavMesh::build(roads.vertices, roads.indices);
-        polygons = mesh.polygonCount();
+        const Result<NavMesh> mesh = NavMesh::build(roads.vertices, roads.indices);
+        polygons = mesh ? mesh->polygonCount() : 0;
         benchmark::DoNotOptimize(polygons);
     }
     state.counters["polygons"] = static_cast<double>(polygons);
@@ -49,7 +49,7 @@ BENCHMARK(BM_BuildCityNavMesh)->Unit(benchmark::kMillisecond);
 // Corner to opposite corner of the grid: the longest path the city has.
 void BM_PathAcrossCity(benchmark::State& state) {
     const RoadGrid roads;
-    const NavMesh mesh = NavMesh::build(roads.vertices, roads.indices);
+    const NavMesh mesh = NavMesh::build(roads.vertices, roads.indices).value();
     NavPath path;
     for (auto _ : state) {
         mesh.calculatePath({2, 0, 3}, {597, 0, 598}, path);

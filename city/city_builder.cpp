@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "city/buildings.h"
 #include "city/city_scenery.h"
 #include "city/traffic_sounds.h"
 #include "city/lane_network.h"
@@ -107,7 +108,8 @@ City buildCity(engine::Scene& scene, const CityOptions& options) {
 
     if (options.buildNavigation) {
         city.navigationPolygons =
-            buildRoadNavigation(scene, layout, JunctionBlock::central(layout, options.navigationJunctions));
+            buildRoadNavigation(scene, layout, JunctionBlock::central(layout, options.navigationJunctions),
+                                options.navigationCache);
     }
 #ifndef NDEBUG
     for (const std::string& fault : traffic::FindNetworkFaults(manager.TrafficData.front())) {

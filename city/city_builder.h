@@ -5,6 +5,7 @@
 // manager holding all of it as map 0. The traffic is not started: the caller makes map 0 active and
 // adds its monitored transform, as the game does when play begins.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,9 @@ struct CityOptions {
     // the monitored loop runs): only knocked vehicles use it, and one mesh over a very large grid
     // takes more memory and time than it is worth. 1 .. CityLayout::kMaxJunctions.
     int navigationJunctions = 16;
+    // A file the navigation mesh is kept in between runs (read when it holds this city's mesh, else
+    // written); empty: built every time. The game keeps it in its data folder's cache.
+    std::filesystem::path navigationCache;
     bool buildings = true;
     // A river between two junction rows with its bridges (CityLayout::River); none by default. The
     // water, bridges and respawn points themselves are the river's own (city/river.h).

@@ -2,23 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
+#include "city/city_layout.h"
+#include "city/mesh_builder.h"
+#include "city/road_surfaces.h"
+#include "city/traffic_layers.h"
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/scene_navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
-#include "city/city_layout.h"
-#include "city/mesh_builder.h"
-#include "city/road_surfaces.h"
-#include "city/traffic_layers.h"
 
 namespace city {
 
@@ -28,9 +29,11 @@ engine::Ref<engine::SceneObject> buildRoadSurfaces(engine::Scene& scene, const C
     RoadTriangles triangles = roadTriangles(layout, JunctionBlock::whole(layout));
     engine::SceneObject& roads = scene.createObject("Roads");
     roads.setLayer(engine::Layers::kRoad);
-    roads.add<engine::MeshVisual>(
-        engine::Mesh::fromTriangles("roads", triangles.vertices, triangles.indices),
-        std::make_shared<engine::Material>("Asphalt", engine::Color{0.22f, 0.22f, 0.24f, 1}));
+    roads
+        .add<engine::MeshVisual>(
+            engine::Mesh::fromTriangles("roads", triangles.vertices, triangles.indices),
+            std::make_shared<engine::Material>("Asphalt", engine::Color{0.22f, 0.22f, 0.24f, 1}))
+        .setCastsShadows(false);  // flat: nothing to cast
     roads.add<engine::MeshCollider>(std::move(triangles.vertices), std::move(triangles.indices));
     return roads;
 }
@@ -78,44 +81,27 @@ void buildGround(engine::Scene& scene, const CityLayout& layout) {
     ground.transform().setPosition({0, -kGroundBelowRoad, 0});
     std::vector<engine::Vec2> uvs;  // the grass texture repeats every 8 m
     for (const Vec3& v : vertices) uvs.push_back({v.x / 8, v.z / 8});
-    ground.add<engine::MeshVisual>(
-        engine::Mesh::fromTriangles("ground", vertices, indices, std::move(uvs)),
-        std::make_shared<engine::Material>("Grass", engine::Color{0.33f, 0.5f, 0.28f, 1}));
+    ground
+        .add<engine::MeshVisual>(
+            engine::Mesh::fromTriangles("ground", vertices, indices, std::move(uvs)),
+            std::make_shared<engine::Material>("Grass", engine::Color{0.33f, 0.5f, 0.28f, 1}))
+        .setCastsShadows(false);
     ground.add<engine::MeshCollider>(std::move(vertices), std::move(indices));
 }
 
-void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_t seed) {
-    std::mt19937_64 random(seed ^ 0xb5ad4eceda1ce2a9ull);
-    std::uniform_real_distribution<float> storeys(3, 12);
-    const auto& box = unitBoxMesh();
-    auto concrete = std::make_shared<engine::Material>("Concrete", engine::Color{0.7f, 0.68f, 0.64f, 1});
-    // Kept off the roads by a pavement and by how far a junction may sit off the grid.
-    const float footprint = layout.spacing() - 2 * (CityLayout::kRoadHalfWidth + 5) -
-                            2 * layout.spacing() * CityLayout::kJitterShareOfSpacing;
-    for (int z = 0; z + 1 < layout.junctionsZ(); ++z) {
-        if (layout.river() && z == layout.river()->southRow) continue;  // the river's blocks
-        for (int x = 0; x + 1 < layout.junctionsX(); ++x) {
-            const Vec3 centre = (layout.junction(layout.junctionIndex(x, z)) +
-                                 layout.junction(layout.junctionIndex(x + 1, z)) +
-                                 layout.junction(layout.junctionIndex(x, z + 1)) +
-                                 layout.junction(layout.junctionIndex(x + 1, z + 1))) *
-                                0.25f;
-            const float height = storeys(random) * 3;
-            engine::SceneObject& building = scene.createObject("Building");
-            building.setLayer(TrafficLayers::kObstacle);
-            building.transform().setPosition(centre + Vec3(0, height / 2, 0));
-            building.transform().setLocalScale({footprint, height, footprint});
-            building.add<engine::MeshVisual>(box, concrete);
-            building.add<engine::BoxCollider>(Vec3(1));
-        }
-    }
-}
-
-int buildRoadNavigation(engine::Scene& scene, const CityLayout& layout, const JunctionBlock& block) {
+int buildRoadNavigation(engine::Scene& scene, const CityLayout& layout, const JunctionBlock& block,
+                        const std::filesystem::path& cacheFile) {
     const RoadTriangles triangles = roadTriangles(layout, block);
-    engine::NavMesh mesh = engine::NavMesh::build(triangles.vertices, triangles.indices);
-    const int polygons = static_cast<int>(mesh.polygonCount());
-    engine::SceneNavigation::of(scene).setMesh(std::move(mesh));
+    engine::Result<engine::NavMesh> mesh =
+        cacheFile.empty() ? engine::NavMesh::build(triangles.vertices, triangles.indices)
+                          : engine::loadOrBuildNavMesh(cacheFile, triangles.vertices, triangles.indices);
+    if (!mesh) {
+        engine::Log::error(mesh.detail() + "; the navigation mesh is empty and its queries fail");
+        engine::SceneNavigation::of(scene).setMesh({});
+        return 0;
+    }
+    const int polygons = static_cast<int>(mesh->polygonCount());
+    engine::SceneNavigation::of(scene).setMesh(std::move(*mesh));
     return polygons;
 }
 

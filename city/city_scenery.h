@@ -1,9 +1,10 @@
 #pragma once
 // The city's solid world round its lanes: the road and junction surfaces as one collider on the "Road"
 // layer with its picture, the ground round them (default layer, a little lower, so a ray that names
-// no layer still finds ground beside the road), a building on every block ("Obstacle" layer), and the
-// navigation mesh over the roads.
+// no layer still finds ground beside the road), and the navigation mesh over the roads. The buildings
+// are city/buildings.h's.
 #include <cstdint>
+#include <filesystem>
 
 #include "engine/core/handle.h"
 
@@ -22,9 +23,10 @@ inline constexpr float kGroundBelowRoad = 0.05f;  // metres
 // Returns the "Roads" object.
 engine::Ref<engine::SceneObject> buildRoadSurfaces(engine::Scene& scene, const CityLayout& layout);
 void buildGround(engine::Scene& scene, const CityLayout& layout);
-void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_t seed);
 // Builds the navigation mesh of the block's roads into the scene's navigation; its polygon count
-// (0, with an error line from the build, when it failed).
-int buildRoadNavigation(engine::Scene& scene, const CityLayout& layout, const JunctionBlock& block);
+// (0, with an error line, when it failed). With a cache file the mesh is read from it when it holds
+// this mesh, and written to it when it does not (engine/nav/nav_mesh_cache.h).
+int buildRoadNavigation(engine::Scene& scene, const CityLayout& layout, const JunctionBlock& block,
+                        const std::filesystem::path& cacheFile = {});
 
 }  // namespace city

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <system_error>
 
 #include <stb_image_write.h>
@@ -22,6 +24,23 @@ bool writeIfChanged(const std::filesystem::path& path, const std::vector<std::ui
     auto existing = engine::readFileBytes(path);
     if (existing.ok() && *existing == bytes) return true;
     return engine::writeFileBytes(path, bytes).ok();
+}
+
+// What a banner file holds, for the stamp: its size and a hash of its bytes.
+std::string fingerprint(const std::vector<std::uint8_t>& bytes) {
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return std::to_string(bytes.size()) + " " + std::to_string(std::hash<std::string_view>{}(view));
+}
+
+// The stamp of the banners as they are in `folder`: the art's version, then each banner's name and
+// fingerprint; a banner that cannot be read reads as missing.
+std::string bannerStamp(const std::filesystem::path& folder) {
+    std::string stamp = "version " + std::to_string(kImageVersion) + "\n";
+    for (const ShippedGame& game : shippedGames()) {
+        auto bytes = engine::readFileBytes(folder / game.image);
+        stamp += std::string(game.image) + " " + (bytes ? fingerprint(*bytes) : "missing") + "\n";
+    }
+    return stamp;
 }
 
 void appendPng(void* context, void* data, int size) {
@@ -104,12 +123,20 @@ std::string installShippedFeed() {
                            "); the shipped banners are not shown; pass --data-dir with a writable folder");
         return {};
     }
-    unsigned seed = 0;
-    for (const ShippedGame& game : shippedGames()) {
-        if (!writeIfChanged(folder / game.image,
-                            drawBanner(game.colour, kBannerWidth, kBannerHeight, seed++))) {
-            return {};
+    // Drawing the banners is most of a start-up's promo work: skipped while the stamp written after the
+    // last drawing still matches the files (a missing, changed or damaged banner is drawn again).
+    const std::filesystem::path stampFile = folder / "banners.stamp";
+    const auto stamp = engine::readFileText(stampFile);
+    if (!stamp || *stamp != bannerStamp(folder)) {
+        unsigned seed = 0;
+        for (const ShippedGame& game : shippedGames()) {
+            if (!writeIfChanged(folder / game.image,
+                                drawBanner(game.colour, kBannerWidth, kBannerHeight, seed++))) {
+                return {};
+            }
         }
+        (void)engine::writeFileText(stampFile,
+                                    bannerStamp(folder));  // a failed write is logged; drawn again next time
     }
     const std::string feed = shippedFeedText(folder);
     const std::filesystem::path feedFile = folder / "ad" / "1.json";

@@ -1,7 +1,8 @@
 #pragma once
 // The promo feed that ships with the desktop game, so banners show with no network: a small feed of our
 // own games with banner pictures drawn in code (the repository carries no binary art). Written into
-// "promo-feed" in the data folder on first use, and rewritten only when what is there differs.
+// "promo-feed" in the data folder on first use, and rewritten only when what is there differs; a stamp
+// beside the banners lets a later start skip drawing them while the files are as they were written.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -12,6 +12,7 @@
 // traffic's watch point, on the bike), "GarageObj" with "Turntable" and the display models
 // "DummyCar_0".."DummyCar_5" (all hidden), "Water", "Respawn_1".."Respawn_6", "Bridge_K", "Props".
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct RideOptions {
     bool promo = true;              // the promo manager and its banners
     promo::PromoSettings promoSettings;  // from the command line: the promo feed and bundle id
     bool navigation = true;         // the navigation mesh over the roads and bridges
+    std::filesystem::path navigationCache;  // where the mesh is kept between runs; empty: built each time
     bool startOnSceneStart = true;  // show the props, spawn `bike` and fill the traffic at scene start
 };
 

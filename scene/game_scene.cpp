@@ -4,6 +4,7 @@
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/files/data_folder.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/texture_box.h"
@@ -115,6 +116,8 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     ride.freeRide = false;           // the controller handles the back key and the water
     ride.promo = false;              // the banners sit on the game's own screens
     ride.startOnSceneStart = false;  // the controller starts play from its main menu
+    // The city's navigation mesh is built once and kept: building it is most of the start-up.
+    ride.navigationCache = DataFolder::path() / "cache" / "city-navigation.bin";
     RideWorld* built = buildRideWorld(scene, ride);
     if (!built || !built->built()) {
         Log::error("game scene: the ride world could not be built; see the error above");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -10,7 +12,6 @@
 #include "engine/audio/sound_clip.h"
 
 namespace scene {
-
 
 namespace {
 
@@ -41,19 +42,34 @@ void tone(Wave& wave, float start, float length, float hz, float gain, float dec
     }
 }
 
-std::shared_ptr<engine::SoundClip> clip(const char* name, const Wave& wave) {
+std::vector<std::int16_t> pcm(const Wave& wave) {
     std::vector<std::int16_t> samples(wave.size());
     std::transform(wave.begin(), wave.end(), samples.begin(),
                    [](float v) { return static_cast<std::int16_t>(std::clamp(v, -1.0f, 1.0f) * 30000); });
-    return engine::SoundClip::fromSamples(name, std::move(samples), 1, kRate);
+    return samples;
+}
+
+std::shared_ptr<engine::SoundClip> clip(const char* name, const Wave& wave) {
+    return engine::SoundClip::fromSamples(name, pcm(wave), 1, kRate);
+}
+
+// A clip of `seconds` whose wave `make` synthesizes when a device first plays it: the music loops take
+// most of a start-up to make, and a headless run never plays them.
+std::shared_ptr<engine::SoundClip> clip(const char* name, float seconds, std::function<Wave()> make) {
+    return engine::SoundClip::fromGenerator(name, silence(seconds).size(), 1, kRate,
+                                            [make = std::move(make)] { return pcm(make()); });
 }
 
 // A loop of `bars` bars of four beats: bass on every beat, a chord stab on the off-beats and a lead
 // line, over a chord progression given as semitone roots from A4.
+float loopSeconds(float bpm, std::size_t bars) {
+    return 4 * (60 / bpm) * static_cast<float>(bars);
+}
+
 Wave musicLoop(float bpm, const std::vector<int>& roots, const std::vector<int>& lead, float brightness) {
     const float beat = 60 / bpm;
+    Wave wave = silence(loopSeconds(bpm, roots.size()));
     const float bar = 4 * beat;
-    Wave wave = silence(bar * static_cast<float>(roots.size()));
     for (std::size_t b = 0; b < roots.size(); ++b) {
         const float at = bar * static_cast<float>(b);
         const int root = roots[b];
@@ -118,15 +134,16 @@ GameSounds make() {
         s.MfSound = clip("MfSound", w);
     }
     // Music: A minor, F, C, G at 120 beats a minute; the garage's calmer loop in C, Am, F, G at 92.
-    s.GamePlayMusic =
-        clip("GamePlayMusic", musicLoop(120, {0, -4, 3, -2},
-                                        {12, -99, 15, 12, 10, -99, 7,  -99, 8,  -99, 12, 8,  7,  -99, 3, -99,
-                                         15, -99, 19, 15, 14, -99, 10, -99, 14, -99, 17, 14, 10, -99, 7, -99},
-                                        0.5f));
-    s.GarageMusic =
-        clip("GarageMusic",
-             musicLoop(92, {3, 0, -4, -2},
-                       {15, -99, -99, 19, -99, 22, -99, -99, 12, -99, -99, 15, -99, 19, -99, -99}, 0.2f));
+    s.GamePlayMusic = clip("GamePlayMusic", loopSeconds(120, 4), [] {
+        return musicLoop(120, {0, -4, 3, -2},
+                         {12, -99, 15, 12, 10, -99, 7,  -99, 8,  -99, 12, 8,  7,  -99, 3, -99,
+                          15, -99, 19, 15, 14, -99, 10, -99, 14, -99, 17, 14, 10, -99, 7, -99},
+                         0.5f);
+    });
+    s.GarageMusic = clip("GarageMusic", loopSeconds(92, 4), [] {
+        return musicLoop(92, {3, 0, -4, -2},
+                         {15, -99, -99, 19, -99, 22, -99, -99, 12, -99, -99, 15, -99, 19, -99, -99}, 0.2f);
+    });
     return s;
 }
 

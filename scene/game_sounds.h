@@ -1,6 +1,7 @@
 #pragma once
 // The game's own sounds, synthesized in code and named after the controller fields that hold them:
-// interface clicks, the refill beep, the mission jingles and two music loops. Made once and shared.
+// interface clicks, the refill beep, the mission jingles and two music loops. Made once and shared; the
+// music loops are synthesized when a device first plays them.
 #include <memory>
 
 namespace engine {

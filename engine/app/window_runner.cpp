@@ -9,6 +9,7 @@
 #include "engine/app/application.h"
 #include "engine/app/frame_renderer.h"
 #include "engine/app/runtime.h"
+#include "engine/app/window_placement.h"
 #include "engine/audio/openal_sound_backend.h"
 #include "engine/core/log.h"
 #include "engine/input/sdl_input.h"
@@ -39,9 +40,13 @@ Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, doubl
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::unique_ptr<WindowRunner> runner(new WindowRunner(runtime, frameSeconds));
-    runner->window_ =
-        SDL_CreateWindow("Rideout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // On the first display, inside what its panels and docks leave free (the whole display when the
+    // driver cannot tell), scaled down to fit a small screen.
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    const ScreenBox place = fitWindow({area.x, area.y, area.w, area.h}, kWidth, kHeight);
+    runner->window_ = SDL_CreateWindow("Rideout", place.x, place.y, place.w, place.h,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (runner->window_) runner->context_ = SDL_GL_CreateContext(runner->window_);
     if (!runner->context_) {
         // The runner's destructor closes what was opened.

@@ -22,7 +22,8 @@ class SdlInput;
 
 class WindowRunner : public FrameDriver {
   public:
-    static constexpr int kWidth = 1280, kHeight = 720;  // window size at start, window coordinates
+    // Window size at start, window coordinates; scaled down to fit a smaller display.
+    static constexpr int kWidth = 1280, kHeight = 720;
 
     // An open window, or a failure saying why (no display, no GL 3.3).
     static Result<std::unique_ptr<WindowRunner>> open(Runtime& runtime, double frameSeconds);

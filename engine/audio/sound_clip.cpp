@@ -1,5 +1,6 @@
 #include "engine/audio/sound_clip.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -20,6 +21,29 @@ std::shared_ptr<SoundClip> SoundClip::fromSamples(std::string name, std::vector<
     }
     return std::shared_ptr<SoundClip>(
         new SoundClip(std::move(name), std::move(samples), channels, sampleRate));
+}
+
+std::shared_ptr<SoundClip> SoundClip::fromGenerator(std::string name, std::size_t frames, int channels,
+                                                    int sampleRate,
+                                                    std::function<std::vector<std::int16_t>()> generate) {
+    std::shared_ptr<SoundClip> clip = fromSamples(std::move(name), {}, channels, sampleRate);
+    if (clip->channels_ != channels || clip->sampleRate_ != sampleRate || !generate)
+        return clip;  // refused: silent, as fromSamples says
+    clip->frames_ = frames;
+    clip->generate_ = std::move(generate);
+    return clip;
+}
+
+const std::vector<std::int16_t>& SoundClip::samples() const {
+    std::call_once(generated_, [this] {
+        if (!generate_) return;
+        samples_ = generate_();
+        const std::size_t expected = frames_ * static_cast<std::size_t>(channels_);
+        RIDEOUT_CHECK(samples_.size() == expected, "a sound generator gave the wrong number of samples");
+        samples_.resize(expected, 0);
+        generate_ = nullptr;
+    });
+    return samples_;
 }
 
 }  // namespace engine

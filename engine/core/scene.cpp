@@ -136,7 +136,7 @@ void Scene::refreshSubtree(SceneObject& root) {
 
 void Scene::flushStarts() {
     // Start hooks may create components that need starting too; bounded so a runaway chain ends.
-    for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
+    for (int round = 0; round < kFlushRounds && !pendingStart_.empty(); ++round) {
         std::vector<Ref<Component>> batch;
         batch.swap(pendingStart_);
         for (const Ref<Component>& ref : batch) {
@@ -149,6 +149,13 @@ void Scene::flushStarts() {
                 c->start_ = Component::StartState::None;  // starts when it is next enabled
             }
         }
+    }
+    if (!pendingStart_.empty() && !startFlushCutLogged_) {
+        startFlushCutLogged_ = true;
+        Log::error(
+            "scene: start hooks were still adding components after " + std::to_string(kFlushRounds) +
+            " rounds of one flush; the rest start at the next flush. Look for a start hook that creates a "
+            "component whose own start hook creates another, and break that chain");
     }
 }
 
@@ -214,8 +221,8 @@ void Scene::destroyNow(Component& component) {
 
 void Scene::flushDestroys() {
     // Destroy hooks may destroy more; those go in this same flush.
-    for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty());
-         ++round) {
+    for (int round = 0;
+         round < kFlushRounds && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++round) {
         std::vector<Ref<Component>> components;
         components.swap(pendingComponentDestroy_);
         for (const Ref<Component>& ref : components) {
@@ -226,6 +233,13 @@ void Scene::flushDestroys() {
         for (const Ref<SceneObject>& ref : objects) {
             if (SceneObject* o = ref.get()) destroyObjectNow(*o);
         }
+    }
+    if ((!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) && !destroyFlushCutLogged_) {
+        destroyFlushCutLogged_ = true;
+        Log::error(
+            "scene: destroy hooks were still destroying objects after " + std::to_string(kFlushRounds) +
+            " rounds of one flush; the rest go at the next flush. Look for a destroy hook that destroys (or "
+            "creates and destroys) an object whose own destroy hook does the same, and break that chain");
     }
     // Holes cost the walks little; squeezing them out costs a pass over every object, so that waits
     // until they are a quarter of the lists.

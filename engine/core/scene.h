@@ -158,6 +158,11 @@ class Scene {
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
+    // Rounds of one start or destroy flush: hooks that keep adding work (a start hook creating a
+    // component whose start hook creates another, …) are cut there and the rest waits a flush.
+    static constexpr int kFlushRounds = 64;
+    bool startFlushCutLogged_ = false;  // each cut is logged once per scene: it can recur every frame
+    bool destroyFlushCutLogged_ = false;
 
     std::function<void(Scene&)> loader_;
     bool loadRequested_ = false;

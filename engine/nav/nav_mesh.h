@@ -1,14 +1,17 @@
 #pragma once
 // The navigation mesh of the drivable ground and its queries: nearest mesh point, nearest boundary
-// edge, and paths with their corners. Built from walkable triangles (NavMesh::build); an empty mesh
-// (nothing to build from, or a failed build) answers every query with a failure. A failed query
+// edge, and paths with their corners. Built from walkable triangles (NavMesh::build) or read back from
+// the tile data of an earlier build (NavMesh::fromTileData); an empty mesh (made by default, or what a
+// caller keeps after a failed build) answers every query with a failure. A failed query
 // leaves its result at the invalid position, x = +infinity, so callers may test either the return
 // value or the position.
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/core/types.h"
 
 namespace engine {
@@ -55,9 +58,17 @@ class NavMesh {
 
     // Builds from triangles (three indices each) of walkable ground; a triangle may wind either way.
     // Bad input (no triangle, indices past the vertices, non-finite vertices, nothing walkable left)
-    // gives an empty mesh and an error log line.
-    static NavMesh build(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices,
-                         const NavAgentSettings& agent = {});
+    // fails, the detail naming the step that failed ("nav: input: ...", "nav: polygons: ..."); nothing
+    // is logged, the caller says what it does instead.
+    static Result<NavMesh> build(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices,
+                                 const NavAgentSettings& agent = {});
+    // The mesh from the bytes tileData() gave for a mesh built with the same agent settings. The bytes
+    // come from outside the program (a cache file): every count and index is checked before Detour
+    // sees them, and anything amiss is a failure saying what.
+    static Result<NavMesh> fromTileData(std::span<const std::uint8_t> bytes,
+                                        const NavAgentSettings& agent = {});
+    // Detour's tile data of this mesh, to keep and read back with fromTileData; empty for an empty mesh.
+    std::vector<std::uint8_t> tileData() const;
 
     bool empty() const { return !detour_; }
     std::size_t polygonCount() const;

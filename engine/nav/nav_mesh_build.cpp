@@ -1,13 +1,16 @@
-// Building a NavMesh with Recast: voxelize the walkable triangles, erode by the agent's radius,
-// partition into regions, trace contours, make polygons, hand them to Detour as one tile.
+// Building a NavMesh with Recast, one step after another: check the input and wind every triangle up,
+// lay out the voxel grid, rasterize the triangles into a height field and filter it, erode by the
+// agent's radius and partition into polygons, then hand the polygons to Detour as one tile's data,
+// which NavMesh::fromTileData makes into the mesh. Each step's failure names the step.
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
-#include "engine/core/log.h"
 #include "engine/nav/detour_mesh.h"
 
 namespace engine {
@@ -16,16 +19,24 @@ namespace {
 template <class T, void (*Free)(T*)>
 struct RecastPtr {
     T* p;
+    RecastPtr() : p(nullptr) {}
     explicit RecastPtr(T* ptr) : p(ptr) {}
     ~RecastPtr() { Free(p); }
     RecastPtr(const RecastPtr&) = delete;
     RecastPtr& operator=(const RecastPtr&) = delete;
+    RecastPtr(RecastPtr&& other) noexcept : p(other.p) { other.p = nullptr; }
+    RecastPtr& operator=(RecastPtr&& other) noexcept {
+        std::swap(p, other.p);
+        return *this;
+    }
     T& operator*() const { return *p; }
+    T* operator->() const { return p; }
 };
+using HeightField = RecastPtr<rcHeightfield, rcFreeHeightField>;
+using CompactField = RecastPtr<rcCompactHeightfield, rcFreeCompactHeightfield>;
 
-bool fail(const std::string& why) {
-    Log::error("nav: " + why + "; the navigation mesh is empty and its queries fail");
-    return false;
+Status failed(const char* step, const std::string& why) {
+    return Status::failure(std::string("nav: ") + step + ": " + why);
 }
 
 bool validSettings(const NavAgentSettings& a) {
@@ -36,45 +47,34 @@ bool validSettings(const NavAgentSettings& a) {
            a.maxSlope < 90 && std::isfinite(a.minRegionArea) && std::isfinite(a.mergeRegionArea);
 }
 
-}  // namespace
-
-NavMesh NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices,
-                       const NavAgentSettings& agent) {
-    NavMesh result;
-    if (indices.empty() || indices.size() % 3 != 0) {
-        fail("no walkable triangles to build from (indices must come in threes)");
-        return result;
-    }
-    if (!validSettings(agent)) {
-        fail("agent settings out of range (sizes above 0, slope between 0 and 90 degrees)");
-        return result;
-    }
-    // Recast wants every triangle wound so its normal points up; walkable ground is given, not judged
-    // by its winding, so downward-facing ones are turned over.
+// The walkable triangles as Recast takes them: indices checked against the vertices, each triangle wound
+// so its normal points up (walkable ground is given, not judged by its winding).
+Result<std::vector<int>> upwardTriangles(const std::vector<Vec3>& vertices,
+                                         const std::vector<std::uint32_t>& indices,
+                                         const NavAgentSettings& agent) {
+    if (indices.empty() || indices.size() % 3 != 0)
+        return failed("input", "no walkable triangles to build from (indices must come in threes)");
+    if (!validSettings(agent))
+        return failed("input", "agent settings out of range (sizes above 0, slope between 0 and 90 degrees)");
     std::vector<int> triangles(indices.size());
     for (std::size_t t = 0; t < indices.size(); t += 3) {
-        for (int k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < 3; ++k) {
             if (indices[t + k] >= vertices.size()) {
-                fail("triangle index " + std::to_string(indices[t + k]) + " is past the " +
-                     std::to_string(vertices.size()) + " vertices");
-                return result;
+                return failed("input", "triangle index " + std::to_string(indices[t + k]) + " is past the " +
+                                           std::to_string(vertices.size()) + " vertices");
             }
             triangles[t + k] = static_cast<int>(indices[t + k]);
         }
         const Vec3 a = vertices[indices[t]], b = vertices[indices[t + 1]], c = vertices[indices[t + 2]];
         if (glm::cross(b - a, c - a).y < 0) std::swap(triangles[t + 1], triangles[t + 2]);
     }
-    for (const Vec3& v : vertices) {
-        if (!isFinite(v)) {
-            fail("a vertex is not finite");
-            return result;
-        }
-    }
-    const float* verts = &vertices[0].x;
-    const int vertexCount = static_cast<int>(vertices.size());
-    const int triangleCount = static_cast<int>(triangles.size() / 3);
+    if (!std::all_of(vertices.begin(), vertices.end(), [](const Vec3& v) { return isFinite(v); }))
+        return failed("input", "a vertex is not finite");
+    return triangles;
+}
 
-    rcContext context(false);
+// Recast's configuration for the agent over the ground's bounds.
+Result<rcConfig> gridFor(const std::vector<Vec3>& vertices, const NavAgentSettings& agent) {
     rcConfig cfg{};
     cfg.cs = agent.cellSize;
     cfg.ch = agent.cellHeight;
@@ -89,104 +89,121 @@ NavMesh NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<std:
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts, vertexCount, cfg.bmin, cfg.bmax);
+    rcCalcBounds(&vertices[0].x, static_cast<int>(vertices.size()), cfg.bmin, cfg.bmax);
     cfg.bmax[1] += agent.height;  // room above the highest ground
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width < 1 || cfg.height < 1 || cfg.width > 0xfffe || cfg.height > 0xfffe) {
-        fail("the ground spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
-             " cells; give a cell size between the ground's size / 65000 and its size");
-        return result;
+        return failed("grid", "the ground spans " + std::to_string(cfg.width) + " x " +
+                                  std::to_string(cfg.height) +
+                                  " cells; give a cell size between the ground's size / 65000 and its size");
     }
+    return cfg;
+}
 
-    RecastPtr<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-    if (!rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        fail("out of memory for the height field");
-        return result;
-    }
+// The triangles voxelized, with the spans a car cannot stand on filtered out.
+Result<HeightField> rasterize(rcContext& context, const rcConfig& cfg, const std::vector<Vec3>& vertices,
+                              const std::vector<int>& triangles) {
+    HeightField solid(rcAllocHeightfield());
+    if (!solid.p ||
+        !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return failed("rasterize", "out of memory for the height field");
+    const float* verts = &vertices[0].x;
+    const int vertexCount = static_cast<int>(vertices.size());
+    const int triangleCount = static_cast<int>(triangles.size() / 3);
     std::vector<unsigned char> areas(static_cast<std::size_t>(triangleCount), 0);
     rcMarkWalkableTriangles(&context, cfg.walkableSlopeAngle, verts, vertexCount, triangles.data(),
                             triangleCount, areas.data());
     if (!rcRasterizeTriangles(&context, verts, vertexCount, triangles.data(), areas.data(), triangleCount,
-                              *solid, cfg.walkableClimb)) {
-        fail("the triangles could not be rasterized");
-        return result;
-    }
+                              *solid, cfg.walkableClimb))
+        return failed("rasterize", "the triangles could not be rasterized");
     rcFilterLowHangingWalkableObstacles(&context, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&context, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
+    return solid;
+}
 
-    RecastPtr<rcCompactHeightfield, rcFreeCompactHeightfield> compact(rcAllocCompactHeightfield());
+struct Polygons {
+    RecastPtr<rcPolyMesh, rcFreePolyMesh> mesh{rcAllocPolyMesh()};
+    RecastPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> detail{rcAllocPolyMeshDetail()};
+};
+
+// The height field eroded by the agent's radius, split into regions, traced and made into polygons
+// with their detail (height) meshes.
+Result<std::unique_ptr<Polygons>> partition(rcContext& context, const rcConfig& cfg, rcHeightfield& solid) {
+    CompactField compact(rcAllocCompactHeightfield());
     RecastPtr<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
-    RecastPtr<rcPolyMesh, rcFreePolyMesh> polys(rcAllocPolyMesh());
-    RecastPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
+    auto polys = std::make_unique<Polygons>();
+    const bool allocated = compact.p && contours.p && polys->mesh.p && polys->detail.p;
     const bool built =
-        rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact) &&
+        allocated &&
+        rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, solid, *compact) &&
         rcErodeWalkableArea(&context, cfg.walkableRadius, *compact) &&
         rcBuildDistanceField(&context, *compact) &&
         rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
         rcBuildContours(&context, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) &&
-        rcBuildPolyMesh(&context, *contours, cfg.maxVertsPerPoly, *polys) &&
-        rcBuildPolyMeshDetail(&context, *polys, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                              *detail);
-    if (!built) {
-        fail("Recast could not build the polygons (out of memory or too many vertices)");
-        return result;
-    }
-    if ((*polys).npolys == 0) {
-        fail("no walkable ground is left once the agent's radius is kept from the edges");
-        return result;
-    }
-    for (int i = 0; i < (*polys).npolys; ++i) {
-        (*polys).flags[i] = (*polys).areas[i] == RC_WALKABLE_AREA ? Detour::kWalkable : 0;
-    }
+        rcBuildPolyMesh(&context, *contours, cfg.maxVertsPerPoly, *polys->mesh) &&
+        rcBuildPolyMeshDetail(&context, *polys->mesh, *compact, cfg.detailSampleDist,
+                              cfg.detailSampleMaxError, *polys->detail);
+    if (!built) return failed("polygons", "Recast could not build them (out of memory or too many vertices)");
+    if (polys->mesh->npolys == 0)
+        return failed("polygons",
+                      "no walkable ground is left once the agent's radius is kept from the edges");
+    for (int i = 0; i < polys->mesh->npolys; ++i)
+        polys->mesh->flags[i] = polys->mesh->areas[i] == RC_WALKABLE_AREA ? NavMesh::Detour::kWalkable : 0;
+    return polys;
+}
 
+// The polygons as Detour's data for one tile.
+Result<std::vector<std::uint8_t>> tileDataOf(const Polygons& polys, const rcConfig& cfg,
+                                             const NavAgentSettings& agent) {
+    const rcPolyMesh& mesh = *polys.mesh;
+    const rcPolyMeshDetail& detail = *polys.detail;
     dtNavMeshCreateParams params{};
-    params.verts = (*polys).verts;
-    params.vertCount = (*polys).nverts;
-    params.polys = (*polys).polys;
-    params.polyAreas = (*polys).areas;
-    params.polyFlags = (*polys).flags;
-    params.polyCount = (*polys).npolys;
-    params.nvp = (*polys).nvp;
-    params.detailMeshes = (*detail).meshes;
-    params.detailVerts = (*detail).verts;
-    params.detailVertsCount = (*detail).nverts;
-    params.detailTris = (*detail).tris;
-    params.detailTriCount = (*detail).ntris;
+    params.verts = mesh.verts;
+    params.vertCount = mesh.nverts;
+    params.polys = mesh.polys;
+    params.polyAreas = mesh.areas;
+    params.polyFlags = mesh.flags;
+    params.polyCount = mesh.npolys;
+    params.nvp = mesh.nvp;
+    params.detailMeshes = detail.meshes;
+    params.detailVerts = detail.verts;
+    params.detailVertsCount = detail.nverts;
+    params.detailTris = detail.tris;
+    params.detailTriCount = detail.ntris;
     params.walkableHeight = agent.height;
     params.walkableRadius = agent.radius;
     params.walkableClimb = agent.maxClimb;
-    rcVcopy(params.bmin, (*polys).bmin);
-    rcVcopy(params.bmax, (*polys).bmax);
+    rcVcopy(params.bmin, mesh.bmin);
+    rcVcopy(params.bmax, mesh.bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        fail("Detour refused the polygons (more than 65535 vertices in one mesh?)");
-        return result;
-    }
-    auto detour = std::make_unique<Detour>();
-    detour->mesh = dtAllocNavMesh();
-    if (!detour->mesh || dtStatusFailed(detour->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);  // the mesh owns the data only once it has taken it
-        fail("Detour could not take the mesh");
-        return result;
-    }
-    detour->query = dtAllocNavMeshQuery();
-    if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh, Detour::kQueryNodes))) {
-        fail("Detour could not make its query");
-        return result;
-    }
-    detour->filter.setIncludeFlags(Detour::kWalkable);
-    detour->boundsSlack = 2 * std::max(cfg.cs, cfg.ch) + 0.5f;
-    for (int i = 0; i < detour->mesh->getMaxTiles(); ++i) {
-        const dtMeshTile* tile = static_cast<const dtNavMesh*>(detour->mesh)->getTile(i);
-        if (tile && tile->header) detour->climb = std::max(detour->climb, tile->header->walkableClimb);
-    }
-    result.detour_ = std::move(detour);
-    return result;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize))
+        return failed("tile data", "Detour refused the polygons (more than 65535 vertices in one mesh?)");
+    std::vector<std::uint8_t> bytes(data, data + dataSize);
+    dtFree(data);
+    return bytes;
+}
+
+}  // namespace
+
+Result<NavMesh> NavMesh::build(const std::vector<Vec3>& vertices, const std::vector<std::uint32_t>& indices,
+                               const NavAgentSettings& agent) {
+    Result<std::vector<int>> triangles = upwardTriangles(vertices, indices, agent);
+    if (!triangles) return triangles.status();
+    Result<rcConfig> cfg = gridFor(vertices, agent);
+    if (!cfg) return cfg.status();
+    rcContext context(false);
+    Result<HeightField> solid = rasterize(context, *cfg, vertices, *triangles);
+    if (!solid) return solid.status();
+    Result<std::unique_ptr<Polygons>> polys = partition(context, *cfg, **solid);
+    if (!polys) return polys.status();
+    Result<std::vector<std::uint8_t>> data = tileDataOf(**polys, *cfg, agent);
+    if (!data) return data.status();
+    return fromTileData(*data, agent);
 }
 
 }  // namespace engine

@@ -112,8 +112,17 @@ struct WorldBullet : btOverlapFilterCallback {
     // they would sleep on in mid-air.
     void wakeTouching(const btCollisionObject& object);
 
+    // Bullet's default pools hold 4,096 contact manifolds and algorithms (about 4 MB) from the start; a
+    // city's contacts need a few hundred, and past the pool Bullet takes from the heap as before.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+
     PhysicsWorld& world;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

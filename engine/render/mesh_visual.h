@@ -36,6 +36,11 @@ class MeshVisual : public Component {
     // change to it touches no other renderer. With no main material it makes a fresh default one.
     Material& ownMaterial();
 
+    // Drawn into the shadow map too (the default). Flat ground (roads, pavements, paint) casts nothing
+    // worth a draw call and turns it off.
+    bool castsShadows() const { return castsShadows_; }
+    void setCastsShadows(bool casts) { castsShadows_ = casts; }
+
     // Seen by at least one enabled camera in the last render phase; false while disabled or inactive.
     // Kept by the render phase for an object with a component that hears onSeen or onUnseen; for any
     // other it is worked out when asked, against the views of the last render phase.
@@ -56,6 +61,7 @@ class MeshVisual : public Component {
     std::vector<std::shared_ptr<Material>> materials_;
     bool ownsMainMaterial_ = false;  // materials_[0] is a copy made by ownMaterial()
     bool visible_ = false;
+    bool castsShadows_ = true;
     VisibilitySystem* registry_ = nullptr;
     std::size_t registryIndex_ = 0;
     std::uint32_t cullId_ = ~std::uint32_t{0};  // its entry in the registry's CullGrid

@@ -142,6 +142,7 @@ void SceneRenderer::gather(Scene& scene, const Camera& camera) {
                 parts[i],
                 textures_.get(material->texture),
                 depth,
+                renderer->castsShadows(),
                 {model, Vec4(c.r, c.g, c.b, c.a), Vec4(material->textureOffset, material->textureScale)}};
             (c.a < 0.999f ? seeThrough_ : opaque_).push_back(item);
         }
@@ -158,6 +159,7 @@ void SceneRenderer::batch(std::vector<Item>& items, bool seeThrough) {
     } else {
         std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
             const Item &x = items[a], &y = items[b];
+            if (x.castsShadows != y.castsShadows) return x.castsShadows;  // casters first
             return std::tie(x.mesh, x.part.firstIndex, x.part.indexCount, x.texture) <
                    std::tie(y.mesh, y.part.firstIndex, y.part.indexCount, y.texture);
         });
@@ -165,8 +167,9 @@ void SceneRenderer::batch(std::vector<Item>& items, bool seeThrough) {
     for (const std::uint32_t i : order_) {
         const Item& item = items[i];
         if (batches_.empty() || batches_.size() == opaqueBatches_ || batches_.back().mesh != item.mesh ||
-            batches_.back().part != item.part || batches_.back().texture != item.texture) {
-            batches_.push_back({item.mesh, item.part, item.texture, upload_.size(), 0});
+            batches_.back().part != item.part || batches_.back().texture != item.texture ||
+            batches_.back().castsShadows != item.castsShadows) {
+            batches_.push_back({item.mesh, item.part, item.texture, item.castsShadows, upload_.size(), 0});
         }
         ++batches_.back().count;
         upload_.push_back(item.instance);
@@ -215,6 +218,7 @@ bool SceneRenderer::prepare(Scene& scene, int width, int height) {
     batches_.clear();
     upload_.clear();
     opaqueBatches_ = 0;
+    casterBatches_ = 0;
     drawn_ = 0;
     if (!camera_) {
         if (!loggedNoCamera_) {
@@ -228,6 +232,9 @@ bool SceneRenderer::prepare(Scene& scene, int width, int height) {
     gather(scene, *camera_);
     batch(opaque_, false);
     opaqueBatches_ = batches_.size();
+    casterBatches_ = static_cast<std::size_t>(
+        std::find_if(batches_.begin(), batches_.end(), [](const Batch& b) { return !b.castsShadows; }) -
+        batches_.begin());
     batch(seeThrough_, true);
     return true;
 }
@@ -244,7 +251,7 @@ DrawStats SceneRenderer::submit(const ParticleSimulator* particles) {
 
     const Vec3 eye = camera_->transform().position();
     const bool shadows =
-        light.shadows && GraphicsTier::current() > GraphicsTier::kLowest && opaqueBatches_ > 0;
+        light.shadows && GraphicsTier::current() > GraphicsTier::kLowest && casterBatches_ > 0;
     if (shadows && !shadows_) shadows_ = std::make_unique<ShadowMap>();
     const bool shadowsDrawn = shadows && shadows_->ready();
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -254,7 +261,7 @@ DrawStats SceneRenderer::submit(const ParticleSimulator* particles) {
         // Centred a little ahead of the camera, where the eye mostly rests.
         const Vec3 focus = eye + camera_->transform().forward() * (ShadowMap::kHalfExtent * 0.6f);
         shadows_->begin(light.sunDirection, focus);
-        stats.drawCalls += drawBatches(0, opaqueBatches_);
+        stats.drawCalls += drawBatches(0, casterBatches_);
         shadows_->end();
     }
 

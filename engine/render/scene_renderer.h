@@ -7,7 +7,8 @@
 // white look when the list is shorter). Parts that share a mesh and a texture are drawn in one instanced
 // call whatever their colours and texture offsets (those travel per instance), so a city of repeated
 // boxes costs a handful of calls.
-// Opaque batches come first; see-through ones (material alpha below 1) follow, far ones first, with
+// Opaque batches come first, those that cast shadows (the shadow pass draws the same batches) before
+// those that do not; see-through ones (material alpha below 1) follow, far ones first, with
 // blending on and depth writes off. Needs a current GL context.
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,7 @@ class SceneRenderer {
         SubMesh part;
         GLuint texture;
         float depth;  // metres along the view, for the see-through pass
+        bool castsShadows;
         Instance instance;
     };
     // Sorting moves 4-byte indices, not the items of over 100 bytes.
@@ -80,6 +82,7 @@ class SceneRenderer {
         const GpuMesh* mesh;
         SubMesh part;
         GLuint texture;
+        bool castsShadows;
         std::size_t first, count;  // instances in upload_
     };
     void gather(Scene& scene, const Camera& camera);
@@ -100,6 +103,7 @@ class SceneRenderer {
     std::vector<std::uint32_t> order_;
     std::vector<Batch> batches_;
     std::size_t opaqueBatches_ = 0;
+    std::size_t casterBatches_ = 0;  // the first opaque batches, drawn into the shadow map
     // What prepare() found, for submit().
     Camera* camera_ = nullptr;
     Mat4 viewProjection_{1};

@@ -5,7 +5,14 @@
 namespace engine {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// OpenGL ES 3.0 (WebGL 2) has no default precision for floats in fragment shaders, nor for shadow
+// samplers anywhere.
+constexpr const char* kVersionLine =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#else
 constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
 std::string infoLog(GLuint object, bool isProgram) {
     GLint length = 0;

@@ -66,10 +66,11 @@ void drawText(ImDrawList& list, const ImFont& font, const TextLabel& label, cons
     for (;;) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
-        const ImVec2 extent = f.CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size());
-        const float x = rect.min.x + (rect.width() - extent.x) * column;
         const auto lineStart = static_cast<std::size_t>(line.data() - text.data());
         const std::size_t drawn = drawnEnd > lineStart ? std::min(line.size(), drawnEnd - lineStart) : 0;
+        const std::size_t placedBy = label.alignsDrawnPart() ? drawn : line.size();
+        const ImVec2 extent = f.CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + placedBy);
+        const float x = rect.min.x + (rect.width() - extent.x) * column;
         if (drawn > 0) list.AddText(&font, size, ImVec2(x, y), color, line.data(), line.data() + drawn);
         y += size;
         if (end == std::string_view::npos) break;
@@ -91,6 +92,12 @@ Color buttonLook(Color color, const Button* button) {
 }
 
 void buildUiDrawList(UiSystem& ui, ImDrawList& list, const ImFont& font, const UiTextureLookup& textures) {
+    buildUiDrawList(ui, list, font, [&textures](const std::shared_ptr<Texture>& texture, bool) {
+        return UiTexturePlace{textures(texture)};
+    });
+}
+
+void buildUiDrawList(UiSystem& ui, ImDrawList& list, const ImFont& font, const UiTexturePlacer& textures) {
     const Vec2 screen = ui.screenSize();
     const Vec2 whiteUv(font.ContainerAtlas->TexUvWhitePixel.x, font.ContainerAtlas->TexUvWhitePixel.y);
     list.PushClipRect(ImVec2(0, 0), im(screen));
@@ -108,9 +115,9 @@ void buildUiDrawList(UiSystem& ui, ImDrawList& list, const ImFont& font, const U
                 const auto triangles = fillTriangles(rect, image->fillStyle(), image->fillStart(),
                                                      image->radialClockwise(), image->fillLevel());
                 if (image->sprite()) {
-                    const Box2 whole{{0, 0}, {1, 1}};
-                    list.PushTextureID(textures(image->sprite()));
-                    addTriangles(list, triangles, packed(c), &whole, whiteUv);
+                    const UiTexturePlace place = textures(image->sprite(), true);
+                    list.PushTextureID(place.id);
+                    addTriangles(list, triangles, packed(c), &place.uv, whiteUv);
                     list.PopTextureID();
                 } else {
                     addTriangles(list, triangles, packed(c), nullptr, whiteUv);
@@ -118,7 +125,11 @@ void buildUiDrawList(UiSystem& ui, ImDrawList& list, const ImFont& font, const U
             } else if (const auto* box = dynamic_cast<const TextureBox*>(element)) {
                 if (!box->texture()) continue;
                 const Box2& uv = box->uvRect();
-                list.AddImage(textures(box->texture()), im(rect.min), im(rect.max), im(uv.min), im(uv.max),
+                const bool within = uv.min.x >= 0 && uv.min.y >= 0 && uv.max.x <= 1 && uv.max.y <= 1;
+                const UiTexturePlace place = textures(box->texture(), within);
+                const Vec2 from = place.uv.min + uv.min * place.uv.size(),
+                           to = place.uv.min + uv.max * place.uv.size();
+                list.AddImage(place.id, im(rect.min), im(rect.max), im(from), im(to),
                               packed(buttonLook(box->tint(), button)));
             } else if (const auto* label = dynamic_cast<const TextLabel*>(element)) {
                 const Canvas* canvas = canvasOf(object);

@@ -4,7 +4,6 @@
 #include <imgui_impl_opengl3.h>
 
 #include <cstdint>
-#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/ui/ui_draw_list.h"
@@ -12,23 +11,20 @@
 
 namespace engine {
 
-UiPainter::UiPainter(GpuTextureCache& textures, const std::string& fontFile) : textures_(textures) {
+UiPainter::UiPainter(GpuTextureCache& textures, const std::string& fontFile)
+    : textures_(textures), atlas_(fontFile, kFontPixels) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    if (std::filesystem::exists(fontFile))
-        font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontPixels);
-    if (!font_) {
-        Log::error("ui: font '" + fontFile +
-                   "' could not be loaded, so labels use the built-in font; install fonts-dejavu-core");
-        ImFontConfig config;
-        config.SizePixels = kFontPixels;
-        font_ = io.Fonts->AddFontDefault(&config);
-    }
+    font_ = atlas_.refresh(false);
+#ifdef __EMSCRIPTEN__
+    backendReady_ = ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     backendReady_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
     if (!backendReady_) Log::error("ui: the OpenGL 3 drawing backend did not start; the UI is not drawn");
     if (previous) ImGui::SetCurrentContext(previous);
 }
@@ -46,11 +42,17 @@ int UiPainter::draw(UiSystem& ui) {
     const Vec2 screen = ui.screenSize();
     io.DisplaySize = ImVec2(screen.x, screen.y);
     io.DeltaTime = 1.0f / 60;
+    font_ = atlas_.refresh(deviceReady_);  // the first frame's NewFrame uploads the atlas itself
     ImGui_ImplOpenGL3_NewFrame();
+    deviceReady_ = true;
     ImGui::NewFrame();
-    buildUiDrawList(ui, *ImGui::GetBackgroundDrawList(), *font_, [this](const std::shared_ptr<Texture>& t) {
-        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(textures_.get(t)));
-    });
+    buildUiDrawList(ui, *ImGui::GetBackgroundDrawList(), *font_,
+                    [this, &io](const std::shared_ptr<Texture>& t, bool mayShare) -> UiTexturePlace {
+                        if (mayShare) {
+                            if (const Box2* uv = atlas_.place(t)) return {io.Fonts->TexID, *uv};
+                        }
+                        return {reinterpret_cast<void*>(static_cast<std::uintptr_t>(textures_.get(t)))};
+                    });
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     int calls = 0;

@@ -1,7 +1,11 @@
 // The promo state as the automation console answers it, in a test scene and in the rideout program
 // itself; and every public JSON test case fed to the game as a feed.
+#include <chrono>
+
 #include "engine/app/command_line.h"
 #include "engine/app/console.h"
+#include "engine/files/data_folder.h"
+#include "engine/files/file_io.h"
 #include "engine/net/file_url.h"
 #include "promo/promo_setup.h"
 #include "tests/promo/promo_world.h"
@@ -80,6 +84,26 @@ TEST_F(PromoTest, TheShippedFeedNeedsNoNetwork) {
     EXPECT_EQ(sizes(manager().Main_BannerTextures), (std::vector<std::string>{"256x128", "256x128"}));
     EXPECT_EQ(manager().Backscreen_BannerTextures.size(), 3u);
     EXPECT_EQ(installShippedFeed(), url);  // a second launch finds it in place
+}
+
+// A later start skips drawing the banners while they are as written, and draws again any that was
+// damaged or removed.
+TEST_F(PromoTest, TheShippedBannersAreDrawnAgainOnlyWhenTheyDiffer) {
+    ASSERT_FALSE(installShippedFeed().empty());
+    const std::filesystem::path folder = engine::DataFolder::path() / "promo-feed";
+    const std::filesystem::path first = folder / shippedGames().front().image,
+                                last = folder / shippedGames().back().image;
+    const auto good = engine::readFileBytes(first).value();
+    ASSERT_TRUE(engine::writeFileBytes(first, std::vector<std::uint8_t>(good.begin(), good.begin() + 40)));
+    ASSERT_TRUE(engine::removeFile(last));
+    ASSERT_FALSE(installShippedFeed().empty());
+    EXPECT_EQ(engine::readFileBytes(first).value(), good);
+    EXPECT_TRUE(engine::fileExists(last));
+
+    const auto drawn = engine::fileWriteTime(first).value();
+    ASSERT_TRUE(engine::setFileWriteTime(first, drawn - std::chrono::hours(1)));
+    ASSERT_FALSE(installShippedFeed().empty());
+    EXPECT_EQ(engine::fileWriteTime(first).value(), drawn - std::chrono::hours(1)) << "left as it was";
 }
 
 // Every case of JSONTestSuite as the feed: the game keeps running, and what is not a feed leaves both

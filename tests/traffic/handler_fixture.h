@@ -215,7 +215,7 @@ class HandlerWorld : public ::testing::Test {
         engine::SceneObject& road = scene.createObject("Road");
         road.setLayer(engine::Layers::kRoad);
         road.add<engine::MeshCollider>(vertices, indices);
-        engine::SceneNavigation::of(scene).setMesh(engine::NavMesh::build(vertices, indices));
+        engine::SceneNavigation::of(scene).setMesh(engine::NavMesh::build(vertices, indices).value());
     }
 
     void buildManager() {

@@ -218,7 +218,11 @@ TEST_F(ConsoleTest, RunCommandsStopsAtQuit) {
     std::ostringstream out;
     runtime.runCommands(in, out);
     EXPECT_EQ(out.str(), "ok\n1\nok\n");
-    EXPECT_EQ(runtime.scene().clock().frameNumber(), 2u);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 3u) << "the scene's first frame, then two";
+    // Once the scene has run, a later read of commands adds no frame of its own.
+    std::istringstream more("speed\n");
+    runtime.runCommands(more, out);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 3u);
 }
 
 TEST_F(ConsoleTest, ScreenshotUsesTheInstalledWriter) {

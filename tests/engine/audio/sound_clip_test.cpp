@@ -40,5 +40,30 @@ TEST(AudioClipData, LengthComesFromFramesAndRateAndBadDataIsLogged) {
     }
 }
 
+// A generated clip knows its length before its samples exist, makes them once, on the first ask.
+TEST(AudioClipData, AGeneratedClipMakesItsSamplesOnceWhenFirstAsked) {
+    int calls = 0;
+    auto clip = SoundClip::fromGenerator("music", 4, 2, 8000, [&calls] {
+        ++calls;
+        return std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 8};
+    });
+    EXPECT_EQ(clip->frameCount(), 4u);
+    EXPECT_DOUBLE_EQ(clip->lengthSeconds(), 4.0 / 8000);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(clip->samples(), (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(clip->samples().size(), 8u);
+    EXPECT_EQ(calls, 1);
+
+    LogCapture log;
+    auto refused = SoundClip::fromGenerator("bad", 4, 0, 8000, [&calls] {
+        ++calls;
+        return std::vector<std::int16_t>(4, 1);
+    });
+    EXPECT_EQ(refused->frameCount(), 0u);
+    EXPECT_TRUE(refused->samples().empty());
+    EXPECT_EQ(calls, 1) << "a refused clip never runs its generator";
+    EXPECT_TRUE(log.contains(LogLevel::Error, "audio: clip 'bad'"));
+}
+
 }  // namespace
 }  // namespace engine

@@ -39,7 +39,7 @@ class LShapedRoad : public ::testing::Test {
     }
     LShapedRoad() {
         const Ground g = layout();
-        mesh = NavMesh::build(g.vertices, g.indices);
+        mesh = NavMesh::build(g.vertices, g.indices).value();
     }
     static bool insideL(const Vec3& p) {
         return p.x >= -0.1f && p.x <= 100.1f && p.z >= -0.1f && p.z <= 100.1f &&
@@ -138,42 +138,57 @@ TEST_F(LShapedRoad, PathFromOffTheMeshIsInvalid) {
 
 TEST_F(LShapedRoad, WindingDoesNotMatter) {
     const Ground g = layout(true);
-    const NavMesh flipped = NavMesh::build(g.vertices, g.indices);
+    const NavMesh flipped = NavMesh::build(g.vertices, g.indices).value();
     ASSERT_FALSE(flipped.empty());
     EXPECT_EQ(flipped.polygonCount(), mesh.polygonCount());
 }
 
-TEST(NavMeshBuild, BadInputGivesAnEmptyMeshWhoseQueriesFail) {
+TEST(NavMeshBuild, BadInputFailsNamingTheStep) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Row {
         const char* what;
         std::vector<Vec3> vertices;
         std::vector<std::uint32_t> indices;
+        const char* step;  // how the failure's detail starts
     };
     const std::vector<Row> rows{
-        {"nothing", {}, {}},
-        {"index past the vertices", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, {0, 1, 3}},
-        {"not in threes", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, {0, 1}},
-        {"non-finite vertex", {{0, 0, 0}, {0, nan, 10}, {10, 0, 10}}, {0, 1, 2}},
-        {"only walls", {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}}, {0, 1, 2}},
-        {"narrower than the car", {{0, 0, 0}, {0, 0, 100}, {1, 0, 100}, {1, 0, 0}}, {0, 1, 2, 0, 2, 3}},
+        {"nothing", {}, {}, "nav: input:"},
+        {"index past the vertices", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, {0, 1, 3}, "nav: input:"},
+        {"not in threes", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}, {0, 1}, "nav: input:"},
+        {"non-finite vertex", {{0, 0, 0}, {0, nan, 10}, {10, 0, 10}}, {0, 1, 2}, "nav: input:"},
+        {"only a wall, no depth to lay a grid on",
+         {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}},
+         {0, 1, 2},
+         "nav: grid:"},
+        {"too steep to drive",
+         {{0, 0, 0}, {0, 20, 10}, {10, 20, 10}, {10, 0, 0}},
+         {0, 1, 2, 0, 2, 3},
+         "nav: polygons:"},
+        {"narrower than the car",
+         {{0, 0, 0}, {0, 0, 100}, {1, 0, 100}, {1, 0, 0}},
+         {0, 1, 2, 0, 2, 3},
+         "nav: polygons:"},
+        {"wider than the grid", {{0, 0, 0}, {0, 0, 1e6f}, {1e6f, 0, 0}}, {0, 1, 2}, "nav: grid:"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         LogCapture log;
-        Log::setEcho(false);
-        const NavMesh mesh = NavMesh::build(row.vertices, row.indices);
-        Log::setEcho(true);
-        EXPECT_TRUE(mesh.empty());
-        EXPECT_EQ(log.count(LogLevel::Error), 1u);
-        NavHit hit;
-        NavPath path;
-        EXPECT_FALSE(mesh.samplePosition({0, 0, 0}, 100, hit));
-        EXPECT_EQ(hit.position.x, std::numeric_limits<float>::infinity());
-        EXPECT_FALSE(mesh.findClosestEdge({0, 0, 0}, hit));
-        EXPECT_FALSE(mesh.calculatePath({0, 0, 0}, {1, 0, 1}, path));
-        EXPECT_EQ(path.status, NavPathStatus::Invalid);
+        const Result<NavMesh> mesh = NavMesh::build(row.vertices, row.indices);
+        EXPECT_TRUE(mesh.failed());
+        EXPECT_EQ(mesh.detail().rfind(row.step, 0), 0u) << mesh.detail();
+        EXPECT_EQ(log.lines().size(), 0u) << "the caller says what it does about it";
     }
+}
+
+TEST(NavMeshBuild, AnEmptyMeshAnswersEveryQueryWithAFailure) {
+    const NavMesh mesh;
+    NavHit hit;
+    NavPath path;
+    EXPECT_FALSE(mesh.samplePosition({0, 0, 0}, 100, hit));
+    EXPECT_EQ(hit.position.x, std::numeric_limits<float>::infinity());
+    EXPECT_FALSE(mesh.findClosestEdge({0, 0, 0}, hit));
+    EXPECT_FALSE(mesh.calculatePath({0, 0, 0}, {1, 0, 1}, path));
+    EXPECT_EQ(path.status, NavPathStatus::Invalid);
 }
 
 TEST(SceneNavigation, HoldsTheScenesMesh) {
@@ -184,7 +199,7 @@ TEST(SceneNavigation, HoldsTheScenesMesh) {
     EXPECT_FALSE(nav.mesh().samplePosition({0, 0, 0}, 10, hit));
     Ground g;
     g.addRect(0, 0, 20, 20);
-    nav.setMesh(NavMesh::build(g.vertices, g.indices));
+    nav.setMesh(NavMesh::build(g.vertices, g.indices).value());
     EXPECT_TRUE(nav.mesh().samplePosition({10, 0, 10}, 1, hit));
 }
 
