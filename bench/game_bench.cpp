@@ -15,9 +15,10 @@
 //       build/release/bench/rideout-bench-game --benchmark_filter='BM_FrameOfPlay/150'
 // (one command line), then divide the instructions by the frames the run printed.
 #include <benchmark/benchmark.h>
-#include <imgui.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten/heap.h>
+#else
+#include <imgui.h>
 #endif
 #include <sys/resource.h>
 
@@ -36,15 +37,19 @@
 #include <vector>
 
 #include "city/city_layout.h"
+#ifndef __EMSCRIPTEN__
 #include "engine/app/frame_renderer.h"
+#endif
 #include "engine/app/runtime.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/render/gl_api.h"
 #include "engine/render/graphics_tier.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/render/gl_api.h"
 #include "engine/render/offscreen_context.h"
+#endif
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_draw_list.h"
@@ -252,6 +257,8 @@ void BM_FrameOfPlay(benchmark::State& state) {
     if (vehicles <= 150) state.counters["target_p99_ms"] = 0.15;
 }
 
+// The web build draws only in a page: its benchmarks are the headless ones.
+#ifndef __EMSCRIPTEN__
 // The same ride drawn offscreen, every frame: the CPU side (the frame, the particles, picking and
 // submitting what the camera sees, the UI) as the benchmark's time, and the whole frame with glFinish
 // (the driver's work; llvmpipe on a machine without a GPU) beside it. Argument: the graphics tier.
@@ -344,6 +351,8 @@ void BM_FrameOfPlayCpu(benchmark::State& state) {
     times.report(state, "");
     state.counters["target_ms"] = 0.25;
 }
+
+#endif
 
 void BM_StartUpToTheMainMenu(benchmark::State& state) {
     for (auto _ : state) {
@@ -446,8 +455,10 @@ int main(int argc, char** argv) {
     auto* play = benchmark::RegisterBenchmark("BM_FrameOfPlay", BM_FrameOfPlay);
     for (int n : vehicles) play->Arg(n);
     length(play);
+#ifndef __EMSCRIPTEN__
     length(benchmark::RegisterBenchmark("BM_FrameOfPlayCpu", BM_FrameOfPlayCpu));
     length(benchmark::RegisterBenchmark("BM_DrawnFrameOfPlay", BM_DrawnFrameOfPlay)->Arg(0)->Arg(1));
+#endif
     benchmark::RegisterBenchmark("BM_StartUpToTheMainMenu", BM_StartUpToTheMainMenu)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);

@@ -19,10 +19,11 @@ scripts/setup.sh >/dev/null
 cmake --preset release >/dev/null
 cmake --build --preset release --target rideout-bench-game >/dev/null
 
-filter='FrameOfPlay|StartUp'
+filter='BM_FrameOfPlay/|StartUp'
 ((quick)) || filter="$filter|PeakMemory"
-native=$(build/release/bench/rideout-bench-game --benchmark_filter="$filter" --benchmark_format=json)
-wasm=$(cd build/web/game/bench && node rideout-bench-game.js --benchmark_filter="$filter" --benchmark_format=json)
+native=$(build/release/bench/rideout-bench-game --traffic 150 --benchmark_filter="$filter" --benchmark_format=json)
+wasm=$(cd build/web/game/bench && node rideout-bench-game.js --traffic 150 --benchmark_filter="$filter" \
+  --benchmark_format=json)
 (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 page=$(node bench/web_page_load.mjs)
 wasm_file=build/web/game/app/page/rideout.wasm
@@ -35,9 +36,9 @@ def runs(report):
     return {b["name"].split("/")[0]: b for b in report["benchmarks"]}
 n, w = runs(native), runs(wasm)
 print(f"{'figure':44} {'native':>12} {'wasm':>12}  target")
-frame = "BM_FrameOfPlayWith150Vehicles"
-ratio = w[frame]["cpu_time"] / n[frame]["cpu_time"]
-print(f"{'frame of play, 150 vehicles (CPU ms)':44} {n[frame]['cpu_time']:12.3f} {w[frame]['cpu_time']:12.3f}  wasm <= 2x native: {ratio:.2f}x")
+frame = "BM_FrameOfPlay"  # timed frame by frame (manual time): the mean frame
+ratio = w[frame]["real_time"] / n[frame]["real_time"]
+print(f"{'frame of play, 150 vehicles (ms)':44} {n[frame]['real_time']:12.3f} {w[frame]['real_time']:12.3f}  wasm <= 2x native: {ratio:.2f}x")
 start = "BM_StartUpToTheMainMenu"
 print(f"{'start-up to the main menu, in process (ms)':44} {n[start]['real_time']:12.0f} {w[start]['real_time']:12.0f}")
 peak = "BM_PeakMemoryOverAnHourOfPlay"

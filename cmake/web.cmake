@@ -20,4 +20,4 @@ if(NOT TARGET OpenAL::OpenAL)
 endif()
 
 # The test programs of the web build run under node on the real file system.
-set(RIDEOUT_WEB_TEST_FOLDERS engine/core traffic game)
+set(RIDEOUT_WEB_TEST_FOLDERS engine/core engine/web traffic game)

@@ -56,7 +56,7 @@ archive() {
 stamp() { [ -e "$deps/$1.stamp" ]; }
 done_stamp() { touch "$deps/$1.stamp"; }
 
-fetch_sources bullet recastnavigation sqlite3 imgui googletest zlib
+fetch_sources bullet recastnavigation sqlite3 imgui googletest zlib benchmark
 
 if ! stamp bullet; then
   echo "web deps: Bullet"
@@ -138,6 +138,30 @@ if ! stamp googletest; then
   archive gmock_main "-I$d/googlemock/include -I$d/googletest/include" "$d/googlemock/src/gmock_main.cc"
   cp -r "$d/googletest/include/gtest" "$d/googlemock/include/gmock" "$prefix/include/"
   done_stamp googletest
+fi
+
+if ! stamp benchmark; then
+  echo "web deps: Google Benchmark"
+  d=$(source_dir benchmark)
+  sources=()
+  for f in "$d"/src/*.cc; do
+    case "$f" in *benchmark_main.cc) ;; *) sources+=("$f") ;; esac
+  done
+  archive benchmark "-I$d/include -DHAVE_STD_REGEX -DNDEBUG" "${sources[@]}"
+  archive benchmark_main "-I$d/include" "$d/src/benchmark_main.cc"
+  cp -r "$d/include/benchmark" "$prefix/include/"
+  mkdir -p "$prefix/lib/cmake/benchmark"
+  cat >"$prefix/lib/cmake/benchmark/benchmarkConfig.cmake" <<EOF
+if(NOT TARGET benchmark::benchmark)
+  add_library(benchmark::benchmark STATIC IMPORTED)
+  set_target_properties(benchmark::benchmark PROPERTIES IMPORTED_LOCATION "$prefix/lib/libbenchmark.a"
+    INTERFACE_INCLUDE_DIRECTORIES "$prefix/include")
+  add_library(benchmark::benchmark_main STATIC IMPORTED)
+  set_target_properties(benchmark::benchmark_main PROPERTIES IMPORTED_LOCATION "$prefix/lib/libbenchmark_main.a"
+    INTERFACE_LINK_LIBRARIES benchmark::benchmark)
+endif()
+EOF
+  done_stamp benchmark
 fi
 
 if ! stamp headers; then

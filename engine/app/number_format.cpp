@@ -13,7 +13,7 @@ namespace {
 // to_chars (libc++ 13, the web build).
 template <class T>
 std::string shortestBySearch(T value) {
-    char buffer[64];
+    char buffer[320];  // room for the whole digits of the largest double
     int precision = 1;
     for (; precision < 17; ++precision) {
         std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(value));
@@ -34,7 +34,9 @@ std::string shortestBySearch(T value) {
     if (exponent < 0) {
         fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else if (exponent + 1 >= count) {
-        fixed = digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
+        // A whole number: to_chars writes all its digits, exact, not the short ones padded with zeros.
+        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
+        fixed = buffer[0] == '-' ? buffer + 1 : buffer;
     } else {
         fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
                 digits.substr(static_cast<std::size_t>(exponent + 1));

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cctype>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -18,8 +19,13 @@
 namespace engine {
 namespace {
 
+// Schemes are case-insensitive (RFC 3986); `prefix` is lower case.
 bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
 }
 
 // The console lines the page sent, answered in order.

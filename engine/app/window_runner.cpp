@@ -55,6 +55,9 @@ Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, doubl
     SDL_Rect area{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
     const ScreenBox place = fitWindow({area.x, area.y, area.w, area.h}, kWidth, kHeight);
+    Log::info("window: " + std::to_string(place.w) + " x " + std::to_string(place.h) + " at " +
+              std::to_string(place.x) + ", " + std::to_string(place.y) + " in a usable area of " +
+              std::to_string(area.w) + " x " + std::to_string(area.h));
     runner->window_ = SDL_CreateWindow("Rideout", place.x, place.y, place.w, place.h,
                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (runner->window_) runner->context_ = SDL_GL_CreateContext(runner->window_);

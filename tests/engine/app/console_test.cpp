@@ -3,8 +3,10 @@
 #include <array>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
+#include "engine/app/frame_driver.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -71,6 +73,53 @@ TEST_F(ConsoleTest, FramesAndWaitAdvanceTheClock) {
     EXPECT_NEAR(runtime.scene().clock().gameTime(), 1.5, 1e-9) << "at speed 0 the game clock stands still";
     runtime.scene().clock().setSpeed(0.75f);
     EXPECT_EQ(run("speed"), "0.75");
+}
+
+// A page's frames: as long as the browser makes them, each one stepped by the page, not by the console.
+class AnimationFrames : public FrameDriver {
+  public:
+    explicit AnimationFrames(Scene& scene) : scene_(scene) {}
+    void advanceFrame() override { ADD_FAILURE() << "a page's console runs no frames of its own"; }
+    void advanceFramePaced() override { advanceFrame(); }
+    double frameSeconds() const override { return 1.0 / 60; }
+    bool fixedFrameTime() const override { return false; }
+    void animationFrame(double seconds) { scene_.runFrame(seconds); }
+
+  private:
+    Scene& scene_;
+};
+
+TEST_F(ConsoleTest, APageStepsCommandsThatTakeFramesOneAnimationFrameAtATime) {
+    auto frames = std::make_unique<AnimationFrames>(runtime.scene());
+    AnimationFrames& page = *frames;
+    runtime.setDriver(std::move(frames));
+    // Frames answered after each animation frame, until the command is done; how many it took.
+    const auto stepped = [&](const std::string& line, double seconds) {
+        auto started = console.begin(line);
+        auto* pending = std::get_if<Console::Pending>(&started);
+        EXPECT_NE(pending, nullptr) << line << " takes frames";
+        int count = 0;
+        while (pending && !pending->poll() && count < 1000) {
+            page.animationFrame(seconds);
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(stepped("frames 0", 0.02), 0);
+    EXPECT_EQ(stepped("frames 3", 0.02), 3);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 3u);
+    // wait covers that much real time, whatever the frames' lengths.
+    EXPECT_EQ(stepped("wait 0.1", 0.03), 4);
+    EXPECT_EQ(stepped("wait 0.5", 0.1), 5);
+
+    // Everything else answers at once, with execute's answers.
+    for (const char* line : {"speed", "frames x", "wait -1", "until 1 ok frames 1", "nonsense"}) {
+        auto started = console.begin(line);
+        auto* answer = std::get_if<std::optional<std::string>>(&started);
+        ASSERT_NE(answer, nullptr) << line;
+        EXPECT_EQ(answer->value_or("<none>"), run(line)) << line;
+    }
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 3u + 4 + 5) << "none of those ran a frame";
 }
 
 TEST_F(ConsoleTest, ButtonsByName) {
