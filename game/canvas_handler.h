@@ -282,11 +282,11 @@ class canvas_handler : public engine::Component {
     void attachTrafficWatch();  // TransformForTraffic onto the bike's origin (nothing without a bike)
     void watchTrafficPoint();   // TransformForTraffic registered once with the traffic manager
 
-    bool tankDry_ = false;        // from the dry tick until the refill button
-    bool missionEnded_ = false;   // from a mission's end until Continue
-    bool fullScreenAd_ = false;   // an interstitial or rewarded video is on screen
-    bool bannerAsked_ = false;    // the open screen wants the medium rectangle shown
-    bool tiltChosen_ = false;     // the player's steering choice
+    bool tankDry_ = false;       // from the dry tick until the refill button
+    bool missionEnded_ = false;  // from a mission's end until Continue
+    bool fullScreenAd_ = false;  // an interstitial or rewarded video is on screen
+    bool bannerAsked_ = false;   // the open screen wants the medium rectangle shown
+    bool tiltChosen_ = false;    // the player's steering choice
 };
 
 }  // namespace game

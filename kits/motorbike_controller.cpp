@@ -188,13 +188,14 @@ void MotorbikeController::drive(float dt) {
     float gas = 0, stop = 0, steer = 0;
     bool locked = false;
     bool boosting = false;
+    followTiltChoice();
     if (controlEnabled) {
         gas = finiteClamp(throttle, 0, 1, 0);
         stop = finiteClamp(brake, 0, 1, 0);
         // Keys and a game controller set `steering` in either mode: a device without a motion sensor
         // reads no tilt, and the keys must still steer it.
         const float tilt =
-            tiltSteering && engine::Input::current() ? engine::Input::tilt().x / kFullTiltG : 0;
+            tiltSteering && engine::Input::current() ? engine::Input::tiltSideways() / kFullTiltG : 0;
         steer = finiteClamp(finiteClamp(tilt, -1, 1, 0) + finiteClamp(steering, -1, 1, 0), -1, 1, 0);
         locked = handbrake;
         boosting = boost && boostReserve_ > 0 && gas > 0.05f;
@@ -320,7 +321,14 @@ void MotorbikeController::stabilise(float dt) {
 }
 
 void MotorbikeController::onFrame() {
+    followTiltChoice();
     updateSounds();
+}
+
+void MotorbikeController::followTiltChoice() {
+    // The way the phone is held when tilt is chosen is straight ahead, whatever it is.
+    if (tiltSteering && !tiltChosen_) engine::Input::zeroTilt();
+    tiltChosen_ = tiltSteering;
 }
 
 void MotorbikeController::updateSounds() {

@@ -13,6 +13,7 @@
 #include "kits/animated_text.h"
 #include "kits/minimap.h"
 #include "promo/promo_setup.h"
+#include "screens/background_pause.h"
 #include "screens/game_bindings.h"
 #include "scene/game_sounds.h"
 #include "screens/game_ui.h"
@@ -181,6 +182,7 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
 
     bindGameButtons(ui.buttons, Ref<game::canvas_handler>(c));
     controllerObject.add<game::KeyboardRider>();
+    controllerObject.add<screens::BackgroundPause>().controller = Ref<game::canvas_handler>(c);
 }
 
 void loadGameScene(Scene& scene, const SceneSettings& settings) {

@@ -1,11 +1,13 @@
 // The console's core commands, one family at a time: stepping frames, the UI by name, keys, reading the
-// scene and the run's state, and ending the run. Each reads the runtime through its accessors when it
-// runs, so a frame driver replaced after start-up (the window runner's) is the one it steps.
+// scene and the run's state, the app's trips to the background, and ending the run. Each reads the runtime
+// through its accessors when it runs, so a frame driver replaced after start-up (the window runner's) is the
+// one it steps.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <variant>
 
+#include "engine/app/app_lifecycle.h"
 #include "engine/app/application.h"
 #include "engine/app/number_format.h"
 #include "engine/app/runtime.h"
@@ -146,10 +148,21 @@ std::string fill(UiSystem& ui, const Arguments& a) {
     return fill ? formatFixed(*fill, 4) : "error: no image named '" + a[0] + "'";
 }
 
-void addSceneQueries(Console& c, Scene& scene, UiSystem& ui) {
+// Window units (a desktop window's coordinates, a page's CSS pixels), for a finger to land on it.
+std::string rect(UiSystem& ui, const InputSystem& input, const Arguments& a) {
+    const Result<Box2> rect = ui.shownRect(a[0]);
+    if (!rect) return "error: " + rect.detail();
+    const Vec2 scale = input.windowScale();
+    const Vec2 at = rect->min / scale, size = rect->size() / scale;
+    return formatFixed(at.x, 2) + " " + formatFixed(at.y, 2) + " " + formatFixed(size.x, 2) + " " +
+           formatFixed(size.y, 2);
+}
+
+void addSceneQueries(Console& c, Scene& scene, UiSystem& ui, const InputSystem& input) {
     c.add("shown", "shown NAME", 1, 1, [&scene](const Arguments& a) { return shown(scene, a); });
     c.add("text", "text NAME", 1, 1, [&ui](const Arguments& a) { return text(ui, a); });
     c.add("fill", "fill NAME", 1, 1, [&ui](const Arguments& a) { return fill(ui, a); });
+    c.add("rect", "rect NAME", 1, 1, [&ui, &input](const Arguments& a) { return rect(ui, input, a); });
 }
 
 // --- The run's state: pref, speed, log, played. ---
@@ -194,6 +207,19 @@ void addStateQueries(Console& c, Scene& scene) {
     c.add("played", "played", 0, 0, [](const Arguments&) { return playedSounds(); });
 }
 
+// --- The platform's life-cycle reports, as a phone or a browser sends them: background, foreground. ---
+
+void addLifecycleCommands(Console& c) {
+    c.add("background", "background", 0, 0, [](const Arguments&) {
+        AppLifecycle::enterBackground();
+        return std::string("ok");
+    });
+    c.add("foreground", "foreground", 0, 0, [](const Arguments&) {
+        AppLifecycle::enterForeground();
+        return std::string("ok");
+    });
+}
+
 // --- Ending the frame or the run: screenshot, quit. ---
 
 std::string screenshot(const Runtime::ScreenshotWriter& writer, const Arguments& a) {
@@ -218,8 +244,9 @@ void Runtime::addCoreCommands() {
     addSteppingCommands(console_, *this);
     addPointerCommands(console_, *ui_);
     addKeyCommands(console_, *input_);
-    addSceneQueries(console_, *scene_, *ui_);
+    addSceneQueries(console_, *scene_, *ui_, *input_);
     addStateQueries(console_, *scene_);
+    addLifecycleCommands(console_);
     addRunCommands(console_, screenshot_);
 }
 

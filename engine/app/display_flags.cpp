@@ -20,6 +20,7 @@ void addDisplayFlags(CommandLine& flags) {
     flags.addFlag(
         {"--tier", "N", "graphics tier 0 (lowest) to 3; default: 0 on a software renderer, else 1"});
     flags.addFlag({"--mute", "", "play no sound (the sound device stays closed)"});
+    flags.addFlag({"--gles", "", "draw with OpenGL ES 3.0 through EGL, as phones and browsers do"});
 }
 
 Status checkDisplayFlags(const CommandLine& flags) {

@@ -13,7 +13,7 @@ namespace {
 
 class OffscreenDisplay : public Display {
   public:
-    explicit OffscreenDisplay(Runtime& runtime) : screenshots(runtime) {}
+    OffscreenDisplay(Runtime& runtime, GlDialect dialect) : screenshots(runtime, dialect) {}
     OffscreenScreenshots screenshots;
 };
 
@@ -24,17 +24,18 @@ class WindowDisplay : public Display {};
 
 Result<std::unique_ptr<Display>> startDisplay(Runtime& runtime, const CommandLine& flags) {
     const std::optional<int> tier = displayTier(flags);
+    const GlDialect dialect = flags.has("--gles") ? GlDialect::Es : GlDialect::Desktop;
     if (flags.headless()) {
         // No renderer to judge by: the default tier, so headless runs repeat on every machine.
         // Sound stays with the recording null backend, which the console's checks read.
         GraphicsTier::set(tier.value_or(GraphicsTier::kDefault));
-        auto display = std::make_unique<OffscreenDisplay>(runtime);
+        auto display = std::make_unique<OffscreenDisplay>(runtime, dialect);
         runtime.setScreenshotWriter(
             [shots = &display->screenshots](const std::string& file) { return shots->take(file); });
         return std::unique_ptr<Display>(std::move(display));
     }
 
-    auto opened = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds);
+    auto opened = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds, dialect);
     if (!opened) {
         return Status::failure(
             opened.detail() +

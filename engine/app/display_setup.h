@@ -1,7 +1,8 @@
 #pragma once
 // How a run meets the player: `--tier N` fixes the graphics tier, `--mute` keeps the sound device
-// closed. A windowed run opens the window (and fails clearly, naming --headless, when there is no
-// display); a headless run draws screenshots offscreen. Both then install the sound output.
+// closed, `--gles` draws with OpenGL ES 3.0 (through EGL) instead of desktop OpenGL 3.3 core. A windowed run
+// opens the window (and fails clearly, naming --headless, when there is no display); a headless run draws
+// screenshots offscreen. Both then install the sound output.
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ namespace engine {
 class CommandLine;
 class Runtime;
 
-// Adds --tier and --mute to the flag table; before parsing.
+// Adds --tier, --mute and --gles to the flag table; before parsing.
 void addDisplayFlags(CommandLine& flags);
 // After parsing: a failure when the display flags are unusable (a bad --tier value).
 Status checkDisplayFlags(const CommandLine& flags);

@@ -243,7 +243,6 @@ DrawStats SceneRenderer::submit(const ParticleSimulator* particles) {
     DrawStats stats;
     const Lighting& light = light_;
     glClearColor(light.skyColor.r, light.skyColor.g, light.skyColor.b, 1);
-    glClearDepth(1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera_ || !program_.id()) return stats;

@@ -2,17 +2,10 @@
 
 #include <vector>
 
+#include "engine/render/gl_dialect.h"
+
 namespace engine {
 namespace {
-
-#ifdef __EMSCRIPTEN__
-// OpenGL ES 3.0 (WebGL 2) has no default precision for floats in fragment shaders, nor for shadow
-// samplers anywhere.
-constexpr const char* kVersionLine =
-    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
-#else
-constexpr const char* kVersionLine = "#version 330 core\n";
-#endif
 
 std::string infoLog(GLuint object, bool isProgram) {
     GLint length = 0;
@@ -28,7 +21,7 @@ std::string infoLog(GLuint object, bool isProgram) {
 
 GLuint ShaderProgram::compile(GLenum stage, const std::string& source) {
     const GLuint shader = glCreateShader(stage);
-    const std::string full = kVersionLine + source;
+    const std::string full = shaderPrologue(currentGlDialect()) + source;
     const char* text = full.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);

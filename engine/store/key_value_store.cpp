@@ -125,8 +125,9 @@ bool KeyValueStore::openForWriting() {
     if (file_ && !file_->readOnly()) return true;
     if (!takeLock()) return false;
     // No moving aside here: a file that looks damaged now was healthy at the start, and the run goes
-    // on with what it read.
-    StoreFile::Opened opened = StoreFile::open(path_);
+    // on with what it read. During play a busy store is tried again later rather than waited for.
+    StoreFile::Opened opened =
+        StoreFile::open(path_, StoreFile::Access::ReadWrite, StoreFile::kBusyTimeoutMs);
     if (!opened.file) {
         saveProblem_ = opened.why;
         reportUnsaved(opened.reason);
@@ -261,6 +262,17 @@ void KeyValueStore::deleteAll() {
 
 void KeyValueStore::setCommitListener(CommitListener listener) {
     commitListener() = std::move(listener);
+}
+
+void KeyValueStore::flush() {
+    save();  // changes kept in memory after a failed write get one more try first
+    if (!file_ || file_->readOnly()) return;  // nothing of ours to fold in
+    if (Status done = file_->checkpoint(); !done.ok()) {
+        Log::error("store: could not flush " + path_.string() + " (" + done.detail() +
+                   "); every value stays committed, only a power cut could lose the newest");
+        return;
+    }
+    notifyCommitted();  // the file's bytes changed: a platform that copies them out copies them now
 }
 
 KeyValueStore& KeyValueStore::main() {

@@ -73,6 +73,11 @@ class KeyValueStore {
     void deleteKey(std::string_view key);
     // Removes every key.
     void deleteAll();
+    // Makes every stored value safe on disk even against a power cut, as when the app goes to the
+    // background (values are already committed per write, safe from a crash of the game): changes kept
+    // in memory are saved first, then the journal is folded into the file and the commit listener
+    // hears of it. A failure is one error line; nothing stored is lost by it.
+    void flush();
 
     // Called after every change the file has committed. A platform whose files live in memory until it
     // copies them out (the browser's IndexedDB) copies them then. One listener for the process.

@@ -164,7 +164,7 @@ int openReadOnly(const std::filesystem::path& path, sqlite3*& db) {
 
 }  // namespace
 
-StoreFile::Opened StoreFile::open(const std::filesystem::path& path, Access access) {
+StoreFile::Opened StoreFile::open(const std::filesystem::path& path, Access access, int openBusyTimeoutMs) {
     const bool readOnly = access == Access::ReadOnly;
     sqlite3* raw = nullptr;
     int rc = readOnly
@@ -190,7 +190,7 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path, Access acce
         return {nullptr, Problem::Unavailable, "the file is read-only; make it writable", readOnlyWhy(path)};
     }
     // Another connection (a copy of the game reading, a tool) may hold the file for a moment: wait.
-    sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+    sqlite3_busy_timeout(db, openBusyTimeoutMs);
 
     // Check before changing anything, so a file that is not ours is moved aside exactly as it was.
     std::string check;
@@ -341,6 +341,12 @@ Status StoreFile::commit(const PendingChanges& changes) {
     if (rc != SQLITE_OK) return fail(rc);
     lastWhy_.clear();
     return Status::success();
+}
+
+Status StoreFile::checkpoint() {
+    if (readOnly_) return Status::success();  // nothing of ours in the journal to fold in
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return rc == SQLITE_OK ? Status::success() : Status::failure(sqlite3_errmsg(db_));
 }
 
 Status StoreFile::fail(int code) {

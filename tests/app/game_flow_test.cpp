@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,30 @@ TEST(GameFlow, TheRefillScreensVideoButtonPaysAnExtraTank) {
                                             "showing", "ok", "ok", "1",    "1.0000", "1.0000",
                                             "loading", "ok", "ok", "true", "false",  "ok"};
     EXPECT_EQ(a, expected) << joined(a);
+}
+
+// The city's navigation mesh is built at the first start and kept in the data folder's cache; later
+// starts read it without a word, and a damaged cache is built again with one line.
+TEST(GameFlow, TheNavigationMeshIsBuiltOnceAndKeptInTheDataFolder) {
+    engine::testing::TempFolder data;
+    const auto navLines = [](const std::vector<std::string>& answers) {
+        int n = 0;
+        for (const auto& a : answers) n += a.find("nav: ") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const auto first = play("frames 1\nlog\n", data);
+    EXPECT_EQ(navLines(first), 1) << joined(first);
+    EXPECT_NE(joined(first).find("is missing; building the mesh again"), std::string::npos);
+    const std::filesystem::path cache = data / "cache" / "city-navigation.bin";
+    ASSERT_TRUE(std::filesystem::exists(cache));
+
+    const auto second = play("frames 1\nlog\n", data);
+    EXPECT_EQ(navLines(second), 0) << joined(second);
+
+    std::filesystem::resize_file(cache, std::filesystem::file_size(cache) / 2);
+    const auto third = play("frames 1\nlog\n", data);
+    EXPECT_EQ(navLines(third), 1) << joined(third);
+    EXPECT_NE(joined(third).find("damaged"), std::string::npos);
 }
 
 // The same start in a real window on a virtual X server: the menu, Play, the HUD with its traffic.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -21,6 +22,7 @@
 #include "screens/game_bindings.h"
 #include "screens/game_ui.h"
 #include "screens/save_notice.h"
+#include "tests/engine/files/temp_folder.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ class GameUiTest : public ::testing::Test {
 
 // The HUD's button of the chosen steering is lit, the other dimmed, whichever was chosen last.
 TEST_F(GameUiTest, TheChosenSteeringButtonIsLit) {
+    engine::testing::TempFolder data;  // the controller's scene start reads and writes the store
+    engine::KeyValueStore::main().open(data.path() / "prefs.sqlite");
     auto& controller = s.createObject("canvas_handler").add<game::canvas_handler>();
     ui.GamePlay->setActive(true);
     const auto colour = [this](const char* name) {
@@ -60,6 +64,8 @@ TEST_F(GameUiTest, TheChosenSteeringButtonIsLit) {
         EXPECT_EQ(colour("ControlTypeTilt"), tilt ? lit : dim);
         EXPECT_EQ(colour("ControlTypeButtons"), tilt ? dim : lit);
     }
+    s.destroyNow(controller.object());
+    engine::KeyValueStore::main().close();
 }
 
 TEST_F(GameUiTest, ChildrenTheControllerReachesByIndex) {

@@ -65,7 +65,8 @@ TEST(Rideout, RefusesAFlagWithoutItsValueAndAScriptThatIsNotAFile) {
     EXPECT_FALSE(std::filesystem::exists("--headless"));
 }
 
-// A feed that cannot be fetched says why in one line, the first time.
+// A feed that cannot be fetched says why in one line, the first time (the wait for banners that
+// never come gives each fetch its time).
 TEST(Rideout, APromoFeedThatCannotBeFetchedLogsWhyOnce) {
     engine::testing::TempFolder data;
     struct Row {
@@ -81,7 +82,7 @@ TEST(Rideout, APromoFeedThatCannotBeFetchedLogsWhyOnce) {
         SCOPED_TRACE(row.feed);
         const ProgramRun run =
             rideout("--headless --console --promo-feed " + row.feed + " --data-dir " + data.path().string(),
-                    "until 10 true promo ready main\nwait 1\nclick Play\nwait 2\nquit\n", true);
+                    "until 3 true promo ready main\nclick Play\nwait 2\nquit\n", true);
         const std::string line = "promo: cannot fetch the feed " + row.feed + " (";
         const std::size_t first = run.out.find(line);
         ASSERT_NE(first, std::string::npos) << run.out;

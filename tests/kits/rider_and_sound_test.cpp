@@ -78,7 +78,8 @@ TEST_F(RiderTest, TiltSteeringAddsTheDeviceTiltToTheSteeringInput) {
         SCOPED_TRACE(row.name);
         auto& bike = addBike({200.0f * static_cast<float>(k), 0, 0});
         run(0.5);
-        bike.tiltSteering = row.tiltMode;
+        bike.tiltSteering = row.tiltMode;  // chosen while the device lies level: level is straight on
+        run(0.1);
         bike.steering = row.steering;
         bike.throttle = 1;
         input.queueTilt({row.tiltX, 0, row.tiltX == 0 ? -1.0f : -0.95f});
@@ -95,6 +96,26 @@ TEST_F(RiderTest, TiltSteeringAddsTheDeviceTiltToTheSteeringInput) {
         EXPECT_NEAR(headingDeg(bike.transform()), heading, 4) << "level, no input: straight on";
         scene.destroyNow(bike.object());
     }
+}
+
+// Tilt is measured from the way the device is held when tilt steering is chosen.
+TEST_F(RiderTest, TiltSteeringLeansFromTheWayTheDeviceWasHeldWhenChosen) {
+    auto& bike = addBike();
+    run(0.5);
+    // Chosen while held upright and a little turned to the left: that is straight on from now.
+    const engine::Vec3 rest{-0.17f, -0.98f, 0};
+    input.queueTilt(rest);
+    bike.tiltSteering = true;
+    bike.throttle = 1;
+    run(1);
+    EXPECT_NEAR(headingDeg(bike.transform()), 0, 4) << "held as when chosen: straight on";
+    input.queueTilt({0.17f, -0.98f, 0});  // turned right of that rest
+    run(3);
+    EXPECT_GT(headingDeg(bike.transform()), 20) << "it turns right";
+    input.queueTilt(rest);
+    const float heading = headingDeg(bike.transform());
+    run(1);
+    EXPECT_NEAR(headingDeg(bike.transform()), heading, 4) << "back at rest: straight on";
 }
 
 std::shared_ptr<engine::SoundClip> clip(const char* name) {

@@ -112,7 +112,8 @@ int soakRun(const Options& o) {
     const int status = game.finish();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return fail(o, o.log, "the game exited with status " + std::to_string(status));
-    std::cout << "soak: " << static_cast<int>(played) << " s of game time, " << player.commands()
+    std::cout << "soak: " << static_cast<int>(played) << " s of game time ("
+              << static_cast<int>(player.ridingSeconds()) << " s of it riding), " << player.commands()
               << " commands, seed " << o.seed << ": passed\n";
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace soak {
 namespace {
@@ -36,7 +37,7 @@ const std::array<const char*, 28> kButtons{"Play",
                                            "Continue",
                                            "Pause_Resume"};
 const std::array<const char*, 4> kHeldButtons{"Accelration", "Brake", "SteerLeft", "SteerRight"};
-const std::array<const char*, 8> kKeys{"W", "S", "A", "D", "Space", "Shift", "Up", "Left"};
+const std::array<const char*, 8> kKeys{"W", "S", "A", "D", "Space", "LeftShift", "Up", "Left"};
 const std::array<const char*, 5> kAdCommands{"ads finish", "ads close", "ads fill off", "ads fill on",
                                              "ads rewarded"};
 
@@ -69,6 +70,19 @@ std::optional<double> RandomPlayer::tapShown(const std::string& button) {
     return wait(seconds(0.1, 1.5));
 }
 
+std::optional<double> RandomPlayer::tapAnyShown() {
+    std::vector<std::string> shown;
+    for (const char* button : kButtons) {
+        auto answer = run(std::string("shown ") + button);
+        if (!answer) return std::nullopt;
+        if (*answer == "true") shown.emplace_back(button);
+    }
+    if (!shown.empty() &&
+        !run("click " + shown[static_cast<std::size_t>(pick(static_cast<int>(shown.size())))]))
+        return std::nullopt;
+    return wait(seconds(0.1, 1.5));
+}
+
 std::optional<double> RandomPlayer::act() {
     // A paused player mostly resumes; game time runs only at speed 1.
     auto speed = run("speed");
@@ -78,25 +92,29 @@ std::optional<double> RandomPlayer::act() {
         if (!wait(0.2)) return std::nullopt;
         return 0.0;
     }
-    auto took = actAtSpeed();
+    auto riding = run("shown GamePlay");
+    auto menu = run("shown MainMenuPanel");
+    if (!riding || !menu) return std::nullopt;
+    // On a panel over the ride (mission over, fuel end, garage, quit dialog) a player mostly taps one
+    // of its buttons.
+    const bool onPanel = *riding == "false" && *menu == "false";
+    auto took = onPanel && pick(3) != 0 ? tapAnyShown() : actAtSpeed(*menu == "true");
     if (!took) return std::nullopt;
-    return *speed == "0" ? 0.0 : *took;
+    const double played = *speed == "0" ? 0.0 : *took;
+    if (*riding == "true") ridingSeconds_ += played;
+    return played;
 }
 
-std::optional<double> RandomPlayer::actAtSpeed() {
+std::optional<double> RandomPlayer::actAtSpeed(bool atMenu) {
     // A player at the menu mostly rides next: Play, then the play start's advert cover.
-    if (pick(3) != 0) {
-        auto menu = run("shown MainMenuPanel");
-        if (!menu) return std::nullopt;
-        if (*menu == "true") {
-            if (!run("click Play")) return std::nullopt;
-            return wait(5.1);
-        }
+    if (atMenu && pick(3) != 0) {
+        if (!run("click Play")) return std::nullopt;
+        return wait(5.1);
     }
     switch (pick(10)) {
         case 0:
         case 1:
-            return tapShown(kButtons[pick(static_cast<int>(kButtons.size()))]);
+            return tapAnyShown();
         case 2: {  // a held key
             const std::string key = kKeys[pick(static_cast<int>(kKeys.size()))];
             if (!run("hold " + key)) return std::nullopt;

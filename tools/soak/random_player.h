@@ -23,13 +23,16 @@ class RandomPlayer {
     // Sends a command, logged, and returns its answer.
     std::optional<std::string> run(const std::string& command);
     int commands() const { return commands_; }
+    // Of the game time played, the seconds that began on the HUD (riding, in a mission or not).
+    double ridingSeconds() const { return ridingSeconds_; }
 
   private:
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
     double seconds(double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random_);
     }
-    std::optional<double> actAtSpeed();
+    std::optional<double> actAtSpeed(bool atMenu);
+    std::optional<double> tapAnyShown();
     std::optional<double> wait(double s);
     std::optional<double> tapShown(const std::string& button);
 
@@ -37,6 +40,7 @@ class RandomPlayer {
     ChildConsole& game_;
     std::ofstream& log_;
     int commands_ = 0;
+    double ridingSeconds_ = 0;
 };
 
 }  // namespace soak

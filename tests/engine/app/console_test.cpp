@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <stdexcept>
 #include <variant>
@@ -9,6 +10,7 @@
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store_defaults.h"
 #include "engine/ui/button.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "tests/engine/files/temp_folder.h"
 
 namespace engine {
@@ -142,6 +145,31 @@ TEST_F(ConsoleTest, QueriesByName) {
     EXPECT_EQ(run("text Fuel").rfind("error: ", 0), 0u);
     EXPECT_EQ(run("fill Fuel"), "0.3333");
     EXPECT_EQ(run("fill Cash").rfind("error: ", 0), 0u);
+}
+
+// `rect` answers where a shown object is, in window units: the screen's pixels divided by the window
+// scale (a high-density window's, a page's devicePixelRatio), so a finger put there lands on it.
+TEST_F(ConsoleTest, RectAnswersAShownObjectsPlaceInWindowUnits) {
+    struct Row {
+        Vec2 screen;  // pixels
+        Vec2 scale;   // pixels per window unit
+        const char* answer;
+    };
+    const std::array<Row, 4> rows{{
+        {{1280, 720}, {1, 1}, "540.00 320.00 200.00 80.00"},
+        {{1920, 1080}, {1, 1}, "810.00 480.00 300.00 120.00"},
+        {{2560, 1440}, {2, 2}, "540.00 320.00 200.00 80.00"},  // a phone's page at ratio 2
+        {{1920, 1080}, {1.5f, 1.5f}, "540.00 320.00 200.00 80.00"},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        runtime.ui().setScreenSize(row.screen);
+        runtime.input().setWindowScale(row.scale);
+        EXPECT_EQ(run("rect Go"), row.answer);
+    }
+    EXPECT_EQ(run("rect Play"), "error: ui: 'Play' is not shown; show it first");
+    EXPECT_EQ(run("rect Ghost").rfind("error: ui: no object named 'Ghost'", 0), 0u);
+    EXPECT_EQ(run("rect").rfind("error: ", 0), 0u) << "a name is needed";
 }
 
 TEST_F(ConsoleTest, KeyGoesDownInTheNextFrameOnly) {

@@ -1,10 +1,12 @@
 #pragma once
-// A scene with a UiSystem and helpers that build canvases and laid-out elements in a line each.
+// A scene with an InputSystem feeding a UiSystem, and helpers that build canvases and laid-out elements
+// in a line each.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/panel.h"
@@ -51,9 +53,11 @@ struct UiScene {
         return b;
     }
 
-    Scene scene;
-    UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene));
+    // Before the scene: buttons still pressed when the scene goes are released into it.
     std::vector<std::string> journal;
+    Scene scene;
+    InputSystem& input = scene.addSystem(std::make_unique<InputSystem>());
+    UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene, &input));
 };
 
 }  // namespace engine::testing
