@@ -130,12 +130,9 @@ void WebRunner::contextLost() {
 }
 
 void WebRunner::contextRestored() {
-    // Every GPU object of the old context is gone: drop the renderer (deleting names the new context does
-    // not know is harmless) and make a fresh one, which uploads each texture and mesh again as it is
-    // drawn.
+    // Every GPU object of the old context is gone; the renderer makes them all again on the restored one.
     emscripten_webgl_make_context_current(context_);
-    frameRenderer_.reset();
-    frameRenderer_ = std::make_unique<FrameRenderer>();
+    frameRenderer_->restoreGpuResources();
     contextLost_ = false;
     Log::info("render: the WebGL context is back; textures and meshes are uploaded again");
 }

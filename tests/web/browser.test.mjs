@@ -120,21 +120,23 @@ test('a tap on PLAY rides and a finger on GAS moves the bike', { timeout: 300000
   assert.equal(await say('shown MainMenuPanel'), 'false', 'the tap left the menu');
   assert.equal(await say('shown Accelration'), 'true', 'riding: the HUD is up');
 
+  // A control held while the ride is still covered is dropped when the cover lifts (nothing held under a
+  // cover rides the bike), so the finger goes down again until the rider has the bike.
+  const gas = await centreOf('Accelration');
   const start = await bike();
-  await fingers('touchStart', [await centreOf('Accelration')]);
-  await ok('wait 2');
-  const state = [await say('speed'), await say('ads interstitial'), await say('mission')].join(', ');
-  await fingers('touchEnd', []);
-  await ok('frames 2');
-  const moved = await bike();
-  assert.ok(Math.hypot(moved.x - start.x, moved.z - start.z) > 2,
-    `GAS moves the bike (${JSON.stringify([start, moved])}; speed, interstitial, mission: ${state})`);
+  let moved = start;
+  for (let attempt = 0; attempt < 10 && Math.hypot(moved.x - start.x, moved.z - start.z) <= 2; ++attempt) {
+    await fingers('touchStart', [gas]);
+    await ok('wait 1');
+    await fingers('touchEnd', []);
+    await ok('frames 2');
+    moved = await bike();
+  }
+  assert.ok(Math.hypot(moved.x - start.x, moved.z - start.z) > 2, `GAS moves the bike (${JSON.stringify([start, moved])})`);
 });
 
-// Each finger its own pointer is the engine's multi-finger path; until it is in, the engine keeps the
-// first finger only and the arrow under the second is not pressed.
-test('two fingers hold GAS and an arrow together: the bike goes and turns',
-  { timeout: 300000, todo: 'the engine keeps one finger until its multi-finger path is in' }, async () => {
+// Each finger is a pointer of its own: one thumb holds GAS while the other holds an arrow.
+test('two fingers hold GAS and an arrow together: the bike goes and turns', { timeout: 300000 }, async () => {
     const gas = await centreOf('Accelration');
     const left = await centreOf('SteerLeft');
     const start = await bike();
