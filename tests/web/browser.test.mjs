@@ -68,20 +68,20 @@ async function differentPixels() {
   }, [...png]);
 }
 
-// The play start shows an interstitial once one has loaded, and the rider takes over once it has closed
-// (by itself, after 3 s). In a page its turn comes after real loading, so the test waits for it.
+// The play start shows an interstitial when the ad pacing says so, once one has loaded, and the rider
+// takes over once it has closed (by itself, after 3 s). In a page its turn comes after real loading,
+// so the test waits for it: until it has come and gone, or for 6 s of game time when none comes.
 async function waitOutThePlayStartAd() {
   let shown = false;
   for (let i = 0; i < 80; ++i) {  // at most 20 s of game time
     const state = await say('ads interstitial');
     if (state === 'showing' || state === 'shown') {
       shown = true;
-    } else if (shown) {
+    } else if (shown || i >= 24) {
       break;
     }
     await ok('wait 0.25');
   }
-  assert.ok(shown, 'the play start showed its interstitial');
   await ok('wait 0.5');
 }
 
@@ -166,6 +166,26 @@ test('a mission pays and the cash is there after a reload', { timeout: 300000 },
   await openPage();
   assert.equal(await say('pref Cash'), String(paid));
   assert.equal(await say('text CashText'), `${paid} $`);
+});
+
+test('a hidden page pauses the ride and saves; shown again, the pause panel waits', { timeout: 120000 }, async () => {
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await ok('click Play');  // the reload above left the page at the main menu
+  await waitOutThePlayStartAd();
+  assert.equal(await say('shown Pause_Panel'), 'false', 'riding');
+  await setHidden(true);
+  await page.evaluate(() => window.rideout.synced());
+  await setHidden(false);
+  await ok('frames 5');
+  assert.equal(await say('shown Pause_Panel'), 'true', 'the ride paused as its pause button does');
+  assert.equal(await say('speed'), '0');
+  await ok('click Pause_Resume');
+  await ok('frames 2');
+  assert.equal(await say('speed'), '1');
 });
 
 test('a lost WebGL context comes back with the picture', { timeout: 120000 }, async () => {
