@@ -194,7 +194,8 @@ void PlayTheScript(ScriptedGame& game, Outcome& outcome) {
     }
     game.unhold(engine::Key::W);
     ASSERT_FALSE(c.MissionContinue) << "the seventh checkpoint completes the mission";
-    ASSERT_TRUE(game.until(15, [&] { return game.click("Continue"); })) << "the complete panel shows";
+    ASSERT_TRUE(game.until(4, [&] { return ScriptedGame::shown(c.MC_Panel); })) << "the complete panel shows";
+    ASSERT_TRUE(game.click("Continue"));
     ASSERT_TRUE(game.until(10, [&] { return !engine::AdSimulation::get().showing(); }));
 
     // Back south of the river on column 3, whose road ends at the bank, and off it into the water.
@@ -206,6 +207,12 @@ void PlayTheScript(ScriptedGame& game, Outcome& outcome) {
     game.unhold(engine::Key::W);
     ASSERT_TRUE(game.until(5, [&] { return !ScriptedGame::shown(c.blackScreen); })) << "and comes back";
     game.seconds(1);
+    float nearest = 1e30f;
+    for (const auto& point : c.Respawn_Objects) {
+        const Vec3 apart = point->transform().position() - c.Player->transform().position();
+        nearest = std::min(nearest, std::hypot(apart.x, apart.z));
+    }
+    EXPECT_LT(nearest, 5) << "the bike stands at a respawn point";
     outcome = game.outcome();
 }
 
