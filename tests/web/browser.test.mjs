@@ -202,3 +202,26 @@ test('a lost WebGL context comes back with the picture', { timeout: 120000 }, as
   assert.match(await say('log'), /context is back/);
   assert.ok(await differentPixels() > 40, 'the restored context draws the game again');
 });
+
+test('on a phone held sideways the canvas draws at the device pixels and a tap on PLAY starts', { timeout: 120000 }, async () => {
+  const phone = await browser.newContext({ viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625,
+    isMobile: true, hasTouch: true });
+  try {
+    const small = await phone.newPage();
+    await small.goto(server.url);
+    await small.waitForFunction(() => window.rideout && window.rideout.readyMs !== null, null, { timeout: 120000 });
+    const size = await small.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      return [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight];
+    });
+    assert.deepEqual(size, [2402, 1082, 915, 412], 'the canvas fills the page at its device pixel ratio');
+    const answer = await small.evaluate(() => window.rideout.console('rect Play'));
+    const [x, y, w, h] = answer.split(' ').map(Number);
+    assert.ok(x > 0 && y > 0 && x + w < 915 && y + h < 412, `rect answers CSS pixels inside the page (${answer})`);
+    await small.touchscreen.tap(x + w / 2, y + h / 2);
+    assert.equal(await small.evaluate(() => window.rideout.console('frames 5')), 'ok');
+    assert.equal(await small.evaluate(() => window.rideout.console('shown MainMenuPanel')), 'false');
+  } finally {
+    await phone.close();
+  }
+});
