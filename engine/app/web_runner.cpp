@@ -74,7 +74,6 @@ void WebRunner::updateSize() {
     emscripten_get_canvas_element_size(kCanvas, &canvasW, &canvasH);
     if (canvasW != pixelW || canvasH != pixelH) emscripten_set_canvas_element_size(kCanvas, pixelW, pixelH);
     pixels_ = Vec2(pixelW, pixelH);
-    cssPerPixel_ = static_cast<float>(cssW / pixelW);
     input_->setCanvasSize(Vec2(static_cast<float>(cssW), static_cast<float>(cssH)), pixels_);
     runtime_.ui().setScreenSize(pixels_);
 }
