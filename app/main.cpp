@@ -2,19 +2,19 @@
 // the real-time loop.
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include "game/ads/ads_setup.h"
 #include "engine/app/command_line.h"
 #include "engine/app/display_setup.h"
+#include "engine/app/number_format.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
 #include "showroom/demo_scene.h"
-#include "scene/game_commands.h"
+#include "scene/console_commands.h"
 #include "scene/game_scene.h"
-#include "ride/ride_commands.h"
 
 namespace {
 
@@ -31,9 +31,20 @@ int main(int argc, char** argv) {
     engine::addDisplayFlags(flags);
     promo::addPromoFlags(flags);
     flags.addFlag({"--showroom", "", "open the engine's showroom instead of the game"});
+    flags.addFlag({"--traffic", "N", "traffic vehicles round the bike in play (default 150)"});
     if (!flags.parse(argc, argv)) {
         std::cerr << "rideout: " << flags.error() << "\n";
         return 2;
+    }
+    scene::SceneSettings settings;
+    if (const auto text = flags.value("--traffic")) {
+        const auto vehicles = engine::parseInteger(*text);
+        if (!vehicles || *vehicles < 0 || *vehicles > scene::SceneSettings::kMaxTrafficVehicles) {
+            std::cerr << "rideout: --traffic needs a whole number from 0 to "
+                      << scene::SceneSettings::kMaxTrafficVehicles << ", got '" << *text << "'\n";
+            return 2;
+        }
+        settings.trafficVehicles = static_cast<int>(*vehicles);
     }
     if (const engine::Status usable = engine::checkDisplayFlags(flags); !usable) {
         std::cerr << "rideout: " << usable.detail() << "\n";
@@ -50,9 +61,11 @@ int main(int argc, char** argv) {
 
     std::ifstream script;
     if (auto path = flags.script()) {
-        script.open(*path);
-        if (!script) {
-            std::cerr << "rideout: cannot read the script '" << *path << "'\n";
+        // A folder opens as a stream that reads nothing, which would run no command and exit 0.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(*path, ec)) script.open(*path);
+        if (!script.is_open() || !script) {
+            std::cerr << "rideout: cannot read the script '" << *path << "': not a readable file\n";
             return 1;
         }
     }
@@ -68,14 +81,11 @@ int main(int argc, char** argv) {
         std::cerr << "rideout: " << display.detail() << "\n";
         return 1;
     }
-    promo::addPromoCommands(runtime.console());
-
-    ride::addRideCommands(runtime.console(), runtime.scene());
-    scene::addGameCommands(runtime.console());
-    ads::addAdCommands(runtime.console());
-    const scene::SceneSettings settings{promo::readPromoFlags(flags)};
+    scene::addConsoleCommands(runtime.console(), runtime.scene());
+    settings.promo = promo::readPromoFlags(flags);
     if (flags.has("--showroom")) {
-        runtime.scene().setLoader([settings](engine::Scene& s) { showroom::buildDemoScene(s, settings.promo); });
+        runtime.scene().setLoader(
+            [settings](engine::Scene& s) { showroom::buildDemoScene(s, settings.promo); });
     } else {
         runtime.scene().setLoader([settings](engine::Scene& s) { scene::loadGameScene(s, settings); });
     }

@@ -103,9 +103,11 @@ void BM_RideStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_RideStartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A drawn frame of the ride offscreen (EGL surfaceless): the frame and the whole GL submission, with
-// the draw calls it took. Argument: the graphics tier (0 no shadows, as on a software renderer; 1 with
-// the shadow pass, as headless screenshots draw).
+// A drawn frame of the ride offscreen (EGL surfaceless): the benchmark's time is the CPU side up to
+// the end of the GL submission; `llvmpipe_frame_ms` beside it is the whole frame up to glFinish (the
+// driver's work too, llvmpipe's on a machine without a GPU). With the draw calls it took. Argument: the
+// graphics tier (0 no shadows, as on a software renderer; 1 with the shadow pass, as headless
+// screenshots draw).
 void BM_RideDrawFrame(benchmark::State& state) {
     auto created = engine::OffscreenContext::create();
     if (!created) {
@@ -115,26 +117,31 @@ void BM_RideDrawFrame(benchmark::State& state) {
     auto context = std::move(*created);
     engine::GraphicsTier::set(static_cast<int>(state.range(0)));
     engine::FrameStats stats;
+    double wholeSeconds = 0;
     {
         Ride ride;
         engine::FrameRenderer renderer;
         renderer.draw(ride.runtime.scene(), ride.runtime.ui());  // uploads meshes, textures, the font
         glFinish();
+        using Clock = std::chrono::steady_clock;
         for (auto _ : state) {
+            const Clock::time_point start = Clock::now();
             ride.runtime.driver().advanceFrame();
             renderer.advanceParticles(ride.runtime.scene(), 1.0f / 60);
             stats = renderer.draw(ride.runtime.scene(), ride.runtime.ui());
-            state.PauseTiming();
+            const Clock::time_point submitted = Clock::now();
             glFinish();
-            state.ResumeTiming();
+            wholeSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            state.SetIterationTime(std::chrono::duration<double>(submitted - start).count());
         }
     }
     engine::GraphicsTier::set(engine::GraphicsTier::kDefault);
+    state.counters["llvmpipe_frame_ms"] = wholeSeconds * 1000 / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = stats.drawCalls();
     state.counters["drawn"] = stats.scene.drawn;
     state.counters["target_draw_calls"] = 60;
 }
-BENCHMARK(BM_RideDrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RideDrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The CPU side of that frame without the driver: the frame, picking and batching what the main camera
 // sees, and the UI's draw list. On a GPU this is what a drawn frame costs the game's thread.

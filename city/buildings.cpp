@@ -11,6 +11,7 @@
 #include "city/facade_textures.h"
 #include "city/mesh_builder.h"
 #include "city/traffic_layers.h"
+#include "engine/core/random_draw.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -37,7 +38,6 @@ engine::SceneObject& placeBuilding(engine::Scene& scene, engine::Transform* pare
 
 void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_t seed) {
     std::mt19937_64 random(seed ^ 0xb5ad4eceda1ce2a9ull);
-    std::uniform_real_distribution<float> storeys(3, 12);
     auto concrete = std::make_shared<Material>("Concrete", Color{0.7f, 0.68f, 0.64f, 1});
     // Kept off the roads by a pavement and by how far a junction may sit off the grid.
     const float footprint = layout.spacing() - 2 * (CityLayout::kRoadHalfWidth + 5) -
@@ -50,7 +50,7 @@ void buildBuildings(engine::Scene& scene, const CityLayout& layout, std::uint64_
                                  layout.junction(layout.junctionIndex(x, z + 1)) +
                                  layout.junction(layout.junctionIndex(x + 1, z + 1))) *
                                 0.25f;
-            const float height = storeys(random) * 3;
+            const float height = engine::drawReal(random, 3, 12) * 3;
             placeBuilding(scene, nullptr, centre, {footprint, height, footprint}, concrete);
         }
     }
@@ -65,7 +65,7 @@ void dressedBuilding(DressingContext& dressing, const Vec3& base, float width, f
     auto& random = dressing.random;
     engine::Transform* parent = &dressing.root().transform();
     const FacadeStyle style =
-        static_cast<FacadeStyle>(std::uniform_int_distribution<int>(0, kFacadeStyles - 1)(random));
+        static_cast<FacadeStyle>(engine::drawInt(random, 0, kFacadeStyles));
     static constexpr std::array<Color, 10> kWalls{{{0.95f, 0.9f, 0.8f, 1},
                                                    {0.85f, 0.55f, 0.42f, 1},
                                                    {0.75f, 0.77f, 0.8f, 1},
@@ -76,7 +76,7 @@ void dressedBuilding(DressingContext& dressing, const Vec3& base, float width, f
                                                    {0.75f, 0.85f, 0.72f, 1},
                                                    {0.6f, 0.62f, 0.66f, 1},
                                                    {0.95f, 0.78f, 0.7f, 1}}};
-    const Color wall = kWalls[std::uniform_int_distribution<std::size_t>(0, kWalls.size() - 1)(random)];
+    const Color wall = kWalls[engine::drawInt(random, 0, static_cast<int>(kWalls.size()))];
     const float height = static_cast<float>(storeys) * FacadeTile::kFloorMetres;
     auto look = std::make_shared<Material>("Facade", wall);
     look->texture = facadeTexture(style);
@@ -93,9 +93,9 @@ void dressedBuilding(DressingContext& dressing, const Vec3& base, float width, f
         box.setLayer(TrafficLayers::kObstacle);
         const Vec3 size{width * uniform(random, 0.2f, 0.4f), uniform(random, 1.8f, 3.2f),
                         depth * uniform(random, 0.2f, 0.4f)};
-        box.transform().setPosition(base + Vec3(uniform(random, -0.2f, 0.2f) * width,
+        box.transform().setPosition(base + Vec3{uniform(random, -0.2f, 0.2f) * width,
                                                 height + 0.5f + size.y / 2,
-                                                uniform(random, -0.2f, 0.2f) * depth));
+                                                uniform(random, -0.2f, 0.2f) * depth});
         box.transform().setLocalScale(size);
         box.add<engine::MeshVisual>(dressing.looks.box, dressing.looks.rooftop);
     }
@@ -116,7 +116,8 @@ void raiseLotBuildings(DressingContext& dressing, const Lot& lot, float downtown
             const float w = cw * uniform(random, 0.72f, 0.94f), d = cd * uniform(random, 0.72f, 0.94f);
             const Vec3 base{x0 + cw * (static_cast<float>(i) + 0.5f), kKerb + 0.01f,
                             z0 + cd * (static_cast<float>(k) + 0.5f)};
-            float storeys = uniform(random, 2.5f, 6.5f) + downtown * downtown * uniform(random, 2, 18);
+            float storeys = uniform(random, 2.5f, 6.5f);
+            storeys += downtown * downtown * uniform(random, 2, 18);
             if (chance(random, 0.06f)) storeys *= 1.8f;  // a tower
             dressedBuilding(dressing, base, w, d, std::clamp(static_cast<int>(storeys), 2, 32));
         }

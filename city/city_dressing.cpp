@@ -14,6 +14,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/physics_world.h"
 
 namespace city {
 
@@ -27,8 +28,17 @@ constexpr float kHalf = CityLayout::kRoadHalfWidth;
 }  // namespace
 
 bool DressingLayers::name() {
-    if (engine::Layers::name(kProps) == kPropsName) return true;
-    return engine::Layers::setName(kProps, kPropsName);
+    const auto named = [](int layer, const char* text) {
+        return engine::Layers::name(layer) == text || engine::Layers::setName(layer, text);
+    };
+    const bool props = named(kProps, kPropsName);
+    return named(kCameraBlock, kCameraBlockName) && props;
+}
+
+void DressingLayers::applyTo(engine::Scene& scene) {
+    name();
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(scene);
+    for (int layer = 0; layer < 32; ++layer) physics.setLayersCollide(kCameraBlock, layer, false);
 }
 
 std::vector<Vec3> blockOutline(const CityLayout& layout, int x, int z, float inset) {
@@ -63,7 +73,7 @@ std::vector<Vec3> blockOutline(const CityLayout& layout, int x, int z, float ins
 }
 
 CityDressing dressCity(engine::Scene& scene, const CityLayout& layout, std::uint64_t seed) {
-    DressingLayers::name();
+    DressingLayers::applyTo(scene);
     DressingContext dressing(scene, layout, seed);
     dressing.out.root = scene.createObject("CityDressing");
     // One random stream drawn in this order of parts: reordering them dresses a seed differently.

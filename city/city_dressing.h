@@ -28,7 +28,14 @@ struct DressingLayers {
     // Small things drawn only near the camera (lamps, trees, props); buildings stay on "Obstacle".
     static constexpr int kProps = 11;
     static constexpr const char* kPropsName = "Props";
-    static bool name();  // names the layer (again is harmless); false when the name is taken elsewhere
+    // What only the chase camera stops at (tree crowns, lamp heads): nothing collides with it and
+    // the default casts leave it out, so it neither blocks a body nor hides the ground from a ray.
+    static constexpr int kCameraBlock = 12;
+    static constexpr const char* kCameraBlockName = "CameraBlock";
+    // Names the layers (again is harmless); false when a name is taken elsewhere.
+    static bool name();
+    // Takes kCameraBlock out of every collision in the scene's physics world.
+    static void applyTo(engine::Scene& scene);
 };
 
 struct CityDressingLevels {

@@ -6,6 +6,8 @@
 #include <glm/trigonometric.hpp>
 #include <random>
 
+#include "engine/core/random_draw.h"
+
 namespace city {
 
 using engine::Vec3;
@@ -23,12 +25,11 @@ CityLayout::CityLayout(int junctionsX, int junctionsZ, float spacing, std::uint6
     // A generator of our own, so the city is the same for a seed whatever the game's random draws.
     std::mt19937_64 random(seed);
     const float jitter = spacing * kJitterShareOfSpacing;
-    std::uniform_real_distribution<float> offset(-jitter, jitter);
     junctions_.reserve(static_cast<std::size_t>(junctionCount()));
     for (int z = 0; z < junctionsZ_; ++z) {
         for (int x = 0; x < junctionsX_; ++x) {
-            const float dx = offset(random);
-            const float dz = offset(random);
+            const float dx = engine::drawReal(random, -jitter, jitter);
+            const float dz = engine::drawReal(random, -jitter, jitter);
             junctions_.push_back(
                 {static_cast<float>(x) * spacing + dx, 0, static_cast<float>(z) * spacing + dz});
         }

@@ -102,7 +102,7 @@ void buildProps(DressingContext& dressing, const BlockPlan& plan) {
         if (!block.park || block.lawn.size() < 3) continue;
         const Vec3 c = centroid(block.lawn);
         for (int i = 0; i < 4; ++i)
-            stack(lifted(c + Vec3(uniform(dressing.random, -15, 15), 0, uniform(dressing.random, -8, 15)),
+            stack(lifted(c + Vec3{uniform(dressing.random, -15, 15), 0, uniform(dressing.random, -8, 15)},
                          kKerb + 0.01f));
     }
     // Cones round every ramp's foot: riders aim between them.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/random_draw.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
@@ -11,7 +12,7 @@ namespace city {
 using engine::Vec3;
 
 float uniform(DressingRandom& random, float low, float high) {
-    return std::uniform_real_distribution<float>(low, high)(random);
+    return engine::drawReal(random, low, high);
 }
 bool chance(DressingRandom& random, float p) {
     return uniform(random, 0, 1) < p;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/core/random_draw.h"
 #include "engine/render/texture.h"
 
 namespace city {
@@ -59,11 +60,10 @@ std::shared_ptr<engine::Texture> draw(FacadeStyle style) {
     const int width = FacadeTile::kBays * kBayPixels, height = FacadeTile::kFloors * kFloorPixels;
     auto texture = engine::Texture::create(width, height, look.wall);
     std::mt19937 random(static_cast<unsigned>(style) * 7919u + 17u);
-    std::uniform_real_distribution<float> unit(0, 1);
     for (int floor = 0; floor < FacadeTile::kFloors; ++floor) {
         for (int bay = 0; bay < FacadeTile::kBays; ++bay) {
             // Some windows lit warm, some with the blinds down, the rest reflecting the sky.
-            const float pick = unit(random);
+            const float pick = engine::drawUnit(random);
             Color glass = look.glass;
             if (pick < 0.18f)
                 glass = {0.95f, 0.82f, 0.5f, 1};

@@ -37,6 +37,10 @@ void placeLamp(DressingContext& dressing, const Vec3& at, const Vec3& towardsRoa
     pole.setLayer(TrafficLayers::kObstacle);
     pole.transform().setLocalPosition({0, 3.2f, 0});
     pole.add<engine::BoxCollider>(Vec3(0.2f, 6.4f, 0.2f));
+    // The arm and the light over the road, for the chase camera to stop short of.
+    SceneObject& head = dressing.scene.createObject("LampHead", &lamp.transform());
+    head.setLayer(DressingLayers::kCameraBlock);
+    head.add<engine::BoxCollider>(Vec3(0.4f, 0.35f, 1.9f), Vec3(0, 6.28f, 0.85f));
     ++dressing.out.lamps;
 }
 
@@ -56,6 +60,11 @@ void placeTree(DressingContext& dressing, const Vec3& at, float groundY) {
     trunk.setLayer(TrafficLayers::kObstacle);
     trunk.transform().setLocalPosition({0, 1.3f, 0});
     trunk.add<engine::BoxCollider>(Vec3(0.36f, 2.6f, 0.36f));
+    // The crown (the two spheres of the mesh in one), for the chase camera to stop short of.
+    SceneObject& crown = dressing.scene.createObject("Crown", &tree.transform());
+    crown.setLayer(DressingLayers::kCameraBlock);
+    crown.transform().setLocalPosition({0.2f, 4.0f, 0.1f});
+    crown.add<engine::SphereCollider>(1.9f);
     ++dressing.out.trees;
 }
 

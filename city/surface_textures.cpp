@@ -4,6 +4,7 @@
 #include <numbers>
 #include <random>
 
+#include "engine/core/random_draw.h"
 #include "engine/render/texture.h"
 
 namespace city {
@@ -23,10 +24,9 @@ std::shared_ptr<Texture> makePaving() {
     constexpr int kSide = 64, kSlab = 16;
     auto t = Texture::create(kSide, kSide);
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> shade(0.9f, 1.05f);
     float slab[4][4];
     for (auto& row : slab)
-        for (float& s : row) s = shade(random);
+        for (float& s : row) s = engine::drawReal(random, 0.9f, 1.05f);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const bool joint = x % kSlab == 0 || y % kSlab == 0;
@@ -42,12 +42,12 @@ std::shared_ptr<Texture> makeLawn() {
     constexpr int kSide = 64;
     auto t = Texture::create(kSide, kSide);
     std::mt19937 random(23);
-    std::uniform_real_distribution<float> noise(-0.06f, 0.06f);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const float u = 2 * kPi * static_cast<float>(x) / kSide,
                         v = 2 * kPi * static_cast<float>(y) / kSide;
-            const float k = 0.92f + 0.06f * std::sin(u * 2 + std::cos(v * 3)) + noise(random);
+            const float k =
+                0.92f + 0.06f * std::sin(u * 2 + std::cos(v * 3)) + engine::drawReal(random, -0.06f, 0.06f);
             t->setPixel(x, y, scaled({0.36f, 0.56f, 0.27f, 1}, k));
         }
     }

@@ -1,5 +1,6 @@
 #include "city/traffic_layers.h"
 
+#include "city/city_dressing.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -18,7 +19,9 @@ bool TrafficLayers::name() {
 }
 
 std::uint32_t TrafficLayers::defaultRaycastMask() {
-    return engine::PhysicsWorld::kAllLayers & ~(1u << kPlayer) & ~(1u << kAI);
+    // The camera's own blockers (tree crowns over the pavement) would hide the ground from a ray too.
+    return engine::PhysicsWorld::kAllLayers & ~(1u << kPlayer) & ~(1u << kAI) &
+           ~(1u << DressingLayers::kCameraBlock);
 }
 
 bool TrafficLayers::applyTo(engine::Scene& scene) {

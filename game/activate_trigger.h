@@ -14,7 +14,19 @@ class ActivateTrigger : public engine::Component {
     bool PickPoint = false;      // a checkpoint or pick-up point
     bool StartPoint = false;     // sets the target moving
 
+    // A marker shown again (after Continue) around the bike does not offer its mission until the
+    // bike has left it: the enter that its showing raises is not the player riding in.
+    bool waitsForBikeToLeave() const { return waitForExit_; }
+
+    void onActivate() override;
+    void onPhysicsStep() override;
     void onVolumeEnter(const engine::TriggerEvent& event) override;
+    void onVolumeExit(const engine::TriggerEvent& event) override;
+
+  private:
+    bool bikeInside() const;  // the bike's collider touches this volume's box, as far as its origin tells
+
+    bool waitForExit_ = false;
 };
 
 }  // namespace game

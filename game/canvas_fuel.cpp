@@ -3,15 +3,15 @@
 // when interstitials and the banner are loaded and shown.
 #include <string>
 
-#include "game/ads/admob_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/mobile_ads/ad_types.h"
 #include "engine/physics/physics_body.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
+#include "game/ads/admob_manager.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/chase_camera.h"
 #include "kits/motorbike_controller.h"
 #include "traffic/traffic_lane_manager.h"
@@ -68,9 +68,9 @@ void canvas_handler::Timer_Start() {
     }
     setChaseCameraEnabled(false);
     cancelCalls("Timer_Start");
-    setBikeControl(false);
+    tankDry_ = true;
+    applyControlRule();  // off, every held input released
     setFill(fill_Image, 0);
-    reset_all_inputs();
     setFill(fill_img_on_panel, 0);
     callLater("LaterOff", 1, [this] { LaterOff(); });
     hideMiniMap();
@@ -78,11 +78,12 @@ void canvas_handler::Timer_Start() {
 
 void canvas_handler::LaterOff() {
     show(GamePlay, false);
+    applyControlRule();
     show(childOf(fuelEndPanel, 1), false);
     show(fuelEndPanel, true);
     Fill_fuel_start = true;
     hideMiniMap();
-    if (ads::AdmobManager* ads = adManager()) ads->ShowBannerAd();
+    askForBanner(true);
 }
 
 void canvas_handler::fillfuelComplete() {
@@ -99,10 +100,11 @@ void canvas_handler::OnClickFuelFill() {
     CountForFuel = kFuelTicksPerTank;
     startFuelTimer();
     ShowMiniMap();
-    setBikeControl(true);
+    tankDry_ = false;
     resetPromoBanners();
-    if (ads::AdmobManager* ads = adManager()) ads->HideBannerAd();
+    askForBanner(false);
     show_admob();
+    applyControlRule();  // back unless the interstitial's cover now lies over the HUD
 }
 
 void canvas_handler::WatchVideoAdForFreeFuel() {
@@ -111,6 +113,7 @@ void canvas_handler::WatchVideoAdForFreeFuel() {
     store().setInt("AdForFuel", 1);
     store().setInt("AdForCar", 0);
     if (ads::AdmobManager* ads = adManager()) ads->ShowRewardBasedVideo();
+    followFullScreenAd();
 }
 
 void canvas_handler::RewardedFuel() {
@@ -130,13 +133,13 @@ void canvas_handler::DroppedIntoWater() {
 engine::Routine canvas_handler::RespawningStep() {
     setChaseCameraEnabled(false);
     if (bikeControl && bikeControl->body()) bikeControl->body()->setDrag(kWaterDrag);
-    setBikeControl(false);
     show(blackScreen, true);
-    reset_all_inputs();
+    applyControlRule();
     co_await engine::WaitSeconds{1};
     ReSpawn();
     co_await engine::WaitSeconds{1};
     show(blackScreen, false);
+    applyControlRule();  // back with the picture, unless something else still covers the HUD
     if (MissionContinue) callLater("MissionFail", 1, [this] { MissionFail(); });
 }
 
@@ -164,7 +167,6 @@ void canvas_handler::ReSpawn() {
     }
     setChaseCameraEnabled(true);
     if (kits::ChaseCamera* camera = chaseCamera()) camera->snap();
-    setBikeControl(true);
 }
 
 void canvas_handler::RespawnTraffic() {
@@ -179,7 +181,7 @@ void canvas_handler::RespawnTraffic() {
     // A city without enough free lane starts would keep the loop going for ever: stop after a run of
     // attempts that add nothing and ride on with the traffic there is.
     int fruitless = 0;
-    while (traffic->TotalAIVehicles < kTrafficTarget) {
+    while (traffic->TotalAIVehicles < TrafficTarget) {
         const int before = traffic->TotalAIVehicles;
         traffic->SpawnRandomTrafficVehicle(-1, -1);
         if (traffic->TotalAIVehicles > before) {
@@ -187,7 +189,7 @@ void canvas_handler::RespawnTraffic() {
         } else if (++fruitless >= kMaxFruitlessSpawns) {
             engine::Log::info("canvas_handler: traffic fill stopped at " +
                               std::to_string(traffic->TotalAIVehicles) + " of " +
-                              std::to_string(kTrafficTarget) + " vehicles; " +
+                              std::to_string(TrafficTarget) + " vehicles; " +
                               std::to_string(kMaxFruitlessSpawns) + " spawn attempts in a row found no room");
             break;
         }
@@ -205,13 +207,15 @@ void canvas_handler::LoadInterstitial() {
     ads::AdmobManager* ads = adManager();
     if (!ads) return;
     ads->RequestInterstitial(false);
-    ads->RequestBanner(engine::AdSize::mediumRectangle(), engine::AdPosition::TopLeft, true);
+    // Hidden unless the open screen asked for it: a reload must not take the banner off that screen.
+    ads->RequestBanner(engine::AdSize::mediumRectangle(), engine::AdPosition::TopLeft, !bannerAsked_);
 }
 
 void canvas_handler::show_admob() {
     ads::AdmobManager* ads = adManager();
     if (ads && ads->IsInterstitialReady()) {
         startRoutine(wait_advert(), "wait_advert");
+        applyControlRule();  // the advert cover lies over the HUD
     } else {
         LoadInterstitial();
     }
@@ -221,8 +225,10 @@ engine::Routine canvas_handler::wait_advert() {
     show(loading_advert_panel, true);
     co_await engine::WaitSeconds{2};
     if (ads::AdmobManager* ads = adManager()) ads->ShowInterstitial();
+    followFullScreenAd();
     co_await engine::WaitSeconds{1};
     show(loading_advert_panel, false);
+    applyControlRule();
     co_await engine::WaitSeconds{3};
     LoadInterstitial();
 }

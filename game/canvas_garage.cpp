@@ -2,15 +2,14 @@
 // the chosen bike and the rewarded video towards the unlocks.
 #include <string>
 
-#include "game/ads/admob_manager.h"
-#include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
+#include "game/ads/admob_manager.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/animated_text.h"
 #include "kits/chase_camera.h"
 #include "kits/minimap.h"
@@ -47,7 +46,7 @@ void canvas_handler::OnClickGarage() {
     OpenGarage(PlayerToSelect);
     MusicPlay(GarageMusic, 0.8f);
     hideMiniMap();
-    reset_all_inputs();
+    applyControlRule();  // the garage covers the HUD: off, every held input released
 }
 
 void canvas_handler::OpenGarage(int No) {
@@ -115,11 +114,12 @@ void canvas_handler::SelectPlayer() {
     store().setInt("PlayerNo", PlayerToSelect);
     CreatePlayer();
     scene().clock().setSpeed(1);
-    engine::SoundMixer::setMasterVolume(1);
+    Sound();  // the stored sound setting, not full volume over a switched-off sound
     if (PriceTxt) PriceTxt->setText("Player selected.Hit play button");
 }
 
 void canvas_handler::CreatePlayer() {
+    const engine::Ref<engine::SceneObject> old = Player;
     if (Player) {
         if (TransformForTraffic) TransformForTraffic->transform().setParent(nullptr, true);
         if (position_to_creat) position_to_creat->setPosition(Player->transform().position() + engine::kUp);
@@ -143,6 +143,10 @@ void canvas_handler::CreatePlayer() {
     const engine::Vec3 at = position_to_creat ? position_to_creat->position() : engine::Vec3(0);
     Player = scene().copy(Player_to_creat[PlayerNo], at, engine::identityRotation());
     bikeControl = Player ? Player->getInSubtree<kits::MotorbikeController>(true) : nullptr;
+    // The new bike steers as the player chose, and the steering buttons match it.
+    if (bikeControl) bikeControl->tiltSteering = tiltChosen_;
+    show(LRBtn, !tiltChosen_);
+    applyControlRule();
     if (bikeControl) {
         const engine::Ref<canvas_handler> self(this);
         bikeControl->onVolumeEntered = [self](engine::SceneObject& volume) {
@@ -155,6 +159,7 @@ void canvas_handler::CreatePlayer() {
     if (engine::SceneObject* holder = childOf(MiniMap, 0)) {
         if (auto* minimap = holder->get<kits::Minimap>()) minimap->setTarget(Player);
     }
+    if (old) followNewBike(old);
 }
 
 void canvas_handler::attachTrafficWatch() {
@@ -181,6 +186,7 @@ void canvas_handler::CloseGarage() {
     show(GarageObj, false);
     MusicPlay(GamePlayMusic, 0.3f);
     ShowMiniMap();
+    applyControlRule();
 }
 
 void canvas_handler::WatchVideoAdForFreeCar() {
@@ -188,11 +194,13 @@ void canvas_handler::WatchVideoAdForFreeCar() {
     store().setInt("AdForCar", 1);
     store().setInt("AdForFuel", 0);
     if (ads::AdmobManager* ads = adManager()) ads->ShowRewardBasedVideo();
+    followFullScreenAd();
 }
 
 void canvas_handler::RewardForCar() {
     addToStored("TotalWatchedVideos", 0, 1);
-    OpenGarage(PlayerToSelect);
+    // Refreshes a garage still open; one closed while the video played stays closed.
+    if (shown(VehicleSelectionPanel)) OpenGarage(PlayerToSelect);
     if (ads::AdmobManager* ads = adManager()) ads->RequestRewardedVideo("Vehicle");
 }
 

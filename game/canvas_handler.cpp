@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "game/ads/admob_manager.h"
 #include "engine/app/application.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/audio/sound_mixer.h"
@@ -18,7 +17,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
-#include "game/scene_parts.h"
+#include "game/ads/admob_manager.h"
+#include "game/null_safe_objects.h"
 #include "kits/chase_camera.h"
 #include "kits/motorbike_controller.h"
 #include "promo/rpx_manager.h"
@@ -56,8 +56,49 @@ void canvas_handler::playOneShot(const std::shared_ptr<engine::SoundClip>& clip,
     if (Source && clip) Source->playOnce(clip, volume);
 }
 
-void canvas_handler::setBikeControl(bool enabled) {
-    if (bikeControl) bikeControl->controlEnabled = enabled;
+bool canvas_handler::riderInControl() const {
+    if (!GamePlay || !GamePlay->activeInTree()) return false;
+    for (const engine::Ref<engine::SceneObject>* cover :
+         {&Pause_Panel, &Quit_Panel, &VehicleSelectionPanel, &fuelEndPanel, &loading_advert_panel,
+          &LoadingPanel, &blackScreen, &MissionAssignPanel, &MC_Panel, &Mf_Panel}) {
+        if (shown(*cover)) return false;
+    }
+    return !MAssignOnce && !missionEnded_ && !tankDry_ && !fullScreenAd_;
+}
+
+void canvas_handler::applyControlRule() {
+    if (!bikeControl) return;
+    const bool live = riderInControl();
+    // Inputs set while covered (a button held through the dry second) are dropped too, so nothing held
+    // under a cover rides the bike once it lifts.
+    if (!live) reset_all_inputs();
+    bikeControl->controlEnabled = live;
+}
+
+void canvas_handler::followFullScreenAd() {
+    ads::AdmobManager* ads = adManager();
+    const bool showing = ads && ads->FullScreenAdShowing();
+    if (showing == fullScreenAd_) return;
+    fullScreenAd_ = showing;
+    if (showing) {
+        scene().clock().setSpeed(0);
+        engine::SoundMixer::setMasterVolume(0);
+    } else {
+        if (!shown(Pause_Panel) && !shown(Quit_Panel)) scene().clock().setSpeed(1);
+        if (!shown(Pause_Panel)) Sound();
+    }
+    applyControlRule();
+}
+
+void canvas_handler::askForBanner(bool shown) {
+    bannerAsked_ = shown;
+    ads::AdmobManager* ads = adManager();
+    if (!ads) return;
+    if (shown) {
+        ads->ShowBannerAd();
+    } else {
+        ads->HideBannerAd();
+    }
 }
 
 void canvas_handler::setChaseCameraEnabled(bool enabled) {
@@ -102,7 +143,13 @@ void canvas_handler::onSceneStart() {
     }
 }
 
+void canvas_handler::onPhysicsStep() {
+    applyControlRule();
+}
+
 void canvas_handler::onFrame() {
+    followFullScreenAd();
+    applyControlRule();
     if (engine::Input::backDown()) {
         if (shown(Pause_Panel)) {
             Pause_Resume();
@@ -136,6 +183,7 @@ engine::Routine canvas_handler::PlayStep() {
     co_await engine::WaitSeconds{2};
     show(LoadingPanel, false);
     show(GamePlay, true);
+    applyControlRule();
     ShowMiniMap();
     StartTimer();
     RespawnTraffic();
@@ -147,9 +195,11 @@ void canvas_handler::Pause_Resume() {
     if (shown(Pause_Panel)) {
         scene().clock().setSpeed(1);
         show(Pause_Panel, false);
-        show(GamePlay, true);
+        // A mission's offer or ending keeps the HUD covered, even when it began under the pause.
+        const bool hudUp = !missionCoversHud();
+        show(GamePlay, hudUp);
         Sound();
-        ShowMiniMap();
+        if (hudUp) ShowMiniMap();
         resetPromoBanners();
         reset_all_inputs();
     } else {
@@ -159,6 +209,7 @@ void canvas_handler::Pause_Resume() {
         show(GamePlay, false);
         engine::SoundMixer::setMasterVolume(0);
     }
+    applyControlRule();
 }
 
 void canvas_handler::Quit() {
@@ -174,6 +225,7 @@ void canvas_handler::Quit() {
         scene().clock().setSpeed(0);
         hideMiniMap();
     }
+    applyControlRule();
     playOneShot(btn_click, 1);
 }
 
@@ -228,6 +280,7 @@ void canvas_handler::ChangeCamera() {
 
 void canvas_handler::ControlType(bool Tilt) {
     playOneShot(btn_click, 1);
+    tiltChosen_ = Tilt;
     if (bikeControl) bikeControl->tiltSteering = Tilt;
     show(LRBtn, !Tilt);
 }

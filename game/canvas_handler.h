@@ -145,18 +145,32 @@ class canvas_handler : public engine::Component {
     std::string MoreGamesUrl = "market://search?q=pub:Quillmoth";         // the developer's page
     // Spawn attempts in a row that add no vehicle before the traffic fill stops; > 0.
     static constexpr int kMaxFruitlessSpawns = 1000;
-    static constexpr int kTrafficTarget = 150;      // vehicles around the bike in free riding
+    int TrafficTarget = 150;                        // vehicles around the bike in free riding, >= 0
     static constexpr int kFuelTicksPerTank = 120;   // one tick a second of game time
     static constexpr float kFuelPerTick = 0.0084f;  // gauge drop per tick, 0..1
     static constexpr float kRefillSeconds = 5;      // refill animation, seconds of game time
     static constexpr int kMissionReward = 300;      // cash for a completed mission
     static constexpr float kMissionRange = 100;     // metres to the target before a mission fails
 
+    // --- State of our own. ---
+    // The mission of the marker that last opened the assignment panel, or -1 before any did: what the
+    // `mission` command answers while the offer is pending, and the marker whose OfferedMission brakes
+    // the bike. Held here so a reloaded scene starts with none.
+    int offeredMissionNo = -1;
+
     // --- Engine hooks. ---
     void onCreate() override;
     void onSceneStart() override;
     void onFrame() override;
+    void onPhysicsStep() override;
     void onDestroyed() override;
+
+    // The one rule of the controls: the bike answers the rider only while the HUD is up and nothing
+    // covers it (a panel, a cover, the black screen, a full-screen ad, the dry second of the tank, an
+    // offered or ending mission). The keyboard and game controller ask it too.
+    bool riderInControl() const;
+    // The steering the player chose (ControlType): true for tilt. Every bike spawned takes it.
+    bool tiltChosen() const { return tiltChosen_; }
 
     // --- Screens, sound, cash and touch controls. ---
     void Play();
@@ -244,17 +258,35 @@ class canvas_handler : public engine::Component {
     static int addToStored(const char* key, int fallback, int amount);
     kits::ChaseCamera* chaseCamera() const;  // the chase camera on MainCamera, or nullptr
     void playOneShot(const std::shared_ptr<engine::SoundClip>& clip, float volume);
-    void setBikeControl(bool enabled);
+    // Applies riderInControl() to the bike: off releases every held input. Run every frame and
+    // physics step (before the bike's own), and at once wherever the controller changes a screen.
+    void applyControlRule();
+    // A full-screen ad stands the game still as a phone does: game speed 0 and no sound while it is
+    // on screen, both back (unless pause or the quit dialog hold them) when it goes.
+    void followFullScreenAd();
+    // The medium rectangle the open screen asked for (mission offer, refill screen) is shown, or not;
+    // a reload of the banner keeps it so.
+    void askForBanner(bool shown);
     void setChaseCameraEnabled(bool enabled);
     void setMiniMapDrawing(bool on);
     void endMission(bool completed);                  // MissionComplete and MissionFail
     engine::Routine missionEndSteps(bool completed);  // Mc_Steps and MF_Steps
-    // Sets the hooks of the mission copy's target vehicles (raised at their scene start).
+    // Gives the mission copy's target vehicles their speed, route and path, and sets their hooks.
     void wireMissionVehicles(engine::SceneObject& mission);
+    // A running mission's references to the bike `old` move to the bike now in play.
+    void followNewBike(const engine::Ref<engine::SceneObject>& old);
+    // A mission's panel covers the HUD: an offer pending or open, or an ending and its panel.
+    bool missionCoversHud() const;
     void startFuelTimer();
     void resetPromoBanners();
     void attachTrafficWatch();  // TransformForTraffic onto the bike's origin (nothing without a bike)
     void watchTrafficPoint();   // TransformForTraffic registered once with the traffic manager
+
+    bool tankDry_ = false;       // from the dry tick until the refill button
+    bool missionEnded_ = false;  // from a mission's end until Continue
+    bool fullScreenAd_ = false;  // an interstitial or rewarded video is on screen
+    bool bannerAsked_ = false;   // the open screen wants the medium rectangle shown
+    bool tiltChosen_ = false;    // the player's steering choice
 };
 
 }  // namespace game

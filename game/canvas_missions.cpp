@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "game/ads/admob_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/activate_trigger.h"
+#include "game/ads/admob_manager.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 #include "kits/animated_text.h"
 #include "kits/car_controller.h"
 #include "kits/motorbike_controller.h"
@@ -92,14 +92,14 @@ void canvas_handler::ActiveMissionAssignPanel(int no) {
     if (MAssignOnce) return;
     MAssignOnce = true;
     show(GamePlay, false);
+    applyControlRule();
     hideMiniMap();
     startRoutine(ActiveBtns(no), "ActiveBtns");
     playOneShot(MAssignSound, 0.75f);
 }
 
 engine::Routine canvas_handler::ActiveBtns(int no) {
-    setBikeControl(false);
-    reset_all_inputs();
+    applyControlRule();  // off while the offer is pending or open
     co_await engine::WaitSeconds{2};
     show(childOf(childOf(MissionAssignPanel, 0), 0), false);
     show(childOf(childOf(MissionAssignPanel, 0), 1), false);
@@ -111,7 +111,7 @@ engine::Routine canvas_handler::ActiveBtns(int no) {
         setAnimatedText(&MissionsDescriptionText->object(),
                         described ? MissionsDescription[no] : std::string());
     }
-    if (ads::AdmobManager* ads = adManager()) ads->ShowBannerAd();
+    askForBanner(true);
     co_await engine::WaitSeconds{5};
     show(childOf(childOf(MissionAssignPanel, 0), 0), true);
     show(childOf(childOf(MissionAssignPanel, 0), 1), true);
@@ -132,7 +132,6 @@ void canvas_handler::Go() {
     show(MissionAssignPanel, false);
     show(GamePlay, true);
     ShowMiniMap();
-    setBikeControl(true);
     show(MissionAssignObj, false);
     DeSpawnAllTrafic();
 
@@ -157,19 +156,20 @@ void canvas_handler::Go() {
             StartCalculatingDistance = true;
         }
     }
-    if (ads::AdmobManager* ads = adManager()) ads->HideBannerAd();
+    askForBanner(false);
+    applyControlRule();
 }
 
 void canvas_handler::wireMissionVehicles(engine::SceneObject& mission) {
+    // Speeds, routes and the path are given here, as the copy is made, not at the vehicles' first
+    // frame: a start point entered in the very frame of Go has the vehicle to set going, and the
+    // vehicle's own start must not undo what it set.
     const engine::Ref<canvas_handler> self(this);
+    const int no = CurrentMissionNo;
     for (kits::CarController* car : mission.getAllInSubtree<kits::CarController>(true)) {
         if (!car->object().get<kits::WaypointCarAI>()) continue;
         const engine::Ref<kits::CarController> carRef(car);
-        car->onStarted = [self](kits::CarController& started) {
-            if (!self) return;
-            const int no = self->CurrentMissionNo;
-            started.setTopSpeed(no == 5 ? 200.0f : no == 9 ? 300.0f : 0.0f);
-        };
+        car->setTopSpeed(no == 5 ? 200.0f : no == 9 ? 300.0f : 0.0f);
         car->onContact = [self](const engine::Contact& contact) {
             if (!self || self->CurrentMissionNo != 5) return;
             if (contact.otherTag == "Player_collider" || contact.otherTag == "Player")
@@ -184,25 +184,29 @@ void canvas_handler::wireMissionVehicles(engine::SceneObject& mission) {
             if (carRef && event.otherTag == "BrakeZone") carRef->setTopSpeed(80);
         };
     }
-    for (auto* tracker : mission.getAllInSubtree<kits::WaypointProgressTracker>(true)) {
-        tracker->onStarted = [self](kits::WaypointProgressTracker& started) {
-            if (!self) return;
-            const int no = self->CurrentMissionNo;
-            const int route = no == 3 ? 0 : no == 5 ? 1 : no == 8 ? 2 : -1;
-            if (route >= 0 && route < static_cast<int>(self->waypointCircuit.size())) {
-                started.circuit = self->waypointCircuit[route];
-            }
-        };
+    const int route = no == 3 ? 0 : no == 5 ? 1 : no == 8 ? 2 : -1;
+    if (route >= 0 && route < static_cast<int>(waypointCircuit.size())) {
+        for (auto* tracker : mission.getAllInSubtree<kits::WaypointProgressTracker>(true)) {
+            tracker->circuit = waypointCircuit[route];
+        }
     }
     for (auto* mover : mission.getAllInSubtree<kits::SplinePathMover>(true)) {
-        mover->onStarted = [self](kits::SplinePathMover& started) {
-            if (self) started.path = self->pathManager;
-        };
+        mover->path = pathManager;
+    }
+}
+
+void canvas_handler::followNewBike(const engine::Ref<engine::SceneObject>& old) {
+    if (!CurrentMission || !Player) return;
+    for (auto* ai : CurrentMission->getAllInSubtree<kits::WaypointCarAI>(true)) {
+        if (ai->target() == old) ai->chase(Player);
     }
 }
 
 void canvas_handler::Continue() {
     playOneShot(click, 0.5f);
+    missionEnded_ = false;
+    // A garage opened during the mission would lie over free riding with the HUD's controls off.
+    if (shown(VehicleSelectionPanel)) CloseGarage();
     if (!TrafficCheck) RespawnTraffic();
     show(GamePlay, true);
     if (shown(MC_Panel)) {
@@ -214,14 +218,18 @@ void canvas_handler::Continue() {
     }
     ShowMiniMap();
     MAssignOnce = false;
-    setBikeControl(true);
     ResetHealthBar(false);
     ActiveCheckPointCounter(false);
     ActiveDistanceCalculator(false);
     if (CurrentMission) scene().destroy(*CurrentMission);
     show(MissionAssignObj, true);
     resetPromoBanners();
-    if (ads::AdmobManager* ads = adManager()) ads->HideBannerAd();
+    askForBanner(false);
+    applyControlRule();
+}
+
+bool canvas_handler::missionCoversHud() const {
+    return MAssignOnce || missionEnded_;
 }
 
 void canvas_handler::MissionComplete() {
@@ -235,9 +243,9 @@ void canvas_handler::MissionFail() {
 void canvas_handler::endMission(bool completed) {
     if (!MissionContinue) return;
     MissionContinue = false;
+    missionEnded_ = true;
     playOneShot(completed ? McSound : MfSound, 0.75f);
-    setBikeControl(false);
-    reset_all_inputs();
+    applyControlRule();  // off, every held input released
     if (completed) {
         startRoutine(Mc_Steps(), "Mc_Steps");
     } else {

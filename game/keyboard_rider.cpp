@@ -3,7 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/key_bindings.h"
 #include "game/canvas_handler.h"
-#include "game/scene_parts.h"
+#include "game/null_safe_objects.h"
 
 namespace game {
 
@@ -30,11 +30,9 @@ void KeyboardRider::forget() {
 
 void KeyboardRider::onFrame() {
     canvas_handler* controller = canvas_handler::instance.get();
-    // The garage lies over the HUD without pausing, but opening it releases the controls: the keys
-    // must not ride the bike unseen while the player browses.
-    const bool canRide = controller && shown(controller->GamePlay) && controller->GamePlay->activeInTree() &&
-                         !shown(controller->Quit_Panel) && !shown(controller->VehicleSelectionPanel) &&
-                         scene().clock().speed() > 0;
+    // The controller's one rule for the controls: the HUD up and nothing covering it (the garage
+    // lies over the HUD without pausing, but the keys must not ride the bike unseen under it).
+    const bool canRide = controller && controller->riderInControl() && scene().clock().speed() > 0;
     if (!canRide) {
         if (riding_) release();
         return;

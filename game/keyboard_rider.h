@@ -1,9 +1,10 @@
 #pragma once
 // Riding from the keyboard or a gamepad through the same operations as the on-screen controls: each
 // control's change (press or release) calls canvas_handler's Accelration, Brake, Steering, HandBrake,
-// Nitro, ChangeCamera or ResetCar, so keys and buttons can be used side by side. Works while the HUD is
-// shown, the garage is closed and the game runs; a hidden HUD, the garage or a pause releases what the
-// keys held, and keys still held when play goes on, or when a new bike is spawned, are forwarded again.
+// Nitro, ChangeCamera or ResetCar, so keys and buttons can be used side by side. Works while the
+// controller gives the rider control (canvas_handler::riderInControl) and the game runs; anything that
+// takes control away releases what the keys held, and keys still held when play goes on, or when a new
+// bike is spawned, are forwarded again.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 

@@ -6,28 +6,26 @@
 
 #include "engine/core/scene.h"
 #include "engine/physics/physics_body.h"
+#include "game/activate_trigger.h"
 #include "game/canvas_handler.h"
 #include "kits/motorbike_controller.h"
 
 namespace game {
 
-namespace {
-int g_last = -1;
-}
-
-int OfferedMission::last() {
-    return g_last;
-}
-
 void OfferedMission::onVolumeEnter(const engine::TriggerEvent& event) {
-    const canvas_handler* controller = canvas_handler::instance.get();
-    // The trigger after this component opens the panel unless one is pending or open already.
-    if (controller && event.otherTag == "Player_collider" && !controller->MAssignOnce) g_last = missionNo;
+    canvas_handler* controller = canvas_handler::instance.get();
+    // The trigger after this component opens the panel unless one is pending or open already, or the
+    // marker waits for a bike it was shown around to leave.
+    const auto* trigger = object().get<ActivateTrigger>();
+    if (trigger && trigger->waitsForBikeToLeave()) return;
+    if (controller && event.otherTag == "Player_collider" && !controller->MAssignOnce) {
+        controller->offeredMissionNo = missionNo;
+    }
 }
 
 void OfferedMission::onPhysicsStep() {
     const canvas_handler* controller = canvas_handler::instance.get();
-    if (!controller || !controller->MAssignOnce || g_last != missionNo) return;
+    if (!controller || !controller->MAssignOnce || controller->offeredMissionNo != missionNo) return;
     kits::MotorbikeController* bike = controller->bikeControl.get();
     if (!bike || bike->controlEnabled) return;  // only while the offer holds the controls
     engine::PhysicsBody* body = bike->body();

@@ -5,6 +5,7 @@
 
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/clock.h"
+#include "engine/core/interpolation.h"
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
 #include "engine/core/scene.h"
@@ -35,7 +36,16 @@ constexpr float kRollResponse = 12;          // per second: how fast roll errors
 constexpr float kMaxRollRate = 6;            // radians a second at most while righting itself
 constexpr float kAirPitchResponse = 2.5f;    // per second: how fast the bike levels in the air
 constexpr float kFullTiltG = 0.4f;           // device tilt (g) that gives full steering
-constexpr float kSteepestGroundCos = 0.6f;   // a face tilted past ~53 degrees is a wall or a car, not ground
+// Steering builds up while held: it starts at kSteerRateStart steering units a second, gaining
+// kSteerRateRamp units a second every second (full steering after about 0.2 s), so a light tap only
+// nudges the bike while a held key soon steers fully. Letting go centres it at kSteerReturnRate.
+constexpr float kSteerRateStart = 4;    // steering units a second
+constexpr float kSteerRateRamp = 30;    // steering units a second, per second held
+constexpr float kSteerReturnRate = 10;  // steering units a second back towards the centre
+// Full steering turns the bike at most this fast, radians a second (about 70 degrees a second): at
+// town speeds the wheel's whole lock would turn it on the spot.
+constexpr float kMaxYawRate = 1.2f;
+constexpr float kSteepestGroundCos = 0.6f;  // a face tilted past ~53 degrees is a wall or a car, not ground
 // Degrees of pitch off the upright at most: on the ground (off its normal; riding never asks more
 // than a kerb or a ramp's lip does, while a knock on the nose above the centre of mass would rear
 // the bike up a car's back) and in the air (off level; a knock there would flip it over).
@@ -178,13 +188,15 @@ void MotorbikeController::drive(float dt) {
     float gas = 0, stop = 0, steer = 0;
     bool locked = false;
     bool boosting = false;
+    followTiltChoice();
     if (controlEnabled) {
         gas = finiteClamp(throttle, 0, 1, 0);
         stop = finiteClamp(brake, 0, 1, 0);
-        steer =
-            tiltSteering
-                ? finiteClamp(engine::Input::current() ? engine::Input::tilt().x / kFullTiltG : 0, -1, 1, 0)
-                : finiteClamp(steering, -1, 1, 0);
+        // Keys and a game controller set `steering` in either mode: a device without a motion sensor
+        // reads no tilt, and the keys must still steer it.
+        const float tilt =
+            tiltSteering && engine::Input::current() ? engine::Input::tiltSideways() / kFullTiltG : 0;
+        steer = finiteClamp(finiteClamp(tilt, -1, 1, 0) + finiteClamp(steering, -1, 1, 0), -1, 1, 0);
         locked = handbrake;
         boosting = boost && boostReserve_ > 0 && gas > 0.05f;
     } else {
@@ -227,7 +239,12 @@ void MotorbikeController::drive(float dt) {
     const float grippy = kLateralGripG * kGravity * grip;
     const float limitDeg =
         speed > 0.5f ? glm::degrees(std::atan(wheelbase * grippy / (speed * speed))) : lock;
-    const float wantedDeg = steer * std::min(lock, limitDeg);
+    const float yawLimitDeg = speed > 0.5f ? glm::degrees(std::atan(wheelbase * kMaxYawRate / speed)) : lock;
+    const bool pushing = std::abs(steer) > std::abs(steerHeld_) && steer * steerHeld_ >= 0;
+    steerPushSeconds_ = pushing ? steerPushSeconds_ + dt : 0;
+    const float rate = pushing ? kSteerRateStart + kSteerRateRamp * steerPushSeconds_ : kSteerReturnRate;
+    steerHeld_ = engine::moveTowards(steerHeld_, steer, rate * dt);
+    const float wantedDeg = steerHeld_ * std::min({lock, limitDeg, yawLimitDeg});
     steerDeg_ += (wantedDeg - steerDeg_) * easing(dt, 0.08f);
     front->steerAngle = steerDeg_;
 
@@ -304,7 +321,14 @@ void MotorbikeController::stabilise(float dt) {
 }
 
 void MotorbikeController::onFrame() {
+    followTiltChoice();
     updateSounds();
+}
+
+void MotorbikeController::followTiltChoice() {
+    // The way the phone is held when tilt is chosen is straight ahead, whatever it is.
+    if (tiltSteering && !tiltChosen_) engine::Input::zeroTilt();
+    tiltChosen_ = tiltSteering;
 }
 
 void MotorbikeController::updateSounds() {

@@ -59,8 +59,9 @@ class MotorbikeController : public engine::Component {
     float steering = 0;      // -1 (left) .. 1 (right)
     bool handbrake = false;  // locks the rear wheel
     bool boost = false;      // extra pull and top speed while the reserve lasts
-    // Steering comes from the device tilt instead of `steering`: its x reading (g, right positive),
-    // full lock at 0.4 g.
+    // Steering also comes from the device tilt: how far it leans right of the way it was held when this
+    // turned on (engine::Input::tiltSideways, g), full lock at 0.4 g, added to `steering` (keys and
+    // game controllers steer in either mode).
     bool tiltSteering = false;
     bool controlEnabled = true;  // false: inputs ignored, the bike coasts and brakes gently
 
@@ -97,6 +98,7 @@ class MotorbikeController : public engine::Component {
     void drive(float dt);
     void stabilise(float dt);
     void updateSounds();
+    void followTiltChoice();  // zeroes the tilt when tiltSteering turns on
 
     engine::Ref<engine::PhysicsBody> body_;
     engine::Ref<engine::VehicleWheel> front_;
@@ -110,7 +112,10 @@ class MotorbikeController : public engine::Component {
     float wheelieDeg_ = 0;
     float engineRpm_ = 0;
     float steerDeg_ = 0;
+    float steerHeld_ = 0;         // steering as built up so far, -1..1
+    float steerPushSeconds_ = 0;  // seconds the steering has been pushed further out
     bool skidding_ = false;
+    bool tiltChosen_ = false;  // tiltSteering as last seen
     struct Inside {
         engine::Ref<engine::SceneObject> volume;
         int colliders = 0;  // of the bike's colliders in it now

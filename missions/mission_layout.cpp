@@ -42,12 +42,14 @@ MissionLayout makeLayout() {
     m[0].endPoint = on(5, 5, N);
     // 1: seven checkpoints through the middle of the city, over both middle bridges.
     m[1].marker = on(2, 3, N);
-    m[1].pickPoints = {on(2, 4, E), on(3, 4, N), on(3, 5, E), on(4, 5, S),
-                       on(4, 4, S), on(4, 3, E), on(5, 3, S)};
+    // Checkpoints 3, 4, 6 and 7 share their roads with markers 13, 4, 5 and 12: each keeps over a
+    // third of the road (at least 26 m, whatever the junctions' jitter) from its marker.
+    m[1].pickPoints = {on(2, 4, E), on(3, 4, N), on(3, 5, E, 0.14f), on(4, 5, S, 0.14f),
+                       on(4, 4, S), on(4, 3, E), on(5, 3, S, 0.14f)};
     // 2: collect a package, then deliver it.
     m[2].marker = on(3, 2, E);
     m[2].pickPoints = {on(4, 1, N)};
-    m[2].endPoint = on(1, 1, N);
+    m[2].endPoint = on(1, 1, N, 0.14f);  // short of marker 3, up the same road
     m[2].destinationHidden = true;
     // 3: follow the boss's car round route 0 to its stop.
     m[3].marker = on(1, 1, N);
@@ -58,10 +60,11 @@ MissionLayout makeLayout() {
     m[3].carInBrakeZone = true;
     // 4: seven checkpoints along the north rows.
     m[4].marker = on(4, 4, N);
-    m[4].pickPoints = {on(4, 5, E), on(5, 5, N), on(5, 6, W), on(4, 6, W),
-                       on(3, 6, S), on(3, 5, W), on(2, 5, S)};
+    // The sixth keeps over a third of its road from marker 9.
+    m[4].pickPoints = {on(4, 5, E), on(5, 5, N),        on(5, 6, W), on(4, 6, W),
+                       on(3, 6, S), on(3, 5, W, 0.14f), on(2, 5, S)};
     // 5: ram the car circling a block in the east.
-    m[5].marker = on(4, 3, E);
+    m[5].marker = on(4, 3, E, 0.86f);  // clear of checkpoint 6 of mission 1 and of Respawn_5
     m[5].target = MissionTarget::RouteCar;
     m[5].targetAt = on(5, 1, E, 0.5f, 1);
     // 6: pick a man up on the west side and take him home.
@@ -90,7 +93,7 @@ MissionLayout makeLayout() {
     // 10-13: deliveries against the clock.
     m[10].marker = on(5, 5, E);
     m[10].endPoint = on(1, 0, E);
-    m[11].marker = on(1, 4, E);
+    m[11].marker = on(1, 4, E, 0.86f);  // clear of Respawn_2 at the middle of this road
     m[11].endPoint = on(6, 2, N);
     m[11].parkedCar = on(6, 2, N, 0.62f, 1);  // the stolen car, 10 m past the end point
     m[12].marker = on(5, 2, N);

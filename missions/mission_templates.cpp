@@ -15,6 +15,7 @@
 #include "kits/spline_path.h"
 #include "kits/waypoint_circuit.h"
 #include "city/city_layout.h"
+#include "missions/column_fade.h"
 #include "missions/mission_layout.h"
 #include "missions/mission_vehicles.h"
 #include "game/offered_mission.h"
@@ -90,6 +91,9 @@ SceneObject& volume(SceneObject& parent, const std::string& name, const Placed& 
     SceneObject& glow = parent.scene().createObject(name + "Column", &object.transform());
     glow.transform().setLocalPosition({0, kColumnHeight / 2, 0});
     glow.add<MeshVisual>(column, material);
+    auto& fade = glow.add<ColumnFade>();
+    fade.radius = kColumnRadius;
+    fade.height = kColumnHeight;
     return object;
 }
 

@@ -1,5 +1,7 @@
 #include "promo/rpx_manager.h"
 
+#include <set>
+
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -78,7 +80,13 @@ engine::Routine RPX_Manager::FetchFeed(const std::string& url, bool reversed,
     engine::FetchHandle fetch = engine::NetSystem::of(scene()).fetch(url);
     co_await engine::untilDone(fetch);
     if (!fetch->ok()) {
-        DebugLog(fetch->error());  // a failed fetch ends the set without a message
+        DebugLog(fetch->error());
+        // The set ends quietly for the game (no error), but whoever set the feed needs to know why, once.
+        static std::set<std::string> reported;
+        if (reported.insert(url).second) {
+            Log::info("promo: cannot fetch the feed " + url + " (" + fetch->error() +
+                      "); its banners stay hidden; check the --promo-feed URL");
+        }
         co_return;
     }
     auto parsed = engine::JsonValue::parse(fetch->text());

@@ -22,6 +22,7 @@
 #include "promo/promo_setup.h"
 #include "ride/bike_templates.h"
 #include "ride/free_ride.h"
+#include "city/city_dressing.h"
 #include "city/traffic_layers.h"
 #include "city/traffic_sounds.h"
 #include "ride/turntable.h"
@@ -77,7 +78,10 @@ void buildCamera(engine::Scene& scene, RideWorld& world) {
     auto& limits = eye.add<world::LimitRenderDistance>();
     limits.RenderLimitData = {{DressingLayers::kPropsName, kPropsDistance}, {"AI", kTrafficDistance}};
     auto& chase = eye.add<kits::ChaseCamera>();
-    chase.obstacleLayers = 1u << TrafficLayers::kObstacle;
+    chase.obstacleLayers = (1u << TrafficLayers::kObstacle) | (1u << DressingLayers::kCameraBlock);
+    // Wider than the near plane's corners reach from the eye (about 0.4 m at this field of view), so
+    // a camera stopped at a wall never shows its inside.
+    chase.collisionRadius = 0.5f;
     scene.endCreationBatch();
     world.camera = camera;
     world.chaseCamera = chase;

@@ -11,7 +11,6 @@
 #include "engine/physics/physics_world.h"
 #include "game/canvas_handler.h"
 #include "kits/waypoint_car_ai.h"
-#include "game/offered_mission.h"
 
 namespace scene {
 
@@ -31,7 +30,7 @@ std::string missionPhase(const canvas_handler& c) {
     if (shown(c.MC_Panel) || shown(c.Mf_Panel)) return number + "over";
     if (shown(c.MissionAssignPanel)) return number + "offered";
     if (c.CurrentMission && !c.CurrentMission->isDestroyPending()) return number + "ending";
-    if (c.MAssignOnce) return std::to_string(game::OfferedMission::last()) + " pending";
+    if (c.MAssignOnce) return std::to_string(c.offeredMissionNo) + " pending";
     return "none";
 }
 

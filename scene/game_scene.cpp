@@ -13,6 +13,7 @@
 #include "kits/animated_text.h"
 #include "kits/minimap.h"
 #include "promo/promo_setup.h"
+#include "screens/background_pause.h"
 #include "screens/game_bindings.h"
 #include "scene/game_sounds.h"
 #include "screens/game_ui.h"
@@ -157,6 +158,7 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
     c.TransformForTraffic = world.transformForTraffic;
     c.GarageObj = world.garage;
     c.MainCamera = world.mainCamera;
+    c.TrafficTarget = options.settings.trafficVehicles;
     if (!c.MainCamera->get<SoundEmitter>()) c.MainCamera->add<SoundEmitter>();
     auto& music = scene.createObject("MusicSource").add<SoundEmitter>();
     music.setLoop(true);
@@ -180,6 +182,7 @@ void buildGameScene(Scene& scene, const GameSceneOptions& options) {
 
     bindGameButtons(ui.buttons, Ref<game::canvas_handler>(c));
     controllerObject.add<game::KeyboardRider>();
+    controllerObject.add<screens::BackgroundPause>().controller = Ref<game::canvas_handler>(c);
 }
 
 void loadGameScene(Scene& scene, const SceneSettings& settings) {

@@ -8,6 +8,8 @@ namespace scene {
 
 struct SceneSettings {
     promo::PromoSettings promo;  // the promo banners' feed and bundle id
+    int trafficVehicles = 150;   // traffic filled round the bike at the play start, 0..kMaxTrafficVehicles
+    static constexpr int kMaxTrafficVehicles = 100000;
 };
 
 }  // namespace scene

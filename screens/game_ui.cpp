@@ -12,6 +12,8 @@
 #include "engine/ui/ui_rect.h"
 #include "promo/promo_setup.h"
 #include "screens/game_banner_fit.h"
+#include "screens/save_notice.h"
+#include "screens/steering_choice_light.h"
 #include "screens/ui_sprites.h"
 
 namespace screens {
@@ -241,7 +243,7 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     ui.miniMapImage->setCatchesPointer(false);
 
     // Top centre: the mission timer, its counters, the health bar and the instruction banner.
-    SceneObject& timer = b.card("Timer", hud, kTop, {0, -16}, {180, 60}, kHudPlate, 20);
+    SceneObject& timer = b.card("Timer", hud, kTop, {0, -22}, {180, 60}, kHudPlate, 20);
     ui.Timer = timer;
     b.caption("TimerText", timer, "0:00", 40, kWhite);
     timer.setActive(false);
@@ -273,8 +275,15 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     b.button("OnClickGarage", hud, kTopRight, {-196, -108}, {76, 76}, kOrange, "BIKES", 18);
 
     // Beside them: the choice of steering, buttons or tilt.
-    b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "TOUCH", 18);
-    b.button("ControlTypeTilt", hud, kTopRight, {-108, -196}, {76, 76}, kSlate, "TILT", 18);
+    // The chosen one is lit.
+    auto& light = hud.add<SteeringChoiceLight>();
+    light.lit = kBlue;
+    light.dim = kSlate;
+    light.buttonsChoice =
+        b.button("ControlTypeButtons", hud, kTopRight, {-108, -108}, {76, 76}, kBlue, "TOUCH", 18)
+            .get<Image>();
+    light.tiltChoice =
+        b.button("ControlTypeTilt", hud, kTopRight, {-108, -196}, {76, 76}, kSlate, "TILT", 18).get<Image>();
 
     // Bottom centre: the speed readout.
     ui.SpeedText = b.text("SpeedText", hud, kBottom, {0, 84}, {200, 50}, "", 36, kWhite);
@@ -395,15 +404,16 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
 void buildFuelEnd(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& fuelEnd = b.screen("fuelEndPanel", root, kDim);
     ui.fuelEndPanel = fuelEnd;
-    // Child 0: the card with the gauge and the video offer; child 1: the refill button.
-    SceneObject& box = b.card("FuelEndCard", fuelEnd, kCentre, {0, 20}, {600, 380});
+    // Child 0: the card with the gauge and the video offer; child 1: the refill button, which the
+    // controller hides and shows on its own, laid on the card between the gauge and the video offer.
+    SceneObject& box = b.card("FuelEndCard", fuelEnd, kCentre, {0, 0}, {600, 480});
     b.text("FuelEndTitle", box, kTop, {0, -24}, {560, 64}, "OUT OF FUEL", 56, kOrange);
     b.text("FuelEndText", box, kTop, {0, -92}, {560, 40}, "Filling up at the pump...", 28, kMuted);
     ui.fill_img_on_panel =
-        b.gauge("FuelEndGauge", box, kCentre, {0, 10}, {480, 40}, "fill_img_on_panel", kYellow);
+        b.gauge("FuelEndGauge", box, kCentre, {0, 50}, {480, 40}, "fill_img_on_panel", kYellow);
     b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange, "WATCH VIDEO: EXTRA TANK",
              24);
-    b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -230}, {320, 84}, kGreen, "REFILL", 40);
+    b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -50}, {320, 84}, kGreen, "REFILL", 40);
     fuelEnd.setActive(false);
 }
 
@@ -429,6 +439,7 @@ void buildMissionPanels(Builder& b, GameUi& ui, SceneObject& root) {
     ui.MissionNoText = b.text("MissionNoText", box, kTop, {0, -14}, {640, 70}, "MISSION NO 1", 52, kYellow);
     ui.MissionsDescriptionText =
         b.text("MissionsDescriptionText", box, kCentre, {0, 10}, {620, 180}, "", 30, kWhite);
+    ui.MissionsDescriptionText->setAlignsDrawnPart(true);  // typed out from the middle of each line
     promoRow(b, assign, "PromoMission");
     assign.setActive(false);
 
@@ -467,6 +478,22 @@ void buildInstructionBanner(Builder& b, GameUi& ui, SceneObject& root) {
     banner.setActive(false);
 }
 
+void buildSaveNotice(Builder& b, GameUi& ui, SceneObject& root) {
+    // Drawn over every screen, so it sits where no screen has a control: a thin strip along the top
+    // edge, above the timer and between the HUD's corner plates. The holder stays shown and runs the
+    // view; the strip shows only while progress cannot be saved. It never takes a tap.
+    SceneObject& holder = b.cover("SaveNoticeHolder", root);
+    SceneObject& notice =
+        b.card("SaveNotice", holder, kTop, {0, 0}, {540, 20}, Color{0.55f, 0.10f, 0.08f, 0.92f}, 8);
+    notice.get<Image>()->setCatchesPointer(false);
+    ui.SaveNotice = notice;
+    ui.saveNoticeLabel = b.text("SaveNoticeLabel", notice, kCentre, {0, 0}, {530, 20}, "", 15, kWhite);
+    SaveNoticeView& view = holder.add<SaveNoticeView>();
+    view.notice = notice;
+    view.label = ui.saveNoticeLabel;
+    notice.setActive(false);
+}
+
 }  // namespace
 
 GameUi buildGameUi(Scene& scene) {
@@ -487,6 +514,7 @@ GameUi buildGameUi(Scene& scene) {
     buildLoadingCover(b, ui, root);
     buildCovers(b, ui, root);
     buildQuitDialog(b, ui, root);
+    buildSaveNotice(b, ui, root);
     ui.GamePlay->setActive(false);
     return ui;
 }

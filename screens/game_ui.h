@@ -51,6 +51,9 @@ struct GameUi {
     // Labels that carry an animated text (the kit is added by the game scene): PriceTxt,
     // MissionsDescriptionText and child 0 of InstructionText.
     Text instructionLabel;
+    // The notice that progress cannot be saved, over every screen; shown by its holder's view.
+    Object SaveNotice;
+    Text saveNoticeLabel;
 
     // Every button, in tree order.
     std::vector<engine::Ref<engine::Button>> buttons;

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config python3
   libglm-dev libsqlite3-dev
   libbullet-dev librecast-dev
   libsdl2-dev libimgui-dev libstb-dev

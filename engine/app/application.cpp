@@ -1,14 +1,18 @@
 #include "engine/app/application.h"
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 
 #include "engine/core/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -70,6 +74,13 @@ void Application::setUrlLauncher(UrlLauncher launcher) {
 }
 
 Application::UrlLauncher Application::systemLauncher() {
+#ifdef __EMSCRIPTEN__
+    // A page has no system to hand links to; it opens them itself (engine/app/web_page.h).
+    return [](const std::string&) {
+        Log::error("app: no launcher for links in this page");
+        return false;
+    };
+#else
     return [](const std::string& url) {
         std::string program = "xdg-open";
         std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -85,6 +96,7 @@ Application::UrlLauncher Application::systemLauncher() {
         children.push_back(pid);  // not waited for: the handler may keep running
         return true;
     };
+#endif
 }
 
 void Application::setKeepAwake(bool on) {

@@ -75,6 +75,13 @@ bool CommandLine::parse(const std::vector<std::string>& arguments) {
             }
             value = arguments[++i];
         }
+        // A value that is empty or looks like the next flag is a forgotten value, not a name: a folder
+        // called "--headless" or the default folder used in silence would surprise everyone.
+        if (!flag->valueName.empty() && (value.empty() || value.rfind("--", 0) == 0)) {
+            error_ = "flag '" + name + "' needs a value " + flag->valueName +
+                     (value.empty() ? ", got an empty one" : ", got the flag '" + value + "'");
+            return false;
+        }
         given_.emplace_back(name, value);
     }
     if (auto s = value("--seed")) {

@@ -20,7 +20,8 @@ class CommandLine {
     CommandLine();  // holds the core flags: --headless --data-dir --seed --console --script --help --version
 
     void addFlag(Flag flag);
-    // Parses argv[1..]; false with error() set for an unknown flag, a missing value or a repeated flag.
+    // Parses argv[1..]; false with error() set for an unknown flag, a missing, empty or "--" value, or
+    // a repeated flag.
     bool parse(int argc, const char* const* argv);
     bool parse(const std::vector<std::string>& arguments);
 

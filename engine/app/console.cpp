@@ -13,7 +13,12 @@ void Console::add(std::string name, std::string usage, int minArgs, int maxArgs,
 
 void Console::addListing(std::string name, std::string usage, int minArgs, int maxArgs,
                          ListingHandler handler) {
-    commands_[std::move(name)] = Command{std::move(usage), minArgs, maxArgs, std::move(handler)};
+    commands_[std::move(name)] = Command{std::move(usage), minArgs, maxArgs, std::move(handler), {}, false};
+}
+
+void Console::addStepping(std::string name, std::string usage, int minArgs, int maxArgs, bool paced,
+                          SteppingHandler handler) {
+    commands_[std::move(name)] = Command{std::move(usage), minArgs, maxArgs, {}, std::move(handler), paced};
 }
 
 std::string Console::oneLine(std::string_view text) {
@@ -73,27 +78,61 @@ Console::Arguments Console::split(std::string_view line) {
     return words;
 }
 
-std::optional<std::string> Console::execute(std::string_view line) {
+std::string Console::joinEscaped(const std::vector<std::string>& lines) {
+    std::string answer;
+    for (const std::string& line : lines) {
+        if (!answer.empty()) answer += '\n';
+        answer += oneLine(line);
+    }
+    return answer;
+}
+
+std::variant<std::optional<std::string>, Console::Pending> Console::begin(std::string_view line) {
     Arguments words = split(line);
     if (words.empty() || words.front().front() == '#') return std::nullopt;
     auto it = commands_.find(words.front());
-    if (it == commands_.end()) return "error: unknown command";
+    if (it == commands_.end()) return std::optional<std::string>("error: unknown command");
     const Command& command = it->second;
     words.erase(words.begin());
     const int count = static_cast<int>(words.size());
     if (count < command.minArgs || (command.maxArgs >= 0 && count > command.maxArgs)) {
-        return "error: usage: " + command.usage;
+        return std::optional<std::string>("error: usage: " + command.usage);
     }
     try {
-        std::string answer;
-        for (const std::string& line : command.handler(words)) {
-            if (!answer.empty()) answer += '\n';
-            answer += oneLine(line);
+        if (command.stepper) {
+            auto started = command.stepper(words);
+            if (auto* answer = std::get_if<std::string>(&started))
+                return std::optional<std::string>(oneLine(*answer));
+            return Pending(std::move(std::get<Progress>(started)), command.paced);
         }
-        return answer;
+        return std::optional<std::string>(joinEscaped(command.handler(words)));
     } catch (const std::exception& e) {
         // A command must never take the run down with it.
+        return std::optional<std::string>("error: " + oneLine(e.what()));
+    }
+}
+
+std::optional<std::string> Console::Pending::poll() {
+    try {
+        if (auto answer = progress_()) return oneLine(*answer);
+        return std::nullopt;
+    } catch (const std::exception& e) {
         return "error: " + oneLine(e.what());
+    }
+}
+
+std::optional<std::string> Console::execute(std::string_view line) {
+    auto started = begin(line);
+    if (auto* answer = std::get_if<std::optional<std::string>>(&started)) return *answer;
+    Pending& pending = std::get<Pending>(started);
+    for (;;) {
+        if (auto answer = pending.poll()) return answer;
+        if (!frameStep_) return "error: this console cannot run frames";
+        try {
+            frameStep_(pending.paced());
+        } catch (const std::exception& e) {
+            return "error: " + oneLine(e.what());
+        }
     }
 }
 

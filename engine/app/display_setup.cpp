@@ -1,9 +1,6 @@
 #include "engine/app/display_setup.h"
 
-#include <optional>
-
 #include "engine/app/command_line.h"
-#include "engine/app/number_format.h"
 #include "engine/app/offscreen_screenshots.h"
 #include "engine/app/runtime.h"
 #include "engine/app/window_runner.h"
@@ -16,51 +13,29 @@ namespace {
 
 class OffscreenDisplay : public Display {
   public:
-    explicit OffscreenDisplay(Runtime& runtime) : screenshots(runtime) {}
+    OffscreenDisplay(Runtime& runtime, GlDialect dialect) : screenshots(runtime, dialect) {}
     OffscreenScreenshots screenshots;
 };
 
 // The window itself is the runtime's frame driver; nothing more to keep.
 class WindowDisplay : public Display {};
 
-std::optional<int> tierFlag(const CommandLine& flags) {
-    const auto text = flags.value("--tier");
-    if (!text) return std::nullopt;
-    const auto tier = parseInteger(*text);
-    if (!tier || *tier < GraphicsTier::kLowest || *tier > GraphicsTier::kHighest) return std::nullopt;
-    return static_cast<int>(*tier);
-}
-
 }  // namespace
 
-void addDisplayFlags(CommandLine& flags) {
-    flags.addFlag(
-        {"--tier", "N", "graphics tier 0 (lowest) to 3; default: 0 on a software renderer, else 1"});
-    flags.addFlag({"--mute", "", "play no sound (the sound device stays closed)"});
-}
-
-Status checkDisplayFlags(const CommandLine& flags) {
-    if (flags.value("--tier") && !tierFlag(flags)) {
-        return Status::failure("--tier needs a whole number from " + std::to_string(GraphicsTier::kLowest) +
-                               " to " + std::to_string(GraphicsTier::kHighest) + ", got '" +
-                               *flags.value("--tier") + "'");
-    }
-    return Status::success();
-}
-
 Result<std::unique_ptr<Display>> startDisplay(Runtime& runtime, const CommandLine& flags) {
-    const std::optional<int> tier = tierFlag(flags);
+    const std::optional<int> tier = displayTier(flags);
+    const GlDialect dialect = flags.has("--gles") ? GlDialect::Es : GlDialect::Desktop;
     if (flags.headless()) {
         // No renderer to judge by: the default tier, so headless runs repeat on every machine.
         // Sound stays with the recording null backend, which the console's checks read.
         GraphicsTier::set(tier.value_or(GraphicsTier::kDefault));
-        auto display = std::make_unique<OffscreenDisplay>(runtime);
+        auto display = std::make_unique<OffscreenDisplay>(runtime, dialect);
         runtime.setScreenshotWriter(
             [shots = &display->screenshots](const std::string& file) { return shots->take(file); });
         return std::unique_ptr<Display>(std::move(display));
     }
 
-    auto opened = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds);
+    auto opened = WindowRunner::open(runtime, HeadlessRunner::kDefaultFrameSeconds, dialect);
     if (!opened) {
         return Status::failure(
             opened.detail() +

@@ -1,7 +1,12 @@
 #pragma once
 // One picture of the game: the 3D scene, its particles, then the UI on top, drawn into a FrameTarget at
 // the UI's screen size. The window runner draws one per frame and shows it; offscreen runs draw one per
-// screenshot. Needs a current GL context for its whole life.
+// screenshot. Needs a current GL context for its whole life (desktop GL 3.3 core or ES 3.0).
+//
+// A lost context (a browser's WebGL loss, a phone's app brought back) takes every GPU object with it:
+// restoreGpuResources() drops them all and builds them again on the context current now, so the next
+// picture is the same as before the loss.
+#include <memory>
 #include <string>
 
 #include "engine/core/result.h"
@@ -33,16 +38,26 @@ class FrameRenderer {
     // Draws the current state into the target, sized to the UI's screen.
     FrameStats draw(Scene& scene, UiSystem& ui);
     bool hasDrawn() const { return drawn_; }
-    const FrameTarget& target() const { return target_; }
+    const FrameTarget& target() const { return gpu_->target; }
+
+    // Forgets every GPU object (shaders, textures, meshes, the shadow map, the UI's font atlas, the
+    // target) and makes them afresh on the current context: the shaders and the font atlas at once,
+    // textures and meshes as the next draw meets them. Particles and the rest of the CPU state stay.
+    void restoreGpuResources();
 
     // The last picture drawn as a PNG file; a failure says what went wrong.
     Status writeScreenshot(const std::string& file) const;
 
   private:
-    GpuTextureCache textures_;
-    SceneRenderer scene_;
-    UiPainter ui_;
-    FrameTarget target_;
+    // Everything that lives in the context, made together and dropped together.
+    struct Gpu {
+        GpuTextureCache textures;
+        SceneRenderer scene{textures};
+        UiPainter ui{textures};
+        FrameTarget target;
+    };
+
+    std::unique_ptr<Gpu> gpu_;
     ParticleSimulator particles_;
     SceneRenderer::ModelCorrections smoothing_;
     bool drawn_ = false;

@@ -5,6 +5,7 @@
 #include "engine/app/frame_renderer.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/offscreen_context.h"
 
 namespace engine {
@@ -18,7 +19,8 @@ struct OffscreenScreenshots::Gpu {
     }
 };
 
-OffscreenScreenshots::OffscreenScreenshots(Runtime& runtime) : runtime_(runtime) {}
+OffscreenScreenshots::OffscreenScreenshots(Runtime& runtime, GlDialect dialect)
+    : runtime_(runtime), dialect_(dialect) {}
 
 OffscreenScreenshots::~OffscreenScreenshots() = default;
 
@@ -26,7 +28,7 @@ Status OffscreenScreenshots::take(const std::string& file) {
     if (failure_.failed()) return failure_;
     Scene& scene = runtime_.scene();
     if (!gpu_) {
-        auto context = OffscreenContext::create();
+        auto context = OffscreenContext::create(dialect_);
         if (!context) {
             failure_ = Status::failure("offscreen rendering is not available: " + context.detail());
             return failure_;
@@ -34,7 +36,9 @@ Status OffscreenScreenshots::take(const std::string& file) {
         gpu_ = std::make_unique<Gpu>();
         gpu_->context = std::move(*context);
         gpu_->renderer = std::make_unique<FrameRenderer>();
-        Log::info("render: offscreen screenshots on " + gpu_->context->rendererName());
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        Log::info("render: offscreen screenshots on " + gpu_->context->rendererName() + ", " +
+                  (version ? version : "unknown version"));
         gpu_->renderer->particles().prewarm(scene, kWarmUpSeconds);
         particlesAt_ = scene.clock().gameTime();
     }

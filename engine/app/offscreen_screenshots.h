@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/result.h"
+#include "engine/render/gl_dialect.h"
 
 namespace engine {
 
@@ -16,7 +17,8 @@ class OffscreenScreenshots {
   public:
     static constexpr float kWarmUpSeconds = 3;  // game seconds of particles before the first picture
 
-    explicit OffscreenScreenshots(Runtime& runtime);
+    // Draws through a context of that dialect (desktop GL 3.3 core, or ES 3.0 as phones and browsers).
+    explicit OffscreenScreenshots(Runtime& runtime, GlDialect dialect = GlDialect::Desktop);
     ~OffscreenScreenshots();
 
     // Draws and writes the picture; a failure says why not (no offscreen GL here, a bad path).
@@ -25,6 +27,7 @@ class OffscreenScreenshots {
   private:
     struct Gpu;
     Runtime& runtime_;
+    GlDialect dialect_;
     std::unique_ptr<Gpu> gpu_;
     Status failure_;  // a context that could not be made is not tried again
     double particlesAt_ = 0;

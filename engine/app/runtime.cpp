@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/app/application.h"
+#include "engine/app/store_saver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/files/data_folder.h"
@@ -41,25 +42,38 @@ Runtime::Runtime(const Options& options) {
     input_ = &scene_->addSystem(std::make_unique<InputSystem>());
     ui_ = &scene_->addSystem(std::make_unique<UiSystem>(*scene_, input_));
     VisibilitySystem::of(*scene_);  // its reports run in the render phase, window or not
+    scene_->addSystem(std::make_unique<StoreSaver>(*scene_));
     driver_ = std::make_unique<HeadlessRunner>(*scene_, options.frameSeconds);
     addCoreCommands();
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+    // The last chance for changes a failing disk kept in memory; the store logs what stays unsaved.
+    if (!KeyValueStore::main().save() && KeyValueStore::main().hasUnsavedChanges()) {
+        Log::error("store: quitting with unsaved changes (" + KeyValueStore::main().saveProblem() + ")");
+    }
+}
 
 void Runtime::setDriver(std::unique_ptr<FrameDriver> driver) {
     if (driver) driver_ = std::move(driver);
 }
 
 void Runtime::runCommands(std::istream& in, std::ostream& out) {
+    // A script's first command meets the scene as the player first sees it: scene-start hooks (the
+    // menu, the sound setting) run in the first frame.
+    if (scene_->clock().frameNumber() == 0) driver_->advanceFrame();
     std::string line;
     while (!console_.quitRequested() && !Application::quitRequested() && std::getline(in, line)) {
         if (auto answer = console_.execute(line)) out << *answer << '\n' << std::flush;
     }
 }
 
+void FrameDriver::runRealTime(const std::atomic<bool>& stop) {
+    while (!stop.load() && !Application::quitRequested()) advanceFramePaced();
+}
+
 void Runtime::runRealTime(const std::atomic<bool>& stop) {
-    while (!stop.load() && !Application::quitRequested()) driver_->advanceFramePaced();
+    driver_->runRealTime(stop);
 }
 
 }  // namespace engine

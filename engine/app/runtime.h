@@ -48,7 +48,8 @@ class Runtime {
     using ScreenshotWriter = std::function<Status(const std::string& file)>;
     void setScreenshotWriter(ScreenshotWriter writer) { screenshot_ = std::move(writer); }
 
-    // Answers commands read from `in` on `out`, one line each, until the input ends or `quit`.
+    // Answers commands read from `in` on `out`, one line each, until the input ends or `quit`. The
+    // scene's first frame runs before the first command is read.
     void runCommands(std::istream& in, std::ostream& out);
     // Runs frames paced to wall time until the game quits or `stop` turns true (a signal).
     void runRealTime(const std::atomic<bool>& stop);

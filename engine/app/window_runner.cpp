@@ -6,9 +6,11 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/app/app_lifecycle.h"
 #include "engine/app/application.h"
 #include "engine/app/frame_renderer.h"
 #include "engine/app/runtime.h"
+#include "engine/app/window_placement.h"
 #include "engine/audio/openal_sound_backend.h"
 #include "engine/core/log.h"
 #include "engine/input/sdl_input.h"
@@ -18,7 +20,11 @@
 
 namespace engine {
 
-Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, double frameSeconds) {
+Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, double frameSeconds,
+                                                         GlDialect dialect) {
+    const bool es = dialect == GlDialect::Es;
+    // ES contexts come from EGL; on X11 SDL would otherwise ask GLX, which makes desktop ones only.
+    if (es) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return Status::failure(std::string("no display to open a window on (") + SDL_GetError() + ")");
     }
@@ -34,24 +40,39 @@ Result<std::unique_ptr<WindowRunner>> WindowRunner::open(Runtime& runtime, doubl
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::info(std::string("window: no game controller support (") + SDL_GetError() + "); keyboard only");
     }
+    // A motion sensor is for tilt steering where the device has one; most desktops have none.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+        Log::info(std::string("window: no sensor support (") + SDL_GetError() + "); tilt stays level");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::unique_ptr<WindowRunner> runner(new WindowRunner(runtime, frameSeconds));
-    runner->window_ =
-        SDL_CreateWindow("Rideout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // On the first display, inside what its panels and docks leave free (the whole display when the
+    // driver cannot tell), scaled down to fit a small screen.
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    const ScreenBox place = fitWindow({area.x, area.y, area.w, area.h}, kWidth, kHeight);
+    Log::info("window: " + std::to_string(place.w) + " x " + std::to_string(place.h) + " at " +
+              std::to_string(place.x) + ", " + std::to_string(place.y) + " in a usable area of " +
+              std::to_string(area.w) + " x " + std::to_string(area.h));
+    runner->window_ = SDL_CreateWindow("Rideout", place.x, place.y, place.w, place.h,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (runner->window_) runner->context_ = SDL_GL_CreateContext(runner->window_);
     if (!runner->context_) {
         // The runner's destructor closes what was opened.
-        return Status::failure(std::string("the window got no OpenGL 3.3 core context (") + SDL_GetError() +
+        return Status::failure(std::string("the window got no ") +
+                               (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SDL_GetError() +
                                ")");
     }
     SDL_GL_MakeCurrent(runner->window_, runner->context_);
     runner->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     const auto* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     runner->renderer_ = gl ? gl : "unknown";
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    Log::info(std::string("window: ") + (version ? version : "unknown OpenGL version"));
     runner->frameRenderer_ = std::make_unique<FrameRenderer>();
     runner->input_ = std::make_unique<SdlInput>(runtime.input());
     runner->updateSize();
@@ -89,6 +110,12 @@ void WindowRunner::pumpEvents() {
             Application::quit();
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             updateSize();
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+            AppLifecycle::enterBackground();  // a phone's home button, or a minimised window
+        } else if (event.type == SDL_APP_DIDENTERFOREGROUND ||
+                   (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            AppLifecycle::enterForeground();
         } else {
             input_->forward(event);
         }

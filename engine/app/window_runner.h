@@ -1,5 +1,6 @@
 #pragma once
-// Runs the game in an SDL2 window with an OpenGL 3.3 core context: each frame pumps SDL's events into
+// Runs the game in an SDL2 window with an OpenGL 3.3 core context (or, asked for, an OpenGL ES 3.0 one
+// through EGL, the API phones and browsers draw with): each frame pumps SDL's events into
 // the input, runs the scene's frame, moves the particles and the listener, draws the picture and shows
 // it. Free play paces frames by the wall clock (vsync, else a 60 Hz cap); frames stepped by the console
 // take the fixed frame time, so a scripted run repeats as it does headless.
@@ -10,6 +11,7 @@
 #include "engine/app/frame_driver.h"
 #include "engine/core/result.h"
 #include "engine/core/types.h"
+#include "engine/render/gl_dialect.h"
 
 struct SDL_Window;
 
@@ -22,10 +24,12 @@ class SdlInput;
 
 class WindowRunner : public FrameDriver {
   public:
-    static constexpr int kWidth = 1280, kHeight = 720;  // window size at start, window coordinates
+    // Window size at start, window coordinates; scaled down to fit a smaller display.
+    static constexpr int kWidth = 1280, kHeight = 720;
 
-    // An open window, or a failure saying why (no display, no GL 3.3).
-    static Result<std::unique_ptr<WindowRunner>> open(Runtime& runtime, double frameSeconds);
+    // An open window, or a failure saying why (no display, no GL 3.3 or ES 3.0).
+    static Result<std::unique_ptr<WindowRunner>> open(Runtime& runtime, double frameSeconds,
+                                                      GlDialect dialect = GlDialect::Desktop);
     ~WindowRunner() override;
 
     void advanceFrame() override;

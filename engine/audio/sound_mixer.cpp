@@ -10,6 +10,7 @@ namespace {
 
 struct MixerState {
     float masterVolume = 1;
+    bool suspended = false;
     std::unique_ptr<SoundBackend> backend = std::make_unique<NullSoundBackend>();
 };
 
@@ -17,6 +18,11 @@ struct MixerState {
 MixerState& state() {
     static MixerState s;
     return s;
+}
+
+// What the backend hears: nothing while suspended.
+float heard(const MixerState& s) {
+    return s.suspended ? 0.0f : s.masterVolume;
 }
 
 }  // namespace
@@ -32,7 +38,16 @@ void SoundMixer::setMasterVolume(float volume) {
         return;
     }
     state().masterVolume = std::clamp(volume, 0.0f, 1.0f);
-    state().backend->onMasterVolume(state().masterVolume);
+    state().backend->onMasterVolume(heard(state()));
+}
+
+void SoundMixer::setSuspended(bool suspended) {
+    state().suspended = suspended;
+    state().backend->onMasterVolume(heard(state()));
+}
+
+bool SoundMixer::suspended() {
+    return state().suspended;
 }
 
 SoundBackend& SoundMixer::backend() {
@@ -42,7 +57,7 @@ SoundBackend& SoundMixer::backend() {
 SoundBackend& SoundMixer::setBackend(std::unique_ptr<SoundBackend> backend) {
     MixerState& s = state();
     s.backend = backend ? std::move(backend) : std::make_unique<NullSoundBackend>();
-    s.backend->onMasterVolume(s.masterVolume);
+    s.backend->onMasterVolume(heard(s));
     return *s.backend;
 }
 

@@ -14,6 +14,10 @@ class SoundMixer {
     static float masterVolume();
     // Clamped to 0..1; NaN is logged and leaves the volume unchanged. The backend hears the result.
     static void setMasterVolume(float volume);
+    // Suspended, nothing is heard whatever the master volume (the app is in the background); the
+    // game's master volume stays as it set it and is heard again once resumed. Not suspended at start.
+    static void setSuspended(bool suspended);
+    static bool suspended();
 
     // The backend in use.
     static SoundBackend& backend();

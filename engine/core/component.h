@@ -57,13 +57,18 @@ class Component {
     virtual void onUnseen() {}
 
     // The per-frame hooks a component class overrides, known from its type when it is added to an
-    // object: the scene calls only those, so a component without them costs nothing per frame.
-    enum HookBits : std::uint8_t { kFrameHook = 1 << 0, kPhysicsStepHook = 1 << 1 };
+    // object: the scene calls only those, so a component without them costs nothing per frame. The
+    // visibility test looks only at objects with a component that overrides onSeen or onUnseen.
+    enum HookBits : std::uint8_t { kFrameHook = 1 << 0, kPhysicsStepHook = 1 << 1, kVisibilityHook = 1 << 2 };
     template <class T>
     static constexpr std::uint8_t hooksOf() {
-        return static_cast<std::uint8_t>((overrides<T, FrameHookOf>() ? kFrameHook : 0) |
-                                         (overrides<T, PhysicsStepHookOf>() ? kPhysicsStepHook : 0));
+        return static_cast<std::uint8_t>(
+            (overrides<T, FrameHookOf>() ? kFrameHook : 0) |
+            (overrides<T, PhysicsStepHookOf>() ? kPhysicsStepHook : 0) |
+            (overrides<T, SeenHookOf>() || overrides<T, UnseenHookOf>() ? kVisibilityHook : 0));
     }
+    // The class overrides onSeen or onUnseen, and the component is not destroyed.
+    bool listensForVisibility() const { return (hooks_ & kVisibilityHook) != 0; }
 
     // Delayed and repeating calls by operation name, in game time (they stand still at game speed 0).
     // The first repeating call comes after `delaySeconds`, then one every `periodSeconds` (> 0).
@@ -96,6 +101,14 @@ class Component {
         template <class T>
         using Pointer = decltype(&T::onPhysicsStep);
     };
+    struct SeenHookOf {
+        template <class T>
+        using Pointer = decltype(&T::onSeen);
+    };
+    struct UnseenHookOf {
+        template <class T>
+        using Pointer = decltype(&T::onUnseen);
+    };
     template <class T, class Hook>
     static constexpr bool overrides() {
         if constexpr (requires { typename Hook::template Pointer<T>; }) {
@@ -113,9 +126,10 @@ class Component {
     enum class StartState : unsigned char { None, Queued, Done };
     StartState start_ = StartState::None;
     bool destroying_ = false;
-    std::uint8_t hooks_ = 0;         // HookBits of the class
-    std::uint32_t frameSlot_ = 0;    // position in the scene's frame-hook list (with kFrameHook)
-    std::uint32_t physicsSlot_ = 0;  // and in its physics-step list (with kPhysicsStepHook)
+    std::uint8_t hooks_ = 0;            // HookBits of the class
+    std::uint32_t frameSlot_ = 0;       // position in the scene's frame-hook list (with kFrameHook)
+    std::uint32_t physicsSlot_ = 0;     // and in its physics-step list (with kPhysicsStepHook)
+    std::uint32_t visibilitySlot_ = 0;  // and in its visibility listeners (with kVisibilityHook)
 };
 
 }  // namespace engine

@@ -67,7 +67,14 @@ class Ref {
 
 template <>
 struct std::hash<engine::HandleId> {
+    // Both halves in 64 bits: shifting a 32-bit size_t by 32 (wasm32, 32-bit phones) is undefined.
+    // Where size_t has 64 bits this is the whole key; narrower, a multiplicative mix keeps both halves.
     std::size_t operator()(const engine::HandleId& id) const noexcept {
-        return (static_cast<std::size_t>(id.generation) << 32) ^ id.index;
+        const std::uint64_t key = (std::uint64_t{id.generation} << 32) | id.index;
+        if constexpr (sizeof(std::size_t) >= sizeof(std::uint64_t)) {
+            return static_cast<std::size_t>(key);
+        } else {
+            return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ull) >> 32);
+        }
     }
 };

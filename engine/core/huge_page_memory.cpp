@@ -1,6 +1,10 @@
 #include "engine/core/huge_page_memory.h"
 
+// Huge pages need mmap and the standard pool; the web build has neither and takes the heap.
+#if !defined(__EMSCRIPTEN__) && !defined(__SANITIZE_ADDRESS__)
+#define RIDEOUT_HUGE_PAGES 1
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +13,7 @@
 
 namespace engine {
 
+#if RIDEOUT_HUGE_PAGES
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -88,10 +93,13 @@ class LockedPool final : public std::pmr::memory_resource {
 
 }  // namespace
 
-std::pmr::memory_resource& hugePageMemory() {
-#ifdef __SANITIZE_ADDRESS__
-    // The address sanitizer watches each block only when it comes from the heap.
-    return *std::pmr::new_delete_resource();
+#endif
+
+MemoryResource& hugePageMemory() {
+#if !RIDEOUT_HUGE_PAGES
+    // The address sanitizer watches each block only when it comes from the heap; the web build has no
+    // huge pages to give.
+    return heapMemory();
 #else
     // Never destroyed: records in static storage may be freed after the program's other statics.
     static auto* pool = new LockedPool(new HugePageSpans);

@@ -9,13 +9,14 @@
 // Only for long-lived data: a fresh huge page is cleared on first touch, which a short-lived buffer
 // would pay for in the middle of a frame.
 #include <cstddef>
-#include <memory_resource>
 #include <vector>
+
+#include "engine/core/memory_resource.h"
 
 namespace engine {
 
 // The shared resource behind HugePageAllocator; safe to use from any thread.
-std::pmr::memory_resource& hugePageMemory();
+MemoryResource& hugePageMemory();
 
 template <class T>
 struct HugePageAllocator {

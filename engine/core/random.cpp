@@ -1,6 +1,6 @@
 #include "engine/core/random.h"
 
-#include <algorithm>
+#include "engine/core/random_draw.h"
 
 namespace engine {
 namespace {
@@ -22,22 +22,15 @@ std::uint64_t Random::currentSeed() {
 }
 
 int Random::integer(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
-    // Span computed in 64 bits so range(INT_MIN, INT_MAX) does not overflow.
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
-    std::uniform_int_distribution<std::uint64_t> dist(0, span - 1);
-    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(dist(generator())));
+    return drawInt(generator(), min, maxExclusive);
 }
 
 float Random::unit() {
-    // Divide by the largest draw so 1.0 is reachable: the range is closed.
-    return static_cast<float>(static_cast<double>(generator()()) / static_cast<double>(std::mt19937::max()));
+    return drawUnit(generator());
 }
 
 float Random::real(float min, float max) {
-    const float t = unit();
-    // Rounding must not step outside the closed range.
-    return std::clamp(min + (max - min) * t, std::min(min, max), std::max(min, max));
+    return drawReal(generator(), min, max);
 }
 
 }  // namespace engine

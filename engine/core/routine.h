@@ -11,7 +11,6 @@
 //
 // A routine belongs to its component: it stops (its frame is destroyed at the wait) when the
 // component's object is destroyed or deactivated.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/handle.h"
 
 namespace engine {

@@ -72,6 +72,11 @@ void Scene::registerComponent(Component& component) {
         component.physicsSlot_ = static_cast<std::uint32_t>(physicsHooks_.size());
         physicsHooks_.push_back(&component);
     }
+    if (component.hooks_ & Component::kVisibilityHook) {
+        component.visibilitySlot_ = static_cast<std::uint32_t>(visibilityHooks_.size());
+        visibilityHooks_.push_back(&component);
+        ++visibilityHooksVersion_;
+    }
     if (batchDepth_ > 0) {
         pendingCreation_.emplace_back(&component);
     } else {
@@ -131,7 +136,7 @@ void Scene::refreshSubtree(SceneObject& root) {
 
 void Scene::flushStarts() {
     // Start hooks may create components that need starting too; bounded so a runaway chain ends.
-    for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
+    for (int round = 0; round < kFlushRounds && !pendingStart_.empty(); ++round) {
         std::vector<Ref<Component>> batch;
         batch.swap(pendingStart_);
         for (const Ref<Component>& ref : batch) {
@@ -144,6 +149,13 @@ void Scene::flushStarts() {
                 c->start_ = Component::StartState::None;  // starts when it is next enabled
             }
         }
+    }
+    if (!pendingStart_.empty() && !startFlushCutLogged_) {
+        startFlushCutLogged_ = true;
+        Log::error(
+            "scene: start hooks were still adding components after " + std::to_string(kFlushRounds) +
+            " rounds of one flush; the rest start at the next flush. Look for a start hook that creates a "
+            "component whose own start hook creates another, and break that chain");
     }
 }
 
@@ -172,6 +184,11 @@ void Scene::unlistHooks(Component& c) {
     }
     if (c.hooks_ & Component::kPhysicsStepHook) {
         physicsHooks_[c.physicsSlot_] = nullptr;
+        ++holes_;
+    }
+    if (c.hooks_ & Component::kVisibilityHook) {
+        visibilityHooks_[c.visibilitySlot_] = nullptr;
+        ++visibilityHooksVersion_;
         ++holes_;
     }
     c.hooks_ = 0;
@@ -204,8 +221,8 @@ void Scene::destroyNow(Component& component) {
 
 void Scene::flushDestroys() {
     // Destroy hooks may destroy more; those go in this same flush.
-    for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty());
-         ++round) {
+    for (int round = 0;
+         round < kFlushRounds && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++round) {
         std::vector<Ref<Component>> components;
         components.swap(pendingComponentDestroy_);
         for (const Ref<Component>& ref : components) {
@@ -217,9 +234,18 @@ void Scene::flushDestroys() {
             if (SceneObject* o = ref.get()) destroyObjectNow(*o);
         }
     }
+    if ((!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) && !destroyFlushCutLogged_) {
+        destroyFlushCutLogged_ = true;
+        Log::error(
+            "scene: destroy hooks were still destroying objects after " + std::to_string(kFlushRounds) +
+            " rounds of one flush; the rest go at the next flush. Look for a destroy hook that destroys (or "
+            "creates and destroys) an object whose own destroy hook does the same, and break that chain");
+    }
     // Holes cost the walks little; squeezing them out costs a pass over every object, so that waits
     // until they are a quarter of the lists.
-    if (holes_ > 0 && holes_ * 4 >= objects_.size() + frameHooks_.size() + physicsHooks_.size()) compact();
+    if (holes_ > 0 &&
+        holes_ * 4 >= objects_.size() + frameHooks_.size() + physicsHooks_.size() + visibilityHooks_.size())
+        compact();
 }
 
 void Scene::runDestroyHooks(Component& c) {
@@ -282,6 +308,9 @@ void Scene::compact() {
     std::erase(physicsHooks_, nullptr);
     for (std::size_t i = 0; i < physicsHooks_.size(); ++i)
         physicsHooks_[i]->physicsSlot_ = static_cast<std::uint32_t>(i);
+    std::erase(visibilityHooks_, nullptr);
+    for (std::size_t i = 0; i < visibilityHooks_.size(); ++i)
+        visibilityHooks_[i]->visibilitySlot_ = static_cast<std::uint32_t>(i);
 }
 
 SceneObject* Scene::find(std::string_view name, bool includeInactive) const {

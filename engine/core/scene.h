@@ -1,6 +1,7 @@
 #pragma once
 // The one scene: owns every object, runs the components' hooks in creation order, the game clock,
 // the delayed calls and the routines, and the frame loop (Scene::runFrame, frame_loop.cpp).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,12 @@ class Scene {
         return nullptr;
     }
 
+    // The components whose class overrides onSeen or onUnseen, in creation order; destroyed ones read
+    // as nullptr until the list is next compacted. For the visibility test, which reports only to these.
+    const std::vector<Component*>& visibilityListeners() const { return visibilityHooks_; }
+    // Moves whenever a listener joins or leaves that list, so its users can keep what they derive.
+    std::uint64_t visibilityListenersVersion() const { return visibilityHooksVersion_; }
+
     // Hook phases, public for tests and tools that drive parts of a frame.
     void runPhysicsHooks();
     void runFrameHooks();
@@ -135,8 +142,10 @@ class Scene {
     // each in creation order: a pass walks only these.
     HookList frameHooks_;
     HookList physicsHooks_;
+    HookList visibilityHooks_;
+    std::uint64_t visibilityHooksVersion_ = 0;
     std::size_t liveObjects_ = 0;
-    std::size_t holes_ = 0;  // nullptr entries in the three lists
+    std::size_t holes_ = 0;  // nullptr entries in the four lists
     int hookDepth_ = 0;      // inside a hook pass: the lists must keep their indices
     struct HookPass {
         int& depth;
@@ -149,6 +158,11 @@ class Scene {
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
+    // Rounds of one start or destroy flush: hooks that keep adding work (a start hook creating a
+    // component whose start hook creates another, …) are cut there and the rest waits a flush.
+    static constexpr int kFlushRounds = 64;
+    bool startFlushCutLogged_ = false;  // each cut is logged once per scene: it can recur every frame
+    bool destroyFlushCutLogged_ = false;
 
     std::function<void(Scene&)> loader_;
     bool loadRequested_ = false;

@@ -101,7 +101,27 @@ bool removeFile(const std::filesystem::path& path) {
     return removed;
 }
 
+namespace {
+
+// What a non-regular file at path is, for the refusal; empty for a regular file or nothing there.
+std::string notRegularKind(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISLNK(info.st_mode)) return "a symbolic link";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+}  // namespace
+
 Status writeFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    // The rename would replace whatever is there; only a regular file is ours to replace.
+    if (const std::string kind = notRegularKind(path); !kind.empty()) {
+        return failWrite(path, path.string() + " exists and is " + kind + ", not a regular file");
+    }
     std::filesystem::path tmp = temporaryFor(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return failWrite(path, errnoText(errno));

@@ -20,7 +20,8 @@ bool fileExists(const std::filesystem::path& path);
 // Removes the file at path; true when a file was removed, false when there was none or it failed (logged).
 bool removeFile(const std::filesystem::path& path);
 
-// Replaces the file's contents with bytes atomically; the folder must exist.
+// Replaces the file's contents with bytes atomically; the folder must exist. A target that exists and
+// is not a regular file (folder, FIFO, device, symbolic link) is refused with an error naming it.
 Status writeFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 // As writeFileBytes, for text stored as-is (no newline conversion).
 Status writeFileText(const std::filesystem::path& path, std::string_view text);

@@ -37,13 +37,39 @@ std::chrono::sys_seconds wallClockTime(const CalendarTime& time) {
            seconds{time.second};
 }
 
+namespace {
+
+// file_clock's conversions where the standard library has them. libc++ 13 (the web build) has none;
+// its file clock counts from the system clock's epoch, so the time since the epoch carries over.
+template <class FileClock = std::chrono::file_clock>
+std::filesystem::file_time_type fileTimeOf(std::chrono::system_clock::time_point time) {
+    if constexpr (requires { FileClock::from_sys(time); }) {
+        return FileClock::from_sys(time);
+    } else {
+        using Duration = std::filesystem::file_time_type::duration;
+        return std::filesystem::file_time_type(std::chrono::duration_cast<Duration>(time.time_since_epoch()));
+    }
+}
+
+template <class FileClock = std::chrono::file_clock>
+std::chrono::system_clock::time_point systemTimeOf(std::filesystem::file_time_type time) {
+    using std::chrono::system_clock;
+    if constexpr (requires { FileClock::to_sys(time); }) {
+        return std::chrono::time_point_cast<system_clock::duration>(FileClock::to_sys(time));
+    } else {
+        return system_clock::time_point(
+            std::chrono::duration_cast<system_clock::duration>(time.time_since_epoch()));
+    }
+}
+
+}  // namespace
+
 std::filesystem::file_time_type toFileTime(std::chrono::system_clock::time_point time) {
-    return std::chrono::file_clock::from_sys(time);
+    return fileTimeOf(time);
 }
 
 std::chrono::system_clock::time_point fromFileTime(std::filesystem::file_time_type time) {
-    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(time));
+    return systemTimeOf(time);
 }
 
 CalendarTime systemLocalTime() {

@@ -99,4 +99,13 @@ Vec3 Input::tilt() {
     return s ? s->tilt() : Vec3(0, 0, -1);
 }
 
+float Input::tiltSideways() {
+    const InputSystem* s = read();
+    return s ? s->tiltSideways() : 0.0f;
+}
+
+void Input::zeroTilt() {
+    if (InputSystem* s = current()) s->zeroTilt();
+}
+
 }  // namespace engine

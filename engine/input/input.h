@@ -15,11 +15,13 @@ class Input {
     static bool keyHeld(Key key);           // down now
     static bool keyUp(Key key);             // went up this frame
     static bool backDown();                 // the back button (Escape) went down this frame
-    static bool pointerPressed();           // went down this frame
-    static bool pointerReleased();          // went up this frame
-    static bool pointerHeld();              // down now
-    static Vec2 pointerPosition();          // screen pixels, origin top left, y down
-    static Vec3 tilt();                     // g; (0, 0, -1) with no InputSystem
+    static bool pointerPressed();           // a pointer went down this frame
+    static bool pointerReleased();          // a pointer went up this frame
+    static bool pointerHeld();              // a pointer is down now
+    static Vec2 pointerPosition();          // screen pixels, origin top left, y down; the latest event's
+    static Vec3 tilt();                     // gravity in g, screen axes; (0, 0, -1) with no InputSystem
+    static float tiltSideways();            // g, -1..1, right positive, from the zeroed rest; 0 with none
+    static void zeroTilt();                 // the device's pose now is its rest; nothing with no system
     static bool padDown(PadButton button);  // went down this frame
     static bool padHeld(PadButton button);  // down now
     static float padAxis(PadAxis axis);     // sticks -1..1, triggers 0..1; 0 with no InputSystem

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "engine/core/check.h"
@@ -63,16 +64,39 @@ bool InputSystem::validPosition(Vec2 position) {
     return false;
 }
 
+void InputSystem::pushPointer(PointerId id, PointerPhase phase, Vec2 screenPosition) {
+    if (!validPosition(screenPosition)) return;
+    Event event{EventKind::Pointer, Key::Count, Vec3(screenPosition, 0)};
+    event.phase = phase;
+    event.pointer = id;
+    push(event);
+}
+
+void InputSystem::queuePointer(PointerId id, PointerPhase phase, Vec2 windowPosition) {
+    pushPointer(id, phase, windowPosition * windowScale_);
+}
+
+void InputSystem::setWindowScale(Vec2 pixelsPerWindowUnit) {
+    const Vec2 s = pixelsPerWindowUnit;
+    if (std::isfinite(s.x) && std::isfinite(s.y) && s.x > 0 && s.y > 0) {
+        windowScale_ = s;
+    } else if (!loggedBadScale_) {
+        loggedBadScale_ = true;
+        Log::error("input: window scale " + std::to_string(s.x) + " x " + std::to_string(s.y) +
+                   " refused, the last good one stays; pass screen pixels per window unit, above 0");
+    }
+}
+
 void InputSystem::queuePointerPress(Vec2 position) {
-    if (validPosition(position)) push({EventKind::PointerPress, Key::Count, Vec3(position, 0)});
+    pushPointer(kMousePointer, PointerPhase::Down, position);
 }
 
 void InputSystem::queuePointerRelease(Vec2 position) {
-    if (validPosition(position)) push({EventKind::PointerRelease, Key::Count, Vec3(position, 0)});
+    pushPointer(kMousePointer, PointerPhase::Up, position);
 }
 
 void InputSystem::queuePointerMove(Vec2 position) {
-    if (validPosition(position)) push({EventKind::PointerMove, Key::Count, Vec3(position, 0)});
+    pushPointer(kMousePointer, PointerPhase::Move, position);
 }
 
 void InputSystem::queueTilt(Vec3 tilt) {
@@ -84,25 +108,81 @@ void InputSystem::queueTilt(Vec3 tilt) {
     }
 }
 
+void InputSystem::zeroTilt() {
+    const Vec2 inPlane(tilt_.x, tilt_.y);
+    const float length = glm::length(inPlane);
+    // Lying nearly flat, the screen's plane holds too little of gravity to say which way is down:
+    // the upright rest stands in.
+    tiltRest_ = length > 0.2f ? inPlane / length : Vec2(0, -1);
+}
+
+float InputSystem::tiltSideways() const {
+    // Gravity's part across the rest direction: with the rest straight down (0, -1) this is tilt.x.
+    const float side = tiltRest_.x * tilt_.y - tiltRest_.y * tilt_.x;
+    return std::clamp(side, -1.0f, 1.0f);
+}
+
 void InputSystem::pollInput() {
     down_.reset();
     up_.reset();
     padDown_.reset();
     pointerPressed_ = pointerReleased_ = pointerMoved_ = false;
+    pointerEvents_.clear();
 
     std::bitset<kKeyCount> keysChanged;
     std::bitset<kPadButtonCount> padChanged;
-    bool pointerChanged = false;
+    std::vector<PointerId> pointersChanged;
     std::deque<Event> deferred;
     for (const Event& event : queue_) {
-        if (!apply(event, keysChanged, padChanged, pointerChanged)) deferred.push_back(event);
+        if (!apply(event, keysChanged, padChanged, pointersChanged)) deferred.push_back(event);
     }
     queue_.swap(deferred);
 }
 
-bool InputSystem::apply(const Event& event, std::bitset<kKeyCount>& keysChanged,
-                        std::bitset<kPadButtonCount>& padChanged, bool& pointerChanged) {
+bool InputSystem::applyPointer(const Event& event, std::vector<PointerId>& pointersChanged) {
+    const PointerId id = event.pointer;
+    if (std::find(pointersChanged.begin(), pointersChanged.end(), id) != pointersChanged.end()) return false;
     const Vec2 position(event.value.x, event.value.y);
+    auto held = std::find_if(heldPointers_.begin(), heldPointers_.end(),
+                             [id](const PointerEvent& p) { return p.id == id; });
+    const bool isHeld = held != heldPointers_.end();
+    PointerPhase phase = event.phase;
+    if (phase == PointerPhase::Down && isHeld) phase = PointerPhase::Move;  // a second down while held
+    if ((phase == PointerPhase::Up || phase == PointerPhase::Cancel) && !isHeld) return true;  // stray
+    if (phase == PointerPhase::Down && heldPointers_.size() >= kPointerLimit) {
+        if (!loggedPointerLimit_) {
+            loggedPointerLimit_ = true;
+            Log::error("input: more than " + std::to_string(kPointerLimit) +
+                       " pointers down at once; the extra ones are ignored until others lift");
+        }
+        return true;
+    }
+    const bool moved = position != (isHeld ? held->position : pointerPosition_);
+    if (phase == PointerPhase::Move && !moved) return true;
+    if (moved) pointerMoved_ = true;
+    pointerPosition_ = position;
+    pointerEvents_.push_back({id, phase, position});
+    switch (phase) {
+        case PointerPhase::Down:
+            heldPointers_.push_back({id, phase, position});
+            pointerPressed_ = true;
+            pointersChanged.push_back(id);
+            break;
+        case PointerPhase::Move:
+            if (isHeld) held->position = position;
+            break;
+        case PointerPhase::Up:
+        case PointerPhase::Cancel:
+            heldPointers_.erase(held);
+            pointerReleased_ = true;
+            pointersChanged.push_back(id);
+            break;
+    }
+    return true;
+}
+
+bool InputSystem::apply(const Event& event, std::bitset<kKeyCount>& keysChanged,
+                        std::bitset<kPadButtonCount>& padChanged, std::vector<PointerId>& pointersChanged) {
     switch (event.kind) {
         case EventKind::KeyDown:
         case EventKind::KeyUp: {
@@ -115,23 +195,8 @@ bool InputSystem::apply(const Event& event, std::bitset<kKeyCount>& keysChanged,
             keysChanged[k] = true;
             return true;
         }
-        case EventKind::PointerPress:
-        case EventKind::PointerRelease: {
-            if (pointerChanged) return false;
-            const bool goingDown = event.kind == EventKind::PointerPress;
-            if (position != pointerPosition_) pointerMoved_ = true;
-            pointerPosition_ = position;
-            if (pointerHeld_ == goingDown) return true;  // a second press while held, or a stray release
-            pointerHeld_ = goingDown;
-            (goingDown ? pointerPressed_ : pointerReleased_) = true;
-            pointerChanged = true;
-            return true;
-        }
-        case EventKind::PointerMove:
-            if (pointerChanged) return false;
-            if (position != pointerPosition_) pointerMoved_ = true;
-            pointerPosition_ = position;
-            return true;
+        case EventKind::Pointer:
+            return applyPointer(event, pointersChanged);
         case EventKind::Tilt:
             tilt_ = event.value;
             return true;

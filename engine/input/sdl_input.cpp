@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
+#include "engine/core/log.h"
+#include "engine/input/device_tilt.h"
 #include "engine/input/input_system.h"
 
 namespace engine {
@@ -114,8 +118,36 @@ std::optional<Key> keyForScancode(int scancode) {
     return std::nullopt;
 }
 
+SdlInput::SdlInput(InputSystem& input) : input_(input) {
+    if (!SDL_WasInit(SDL_INIT_SENSOR)) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        if (SDL_Sensor* sensor = SDL_SensorOpen(i)) {
+            sensor_ = sensor;
+            sensorId_ = SDL_SensorGetInstanceID(sensor);
+            Log::info("input: tilt from the accelerometer '" +
+                      std::string(SDL_SensorGetName(sensor) ? SDL_SensorGetName(sensor) : "?") + "'");
+            return;
+        }
+    }
+}
+
 SdlInput::~SdlInput() {
     for (void* pad : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
+}
+
+int screenTurnOf(int orientation) {
+    switch (orientation) {
+        case SDL_ORIENTATION_LANDSCAPE:  // its right side up
+            return 90;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            return 180;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            return 270;
+        default:  // portrait, or a desktop that does not know: the device's own axes
+            return 0;
+    }
 }
 
 void SdlInput::releasePad() {
@@ -127,12 +159,24 @@ void SdlInput::releasePad() {
 void SdlInput::setWindowSize(Vec2 windowSize, Vec2 pixelSize) {
     if (windowSize.x > 0 && windowSize.y > 0 && pixelSize.x > 0 && pixelSize.y > 0) {
         windowSize_ = windowSize;
-        pixelSize_ = pixelSize;
+        input_.setWindowScale(pixelSize / windowSize);
     }
 }
 
+PointerId SdlInput::pointerForFinger(long long finger, bool down) {
+    for (const auto& [sdl, id] : fingers_) {
+        if (sdl == finger) return id;
+    }
+    if (!down) return -1;
+    // The lowest number from 1 not taken by a finger that is down: the mouse keeps 0.
+    PointerId id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
+        ++id;
+    fingers_.emplace_back(finger, id);
+    return id;
+}
+
 bool SdlInput::forward(const SDL_Event& event) {
-    const Vec2 toPixels = pixelSize_ / windowSize_;
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -144,36 +188,42 @@ bool SdlInput::forward(const SDL_Event& event) {
         }
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
-            input_.queuePointerMove(Vec2(event.motion.x, event.motion.y) * toPixels);
+            input_.queuePointer(kMousePointer, PointerPhase::Move, Vec2(event.motion.x, event.motion.y));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 return true;
-            const Vec2 at = Vec2(event.button.x, event.button.y) * toPixels;
-            event.type == SDL_MOUSEBUTTONDOWN ? input_.queuePointerPress(at) : input_.queuePointerRelease(at);
+            input_.queuePointer(kMousePointer,
+                                event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+                                Vec2(event.button.x, event.button.y));
             return true;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            // Touch positions come as 0..1 of the window.
-            const Vec2 at = Vec2(event.tfinger.x, event.tfinger.y) * pixelSize_;
+            // Touch positions come as 0..1 of the window; every finger is a pointer of its own.
+            const Vec2 at = Vec2(event.tfinger.x, event.tfinger.y) * windowSize_;
             const long long finger = static_cast<long long>(event.tfinger.fingerId);
+            const PointerId id = pointerForFinger(finger, event.type == SDL_FINGERDOWN);
+            if (id < 0) return true;  // a finger that went down before the window had it
             if (event.type == SDL_FINGERDOWN) {
-                if (finger_) return true;
-                finger_ = finger;
-                input_.queuePointerPress(at);
-            } else if (finger_ == finger) {
-                if (event.type == SDL_FINGERUP) {
-                    input_.queuePointerRelease(at);
-                    finger_.reset();
-                } else {
-                    input_.queuePointerMove(at);
-                }
+                input_.queuePointer(id, PointerPhase::Down, at);
+            } else if (event.type == SDL_FINGERUP) {
+                input_.queuePointer(id, PointerPhase::Up, at);
+                std::erase_if(fingers_, [finger](const auto& f) { return f.first == finger; });
+            } else {
+                input_.queuePointer(id, PointerPhase::Move, at);
             }
             return true;
         }
+        case SDL_SENSORUPDATE:
+            if (sensor_ && event.sensor.which == sensorId_) {
+                const Vec3 reading(event.sensor.data[0], event.sensor.data[1], event.sensor.data[2]);
+                input_.queueTilt(
+                    gravityFromAccelerometer(reading, screenTurnOf(SDL_GetDisplayOrientation(0))));
+            }
+            return true;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) pads_.push_back(pad);
             return true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/random_draw.h"
+
 namespace engine {
 
 AdSimulation& AdSimulation::get() {
@@ -58,7 +60,8 @@ bool AdSimulation::fills(std::string_view adUnitId) {
             break;
     }
     if (isTestAdUnit(adUnitId)) return true;
-    return std::uniform_real_distribution<double>(0, 1)(random_) < settings_.fillRate;
+    // A closed draw: a fill rate of 1 must fill even when it comes out exactly 1.
+    return settings_.fillRate >= 1 || drawUnit(random_) < settings_.fillRate;
 }
 
 void AdSimulation::setShowing(const void* owner, ShowingAd kind, double seconds, EndShowing end) {

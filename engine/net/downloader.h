@@ -1,14 +1,17 @@
 #pragma once
 // The worker thread behind NetSystem: one libcurl multi handle drives every transfer at once. Jobs go in
 // with add(); finished ones come out with takeFinished() on the main thread. A job whose Fetch nobody
-// holds any more is cancelled.
-#include <condition_variable>
+// holds any more is cancelled. In the browser (web_downloader.cpp) the browser's fetch carries the
+// transfers and calls back on the main thread, between frames; there is no worker.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "engine/net/fetch.h"
 #include "engine/net/image_decode.h"
@@ -38,6 +41,12 @@ class Downloader {
     bool idle();  // nothing queued, running or finished-but-untaken
 
   private:
+#ifdef __EMSCRIPTEN__
+    struct Transfer;
+    static void finish(Transfer* transfer);
+    std::vector<std::unique_ptr<DownloadJob>> finished_;
+    std::vector<Transfer*> running_;  // owned by the browser's fetch until it calls back
+#else
     void run();
 
     void* multi_ = nullptr;  // CURLM*
@@ -47,6 +56,7 @@ class Downloader {
     std::vector<std::unique_ptr<DownloadJob>> queued_;
     std::vector<std::unique_ptr<DownloadJob>> finished_;
     std::size_t running_ = 0;
+#endif
 };
 
 }  // namespace engine

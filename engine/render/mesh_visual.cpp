@@ -10,6 +10,19 @@ MeshVisual::MeshVisual(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat
     if (material) materials_.push_back(std::move(material));
 }
 
+void MeshVisual::setMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    if (registry_) registry_->boundsChanged(*this);
+}
+
+bool MeshVisual::isVisible() const {
+    if (!registry_) return false;
+    for (const auto& c : object().components()) {
+        if (c->listensForVisibility()) return visible_;
+    }
+    return registry_->seenNow(*this);
+}
+
 void MeshVisual::setMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
     ownsMainMaterial_ = false;

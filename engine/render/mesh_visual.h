@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class CullGrid;
 class VisibilitySystem;
 
 class MeshVisual : public Component {
@@ -22,7 +23,7 @@ class MeshVisual : public Component {
 
     // The geometry drawn; may be null (nothing drawn, bounds a point).
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
-    void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    void setMesh(std::shared_ptr<Mesh> mesh);
 
     // One material per part of the mesh (Mesh::subMeshes), in order; the first is the main one.
     const std::vector<std::shared_ptr<Material>>& materials() const { return materials_; }
@@ -41,7 +42,9 @@ class MeshVisual : public Component {
     void setCastsShadows(bool casts) { castsShadows_ = casts; }
 
     // Seen by at least one enabled camera in the last render phase; false while disabled or inactive.
-    bool isVisible() const { return visible_; }
+    // Kept by the render phase for an object with a component that hears onSeen or onUnseen; for any
+    // other it is worked out when asked, against the views of the last render phase.
+    bool isVisible() const;
     // The mesh bounds moved by the object's world matrix (rotation and scale widen the box); a point at
     // the object's position when there is no mesh.
     BoundingBox worldBounds() const;
@@ -52,6 +55,7 @@ class MeshVisual : public Component {
 
   private:
     friend class VisibilitySystem;
+    friend class CullGrid;
 
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> materials_;
@@ -60,6 +64,8 @@ class MeshVisual : public Component {
     bool castsShadows_ = true;
     VisibilitySystem* registry_ = nullptr;
     std::size_t registryIndex_ = 0;
+    std::uint32_t cullId_ = ~std::uint32_t{0};  // its entry in the registry's CullGrid
+    std::uint64_t listenedCheck_ = 0;           // the registry's update that last tested it for its listeners
 
     // worldBounds() is asked every frame by every camera: kept until the pose or mesh changes.
     mutable BoundingBox cachedBounds_;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Result<std::unique_ptr<OffscreenContext>> OffscreenContext::create() {
+Result<std::unique_ptr<OffscreenContext>> OffscreenContext::create(GlDialect dialect) {
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {
@@ -17,21 +17,26 @@ Result<std::unique_ptr<OffscreenContext>> OffscreenContext::create() {
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
         return Status::failure("EGL has no surfaceless display (install libegl-mesa0 and libgl1-mesa-dri)");
     }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                 3,
-                                 EGL_CONTEXT_MINOR_VERSION,
-                                 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                 EGL_NONE};
+    // Desktop: a 3.3 core context; ES: a 3.0 one, the API of WebGL 2 and of phones.
+    const bool es = dialect == GlDialect::Es;
+    const EGLint desktopAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_MINOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_NONE};
+    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext context = EGL_NO_CONTEXT;
-    if (eglBindAPI(EGL_OPENGL_API)) {
-        context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
+        context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                   es ? esAttributes : desktopAttributes);
     }
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
         eglTerminate(display);
-        return Status::failure("EGL could not make an OpenGL 3.3 core context without a surface");
+        return Status::failure(std::string("EGL could not make an ") +
+                               (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context without a surface");
     }
     std::unique_ptr<OffscreenContext> made(new OffscreenContext());
     made->display_ = display;

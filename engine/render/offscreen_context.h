@@ -1,19 +1,20 @@
 #pragma once
-// An OpenGL 3.3 core context with no window and no display server: EGL on Mesa's surfaceless
-// platform. Headless screenshots, the offscreen tests and the render benchmark draw through it into a
-// FrameTarget. One per thread at a time; it is current from creation until destroyed.
+// An OpenGL 3.3 core (or ES 3.0) context with no window and no display server: EGL on Mesa's
+// surfaceless platform. Headless screenshots, the offscreen tests and the render benchmark draw through it
+// into a FrameTarget. One per thread at a time; it is current from creation until destroyed.
 #include <memory>
 #include <string>
 
 #include "engine/core/result.h"
+#include "engine/render/gl_dialect.h"
 
 namespace engine {
 
 class OffscreenContext {
   public:
-    // A current context, or a failure saying what is missing (no EGL, no surfaceless platform, no GL 3.3
-    // core).
-    static Result<std::unique_ptr<OffscreenContext>> create();
+    // A current context of the dialect, or a failure saying what is missing (no EGL, no surfaceless
+    // platform, no GL 3.3 core or ES 3.0).
+    static Result<std::unique_ptr<OffscreenContext>> create(GlDialect dialect = GlDialect::Desktop);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/render/particle_effect.h"
 
 #include "engine/core/clock.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -25,6 +26,14 @@ void ParticleEffect::playSelf() {
     if (!isLive()) return;
     playing_ = true;
     played_ = 0;
+}
+
+void ParticleEffect::onCreate() {
+    ComponentRegistry<ParticleEffect>::of(scene()).join(*this);
+}
+
+void ParticleEffect::onDestroyed() {
+    ComponentRegistry<ParticleEffect>::of(scene()).leave(*this);
 }
 
 void ParticleEffect::onSceneStart() {

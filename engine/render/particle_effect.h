@@ -35,6 +35,9 @@ class ParticleEffect : public Component {
     // Seconds of game time since the current run began; 0 when stopped.
     float playedSeconds() const { return playing_ ? played_ : 0; }
 
+    // Joins the scene's list of effects, which the particle simulator reads; leaves it when destroyed.
+    void onCreate() override;
+    void onDestroyed() override;
     void onSceneStart() override;
     void onActivate() override;
     void onDeactivate() override;

@@ -4,15 +4,13 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/component_registry.h"
+#include "engine/core/random_draw.h"
 #include "engine/core/scene.h"
 #include "engine/render/particle_effect.h"
 
 namespace engine {
 namespace {
-
-float unit(std::minstd_rand& random) {
-    return std::uniform_real_distribution<float>(0, 1)(random);
-}
 
 // Alpha over a particle's life t (0..1): a quick fade in, then out, so nothing pops.
 float fade(float t) {
@@ -29,16 +27,17 @@ void ParticleSimulator::emit(Emitter& emitter, const ParticleEffect& effect, int
     const float spread = glm::radians(std::clamp(effect.spreadDegrees, 0.0f, 180.0f));
     for (int i = 0; i < count; ++i) {
         // A direction within the cone, uniform over its cap.
-        const float cosAngle = 1 - unit(random_) * (1 - std::cos(spread));
+        const float cosAngle = 1 - drawUnit(random_) * (1 - std::cos(spread));
         const float sinAngle = std::sqrt(std::max(0.0f, 1 - cosAngle * cosAngle));
-        const float around = unit(random_) * glm::two_pi<float>();
+        const float around = drawUnit(random_) * glm::two_pi<float>();
         const Vec3 direction =
             forward * cosAngle + (right * std::cos(around) + up * std::sin(around)) * sinAngle;
-        const Vec3 jitter = Vec3(unit(random_), unit(random_), unit(random_)) * 2.0f - 1.0f;
-        const float life = std::max(0.05f, effect.startLifetime * (0.8f + 0.4f * unit(random_)));
+        // Braces: the three draws happen left to right under every compiler.
+        const Vec3 jitter = Vec3{drawUnit(random_), drawUnit(random_), drawUnit(random_)} * 2.0f - 1.0f;
+        const float life = std::max(0.05f, effect.startLifetime * (0.8f + 0.4f * drawUnit(random_)));
         emitter.particles.push_back({pose.position() + jitter * effect.emitRadius,
-                                     direction * effect.startSpeed * (0.8f + 0.4f * unit(random_)), 0, life,
-                                     effect.startColor, effect.startSize, effect.endSize});
+                                     direction * effect.startSpeed * (0.8f + 0.4f * drawUnit(random_)), 0,
+                                     life, effect.startColor, effect.startSize, effect.endSize});
     }
 }
 
@@ -46,7 +45,9 @@ void ParticleSimulator::step(const Scene& scene, float seconds) {
     seconds = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0;
     for (auto& [id, emitter] : emitters_) emitter.seen = false;
 
-    for (const ParticleEffect* effect : scene.findAll<ParticleEffect>()) {
+    const auto* effects = ComponentRegistry<ParticleEffect>::find(scene);
+    for (const ParticleEffect* effect : effects ? effects->items() : std::vector<ParticleEffect*>{}) {
+        if (!effect->object().activeInTree()) continue;  // a hidden effect's particles live out
         Emitter& emitter = emitters_[effect->handleId()];
         emitter.seen = true;
         emitter.gravity = effect->gravity;

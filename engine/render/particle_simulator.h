@@ -54,7 +54,7 @@ class ParticleSimulator {
 
     std::unordered_map<HandleId, Emitter> emitters_;
     std::vector<Billboard> billboards_;
-    std::minstd_rand random_{20240611u};
+    std::mt19937 random_{20240611u};
 };
 
 }  // namespace engine

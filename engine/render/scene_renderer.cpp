@@ -112,8 +112,11 @@ void SceneRenderer::gather(Scene& scene, const Camera& camera) {
     const ViewVolume view = camera.viewVolume();
     const Vec3 eye = view.eye;
     const Vec3 ahead = camera.transform().forward();
-    for (MeshVisual* renderer : VisibilitySystem::of(scene).renderers()) {
-        if (!renderer || !renderer->isLive()) continue;
+    // Only what the cull grid says may be in view is tested, not every renderer of the scene.
+    candidates_.clear();
+    VisibilitySystem::of(scene).collectInView(view, candidates_);
+    for (MeshVisual* renderer : candidates_) {
+        if (!renderer->isLive()) continue;
         const int layer = renderer->object().layer();
         if (!view.drawsLayer(layer)) continue;
         const BoundingBox bounds = renderer->worldBounds();
@@ -240,7 +243,6 @@ DrawStats SceneRenderer::submit(const ParticleSimulator* particles) {
     DrawStats stats;
     const Lighting& light = light_;
     glClearColor(light.skyColor.r, light.skyColor.g, light.skyColor.b, 1);
-    glClearDepth(1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera_ || !program_.id()) return stats;

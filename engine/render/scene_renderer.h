@@ -97,6 +97,7 @@ class SceneRenderer {
     std::unique_ptr<ShadowMap> shadows_;  // made when first needed
     std::string error_;
     GLuint instanceBuffer_ = 0;
+    std::vector<MeshVisual*> candidates_;  // what the cull grid offers this frame
     std::vector<Item> opaque_, seeThrough_;
     std::vector<Instance> upload_;
     std::vector<std::uint32_t> order_;

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "engine/render/gl_dialect.h"
+
 namespace engine {
 namespace {
-
-constexpr const char* kVersionLine = "#version 330 core\n";
 
 std::string infoLog(GLuint object, bool isProgram) {
     GLint length = 0;
@@ -21,7 +21,7 @@ std::string infoLog(GLuint object, bool isProgram) {
 
 GLuint ShaderProgram::compile(GLenum stage, const std::string& source) {
     const GLuint shader = glCreateShader(stage);
-    const std::string full = kVersionLine + source;
+    const std::string full = shaderPrologue(currentGlDialect()) + source;
     const char* text = full.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);

@@ -1,6 +1,7 @@
 #pragma once
-// A linked vertex + fragment program. The GLSL version line is added here, so one source serves
-// desktop GL 3.3 core and (later) GL ES 3.0. Needs a current GL context; not copyable.
+// A linked vertex + fragment program. The GLSL version line (and ES's precisions) is added here for
+// the current context, so one source serves desktop GL 3.3 core and GL ES 3.0 (gl_dialect.h). Needs a
+// current GL context; not copyable.
 #include <string>
 
 #include "engine/render/gl_api.h"

@@ -80,7 +80,6 @@ void ShadowMap::begin(const Vec3& sunDirection, const Vec3& focus) {
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, kSide, kSide);
-    glClearDepth(1);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(program_.id());

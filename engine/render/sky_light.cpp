@@ -1,5 +1,6 @@
 #include "engine/render/sky_light.h"
 
+#include "engine/core/component_registry.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -12,10 +13,20 @@ Lighting SkyLight::current() const {
 }
 
 Lighting SkyLight::of(const Scene& scene) {
-    for (const SkyLight* light : scene.findAll<SkyLight>()) {
-        if (light->isLive()) return light->current();
+    if (const auto* lights = ComponentRegistry<SkyLight>::find(scene)) {
+        for (const SkyLight* light : lights->items()) {
+            if (light->isLive()) return light->current();
+        }
     }
     return Lighting{};
+}
+
+void SkyLight::onCreate() {
+    ComponentRegistry<SkyLight>::of(scene()).join(*this);
+}
+
+void SkyLight::onDestroyed() {
+    ComponentRegistry<SkyLight>::of(scene()).leave(*this);
 }
 
 }  // namespace engine

@@ -28,8 +28,12 @@ class SkyLight : public Component {
 
     // The settings with the sun along this object's forward.
     Lighting current() const;
-    // The first live SkyLight's settings, or the defaults when there is none.
+    // The first live SkyLight's settings (first made), or the defaults when there is none.
     static Lighting of(const Scene& scene);
+
+    // Join and leave the scene's list of lights, which of() reads.
+    void onCreate() override;
+    void onDestroyed() override;
 };
 
 }  // namespace engine

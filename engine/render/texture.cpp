@@ -49,6 +49,21 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, std::vector<
     return texture;
 }
 
+std::array<std::uint8_t, 4> Texture::bytesOf(Color color) {
+    return {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+}
+
+void Texture::setPixels(const std::vector<std::uint8_t>& rgba) {
+    if (rgba.size() != pixels_.size()) {
+        Log::error("render: " + std::to_string(rgba.size()) + " bytes for the " + std::to_string(width_) +
+                   "x" + std::to_string(height_) + " texture '" + name_ +
+                   "', not width*height*4; left as it was");
+        return;
+    }
+    std::copy(rgba.begin(), rgba.end(), pixels_.begin());
+    ++version_;
+}
+
 std::shared_ptr<Texture> Texture::blank() {
     std::shared_ptr<Texture> texture(new Texture(kBlankSide, kBlankSide));
     texture->fill(Color{1, 1, 1, 1});

@@ -1,6 +1,7 @@
 #pragma once
 // A CPU-side image: width x height pixels of RGBA, 8 bits a channel, rows from the top. Shared between
 // materials through std::shared_ptr; a window backend uploads it and re-uploads when version() moves.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,11 @@ class Texture {
     void setPixel(int x, int y, Color color);
     // Every pixel to one colour.
     void fill(Color color);
+    // A colour as setPixel stores it: each channel clamped to 0..1 and rounded to 8 bits, RGBA.
+    static std::array<std::uint8_t, 4> bytesOf(Color color);
+    // Every pixel at once from RGBA8 bytes, row after row from the top, as one change. Any other byte
+    // count than width * height * 4 is logged and changes nothing.
+    void setPixels(const std::vector<std::uint8_t>& rgba);
 
     // RGBA8 bytes, row after row from the top.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }

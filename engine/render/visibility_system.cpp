@@ -30,7 +30,7 @@ void raiseOnObject(SceneObject& object, bool visible) {
 
 VisibilitySystem& VisibilitySystem::of(Scene& scene) {
     if (auto* existing = scene.system<VisibilitySystem>()) return *existing;
-    return scene.addSystem(std::unique_ptr<VisibilitySystem>(new VisibilitySystem()));
+    return scene.addSystem(std::unique_ptr<VisibilitySystem>(new VisibilitySystem(scene)));
 }
 
 template <class Item>
@@ -50,11 +50,17 @@ void VisibilitySystem::delist(std::vector<Item*>& list, Item& item) {
 }
 
 void VisibilitySystem::add(MeshVisual& renderer) {
+    if (renderer.registry_) return;
     enlist(renderers_, renderer);
+    grid_.add(renderer);
+    ++renderersVersion_;
 }
 void VisibilitySystem::remove(MeshVisual& renderer) {
-    if (renderer.registry_ == this && renderer.visible_) --seenCount_;
+    if (renderer.registry_ != this) return;
+    if (renderer.visible_) --seenCount_;
+    grid_.remove(renderer);
     delist(renderers_, renderer);
+    ++renderersVersion_;
 }
 void VisibilitySystem::add(Camera& camera) {
     enlist(cameras_, camera);
@@ -65,6 +71,7 @@ void VisibilitySystem::remove(Camera& camera) {
 
 void VisibilitySystem::compact() {
     holes_ = false;
+    ++renderersVersion_;
     std::erase(renderers_, nullptr);
     for (std::size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->registryIndex_ = i;
     std::erase(cameras_, nullptr);
@@ -87,6 +94,25 @@ bool VisibilitySystem::seenByAnyCamera(const MeshVisual& renderer) const {
     return false;
 }
 
+void VisibilitySystem::findListened() {
+    if (listenedRenderers_ == renderersVersion_ && listenedListeners_ == scene_.visibilityListenersVersion())
+        return;
+    listenedRenderers_ = renderersVersion_;
+    listenedListeners_ = scene_.visibilityListenersVersion();
+    ++updates_;
+    listened_.clear();
+    for (const Component* listener : scene_.visibilityListeners()) {
+        if (!listener) continue;
+        for (const auto& c : listener->object().components()) {
+            auto* renderer = dynamic_cast<MeshVisual*>(c.get());
+            if (!renderer || renderer->registry_ != this || renderer->listenedCheck_ == updates_) continue;
+            renderer->listenedCheck_ = updates_;
+            listened_.push_back(renderer->registryIndex_);
+        }
+    }
+    std::sort(listened_.begin(), listened_.end());
+}
+
 void VisibilitySystem::update() {
     if (holes_) compact();
     views_.clear();
@@ -94,9 +120,9 @@ void VisibilitySystem::update() {
         if (camera && camera->isLive()) views_.push_back(camera->viewVolume());
     }
     if (views_.empty() && seenCount_ == 0) return;
+    findListened();
     // Hooks may create renderers (tested next frame) or destroy them (their entry turns nullptr).
-    const std::size_t count = renderers_.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (const std::size_t i : listened_) {
         MeshVisual* renderer = renderers_[i];
         if (!renderer) continue;
         const bool seen = seenByAnyCamera(*renderer);

@@ -1,14 +1,18 @@
 #pragma once
-// The scene's registry of renderers and cameras, and the visibility reports: in the render phase every
-// renderer is tested against every enabled camera, and when a renderer goes from seen by none to seen by
-// any (or back) every component on its object hears onSeen (or onUnseen). A disabled
-// renderer or one on an inactive object counts as seen by none. It needs no window, so the reports are
-// the same headless and drawn; a drawing backend reads the same lists.
+// The scene's registry of renderers and cameras, and the visibility reports: in the render phase the
+// renderers of objects with a component that hears onSeen or onUnseen are tested against every enabled
+// camera, and when such a renderer goes from seen by none to seen by any (or back) every component on
+// its object hears onSeen (or onUnseen). Renderers nobody listens to are not tested, so the reports cost
+// what listens, not what the scene holds. A disabled renderer or one on an inactive object counts as
+// seen by none. It needs no window, so the reports are the same headless and drawn; a drawing backend
+// reads the same lists and asks the cull grid for what a view may see.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/frame_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/cull_grid.h"
 
 namespace engine {
 
@@ -24,8 +28,12 @@ class VisibilitySystem : public FrameSystem {
     static VisibilitySystem& of(Scene& scene);
 
     void render() override { update(); }
-    // Tests every renderer and raises the hooks of those that changed; the render phase calls it.
+    // Tests the listened-to renderers and raises the hooks of those that changed; the render phase
+    // calls it.
     void update();
+
+    // Appends every renderer the view may see: a superset, each once, to be tested one by one.
+    void collectInView(const ViewVolume& view, std::vector<MeshVisual*>& out) { grid_.collect(view, out); }
 
     // Registered renderers and cameras in creation order. Entries destroyed since the last update read
     // as nullptr until the next one.
@@ -36,7 +44,7 @@ class VisibilitySystem : public FrameSystem {
     friend class MeshVisual;
     friend class Camera;
 
-    VisibilitySystem() = default;
+    explicit VisibilitySystem(Scene& scene) : scene_(scene) {}
     void add(MeshVisual& renderer);
     void remove(MeshVisual& renderer);
     void add(Camera& camera);
@@ -48,9 +56,22 @@ class VisibilitySystem : public FrameSystem {
     void delist(std::vector<Item*>& list, Item& item);
     void compact();
     bool seenByAnyCamera(const MeshVisual& renderer) const;
+    // For a renderer nobody listens to: seen by the views of the last update.
+    bool seenNow(const MeshVisual& renderer) const { return seenByAnyCamera(renderer); }
+    void boundsChanged(MeshVisual& renderer) { grid_.boundsChanged(renderer); }
+    // The registry indices of the listened-to renderers, in creation order, each once; worked out
+    // again only after renderers or listeners came or went.
+    void findListened();
+
+    Scene& scene_;
+    CullGrid grid_;
+    std::vector<std::size_t> listened_;
+    std::uint64_t updates_ = 0;
+    std::uint64_t renderersVersion_ = 1;  // moves when a renderer joins or leaves, or indices change
+    std::uint64_t listenedRenderers_ = 0, listenedListeners_ = 0;  // the versions listened_ was made at
 
     // Registered renderers that read as seen: with no live camera and none seen, a frame has nothing
-    // to report, and the walk over every renderer (tens of thousands in a full city) is skipped.
+    // to report.
     std::size_t seenCount_ = 0;
 
     std::vector<MeshVisual*> renderers_;

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 #include <strings.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <system_error>
@@ -80,40 +84,113 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-StoreFile::Opened failed(StoreFile::Problem problem, std::string reason) {
-    return {nullptr, problem, std::move(reason)};
+// Why a file SQLite could only open for reading is so: the disk, the folder or the file itself.
+std::string readOnlyWhy(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY)) return "the disk is read-only";
+    if (::access(folder.c_str(), W_OK) != 0) return "the data folder is not writable";
+    return "the save file is read-only";
+}
+
+// What stops the game saving, in the player's words. The system's errno says more than SQLite's code
+// (a full disk can surface as an I/O error while the journal's shared memory grows), but it is only
+// fresh after a failure that touched the file system.
+std::string playersWords(sqlite3* db, int code) {
+    const int primary = code & 0xff;
+    const bool fromSystem = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                            primary == SQLITE_READONLY;
+    const int systemError = db && fromSystem ? sqlite3_system_errno(db) : 0;
+    if (primary == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT) return "the disk is full";
+    if (systemError == EROFS) return "the disk is read-only";
+    if (systemError == EACCES || systemError == EPERM) return "the data folder is not writable";
+    switch (primary) {
+        case SQLITE_READONLY: {
+            const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+            return file && *file ? readOnlyWhy(file) : "the save file is read-only";
+        }
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_PROTOCOL:  // the journal's locks stayed taken through every retry
+            return "another program is using the save file";
+        case SQLITE_CANTOPEN:
+            return "the save file cannot be opened";
+        case SQLITE_IOERR:
+            return "the disk reported an error";
+        case SQLITE_NOMEM:
+            return "the game ran out of memory";
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return "the save file is damaged";
+        default:
+            return "the save file cannot be written";
+    }
+}
+
+StoreFile::Opened damaged(std::string reason) {
+    return {nullptr, StoreFile::Problem::Damaged, std::move(reason), "the save file is damaged"};
+}
+
+// A file URI for path, for the immutable open; SQLite decodes %XX in its path part.
+std::string fileUri(const std::filesystem::path& path) {
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            static const char* kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// A read-only connection to an existing file. A WAL file in a read-only folder has no shared-memory
+// file to open once its last writer closed cleanly; nothing can change it there, so it is read as
+// immutable.
+int openReadOnly(const std::filesystem::path& path, sqlite3*& db) {
+    constexpr int kFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db, kFlags, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+    const int primary = rc & 0xff;
+    if (rc == SQLITE_OK || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return rc;
+    sqlite3_close_v2(db);
+    db = nullptr;
+    return sqlite3_open_v2(fileUri(path).c_str(), &db, kFlags | SQLITE_OPEN_URI, nullptr);
 }
 
 }  // namespace
 
-StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-
+StoreFile::Opened StoreFile::open(const std::filesystem::path& path, Access access) {
+    const bool readOnly = access == Access::ReadOnly;
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = readOnly
+                 ? openReadOnly(path, raw)
+                 : sqlite3_open_v2(path.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     // SQLite hands back a connection even when opening fails; it must be closed all the same.
-    std::unique_ptr<StoreFile> file(new StoreFile(raw));
+    std::unique_ptr<StoreFile> file(new StoreFile(raw, readOnly));
     sqlite3* db = file->db_;
 
-    // A failure on a file that was there means the file is at fault, unless someone else holds it.
-    auto classify = [&](int code, std::string reason) {
-        int primary = code & 0xff;
-        bool fileAtFault =
-            existed && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM;
-        return failed(fileAtFault ? Problem::Unusable : Problem::Unavailable, std::move(reason));
-    };
+    // Only SQLite's own verdict on the bytes makes a file damaged; every other failure is the
+    // environment's, and the file is left alone for when that passes.
     auto sqliteFailure = [&](int code) {
-        return classify(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        const int primary = code & 0xff;
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return damaged(std::move(reason));
+        return Opened{nullptr, Problem::Unavailable, std::move(reason), playersWords(db, code)};
     };
 
     if (rc != SQLITE_OK) return sqliteFailure(rc);
     // SQLite silently opens a write-protected file read-only; every write would then fail.
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        return failed(Problem::Unavailable, "the file is read-only; make it writable");
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
+        return {nullptr, Problem::Unavailable, "the file is read-only; make it writable", readOnlyWhy(path)};
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Another connection (a copy of the game reading, a tool) may hold the file for a moment: wait.
+    sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
 
     // Check before changing anything, so a file that is not ours is moved aside exactly as it was.
     std::string check;
@@ -121,7 +198,7 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
         if (check.empty()) check = columnText(row, 0);
     });
     if (rc != SQLITE_OK) return sqliteFailure(rc);
-    if (check != "ok") return classify(SQLITE_CORRUPT, "integrity check failed: " + oneLine(check));
+    if (check != "ok") return damaged("integrity check failed: " + oneLine(check));
 
     bool ours = false;
     bool foreign = false;
@@ -135,35 +212,39 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
     if (ours) {
         bool shaped = hasExpectedShape(db, rc);
         if (rc != SQLITE_OK) return sqliteFailure(rc);
-        if (!shaped) {
-            return classify(SQLITE_CORRUPT, std::string("table ") + kTable + " has the wrong columns");
-        }
+        if (!shaped) return damaged(std::string("table ") + kTable + " has the wrong columns");
     } else if (foreign) {
-        return classify(SQLITE_CORRUPT, std::string("it holds other tables and no ") + kTable + " table");
+        return damaged(std::string("it holds other tables and no ") + kTable + " table");
     }
 
-    std::string journalMode;
-    rc = eachRow(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { journalMode = columnText(row, 0); });
-    if (rc != SQLITE_OK) return sqliteFailure(rc);
-    if (!sameText(reinterpret_cast<const unsigned char*>(journalMode.c_str()), "wal")) {
-        return classify(SQLITE_ERROR, "cannot switch to the WAL journal (got \"" + journalMode + "\")");
-    }
-    // With WAL, NORMAL keeps every commit once the process dies; only a power cut can lose the last ones.
-    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqliteFailure(rc);
-
-    if (!ours) {
-        std::string create = std::string("CREATE TABLE ") + kTable + " (key TEXT PRIMARY KEY, value INTEGER)";
+    if (!readOnly) {
+        std::string journalMode;
+        rc = eachRow(db, "PRAGMA journal_mode=WAL",
+                     [&](sqlite3_stmt* row) { journalMode = columnText(row, 0); });
+        if (rc != SQLITE_OK) return sqliteFailure(rc);
+        if (!sameText(reinterpret_cast<const unsigned char*>(journalMode.c_str()), "wal")) {
+            return {nullptr, Problem::Unavailable,
+                    "cannot switch to the WAL journal (got \"" + journalMode + "\")",
+                    "the save file cannot be written"};
+        }
+        // With WAL, NORMAL keeps every commit once the process dies; only a power cut can lose the last.
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return sqliteFailure(rc);
+        // IF NOT EXISTS: a store created by a tool between our check and here is used, not failed.
+        std::string create =
+            std::string("CREATE TABLE IF NOT EXISTS ") + kTable + " (key TEXT PRIMARY KEY, value INTEGER)";
         rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return sqliteFailure(rc);
     }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    rc = file->prepareStatements();
+    rc = file->prepareStatements(ours || !readOnly);
     if (rc != SQLITE_OK) return sqliteFailure(rc);
-    return {std::move(file), Problem::None, {}};
+    return {std::move(file), Problem::None, {}, {}};
 }
 
-int StoreFile::prepareStatements() {
+int StoreFile::prepareStatements(bool hasTable) {
+    if (!hasTable) return SQLITE_OK;  // a read-only file without our table: every key is missing
     const std::string table = kTable;
     struct Wanted {
         sqlite3_stmt** statement;
@@ -180,6 +261,7 @@ int StoreFile::prepareStatements() {
     for (const Wanted& w : wanted) {
         int rc = sqlite3_prepare_v3(db_, w.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, w.statement, nullptr);
         if (rc != SQLITE_OK) return rc;
+        if (readOnly_) break;  // the select alone
     }
     return SQLITE_OK;
 }
@@ -224,6 +306,7 @@ StoreFile::~StoreFile() {
 }
 
 StoredValue StoreFile::read(std::string_view key) {
+    if (!select_) return {};
     ResetOnExit reset{select_};
     bindKey(select_, key);
     int rc = sqlite3_step(select_);
@@ -233,26 +316,43 @@ StoredValue StoreFile::read(std::string_view key) {
     return {StoredValue::Kind::Integer, sqlite3_column_int64(select_, 0), {}};
 }
 
-Status StoreFile::write(std::string_view key, std::int64_t value) {
-    bindKey(upsert_, key);
-    sqlite3_bind_int64(upsert_, 2, value);
-    return finishWrite(upsert_);
+Status StoreFile::commit(const PendingChanges& changes) {
+    if (readOnly_) {
+        lastWhy_ = "the save file is read-only";
+        return Status::failure("the store is open read-only");
+    }
+    if (changes.empty()) return Status::success();
+    // IMMEDIATE takes the write lock first, so a busy store fails here, before any change is made.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    auto step = [&](sqlite3_stmt* statement) {
+        ResetOnExit reset{statement};
+        const int stepped = sqlite3_step(statement);
+        return stepped == SQLITE_DONE ? SQLITE_OK : stepped;
+    };
+    if (changes.clearFirst) rc = step(deleteAll_);
+    for (auto it = changes.values.begin(); rc == SQLITE_OK && it != changes.values.end(); ++it) {
+        sqlite3_stmt* statement = it->second ? upsert_ : delete_;
+        bindKey(statement, it->first);
+        if (it->second) sqlite3_bind_int64(statement, 2, *it->second);
+        rc = step(statement);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    lastWhy_.clear();
+    return Status::success();
 }
 
-Status StoreFile::remove(std::string_view key) {
-    bindKey(delete_, key);
-    return finishWrite(delete_);
+Status StoreFile::checkpoint() {
+    if (readOnly_) return Status::success();  // nothing of ours in the journal to fold in
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return rc == SQLITE_OK ? Status::success() : Status::failure(sqlite3_errmsg(db_));
 }
 
-Status StoreFile::removeAll() {
-    return finishWrite(deleteAll_);
-}
-
-Status StoreFile::finishWrite(sqlite3_stmt* statement) {
-    ResetOnExit reset{statement};
-    if (sqlite3_step(statement) == SQLITE_DONE) return Status::success();
+Status StoreFile::fail(int code) {
     Status error = Status::failure(sqlite3_errmsg(db_));
-    // Some failures leave the statement's implicit transaction open; later writes would join it.
+    lastWhy_ = playersWords(db_, code);
+    // A failed statement or commit can leave the transaction open; later writes would join it.
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return error;
 }

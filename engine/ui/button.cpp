@@ -7,7 +7,9 @@ namespace engine {
 
 void Button::setClickable(bool clickable) {
     clickable_ = clickable;
-    if (!clickable) pressed_ = hovered_ = false;
+    if (clickable) return;
+    hovered_ = false;
+    release(false);
 }
 
 bool Button::usable() const {
@@ -52,7 +54,8 @@ void Button::release(bool click) {
 }
 
 void Button::onDeactivate() {
-    pressed_ = hovered_ = false;
+    hovered_ = false;
+    release(false);
 }
 
 void Button::run(std::vector<Handler> handlers, const Ref<Button>& self) {

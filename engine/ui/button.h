@@ -17,7 +17,7 @@ class Button : public UiElement {
     Button() : UiElement(true) {}
 
     // A non-clickable button is still drawn and still stops the pointer, but runs no handlers.
-    // Turning it off while pressed drops the press without a release.
+    // Turning it off while pressed releases it (release handlers, no click).
     bool clickable() const { return clickable_; }
     void setClickable(bool clickable);
     // Enabled, clickable and on an active object: presses do something.
@@ -42,7 +42,8 @@ class Button : public UiElement {
     bool hovered() const { return hovered_; }
     void setHovered(bool hovered) { hovered_ = hovered; }
 
-    // Hiding or disabling drops the press and the hover, without handlers.
+    // Hiding it or a parent, or disabling it, releases a press (release handlers, no click): a thumb
+    // held on a control that goes away must not leave what it holds held. The hover is dropped too.
     void onDeactivate() override;
 
   private:

@@ -5,6 +5,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -48,6 +49,15 @@ void Canvas::onActivate() {
 
 void Canvas::onDeactivate() {
     if (UiSystem* ui = scene().system<UiSystem>()) ui->removeCanvas(*this);
+    // A disabled canvas takes its buttons off the screen: a press held on one is released, as when
+    // the button itself is hidden. Collected first, since release handlers may change the tree.
+    std::vector<Ref<Button>> pressed;
+    for (Button* button : object().getAllInSubtree<Button>(false)) {
+        if (button->pressed() && canvasOf(button->object()) == this) pressed.emplace_back(button);
+    }
+    for (const Ref<Button>& button : pressed) {
+        if (button) button->release(false);
+    }
 }
 
 }  // namespace engine

@@ -29,7 +29,8 @@ class Canvas : public Component {
     // The canvas's own size in reference pixels on that screen: screenSize / scaleFor(screenSize).
     Vec2 areaFor(Vec2 screenSize) const;
 
-    // Shown canvases register with the scene's UiSystem, hidden ones leave it.
+    // Shown canvases register with the scene's UiSystem, hidden ones leave it (and release what is
+    // pressed on them).
     void onActivate() override;
     void onDeactivate() override;
 

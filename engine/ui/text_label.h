@@ -38,6 +38,11 @@ class TextLabel : public UiElement {
     static constexpr std::size_t kAllCharacters = std::numeric_limits<std::size_t>::max();
     std::size_t visibleCharacters() const { return visibleCharacters_; }
     void setVisibleCharacters(std::size_t count) { visibleCharacters_ = count; }
+    // While only part of the text is drawn: false (the default) keeps every drawn character where the
+    // whole text puts it; true places each line by its drawn part, so a centred (or right-aligned)
+    // text being revealed stays centred (or right-aligned) as it grows. Rows keep their places.
+    bool alignsDrawnPart() const { return alignsDrawnPart_; }
+    void setAlignsDrawnPart(bool on) { alignsDrawnPart_ = on; }
     // Whether a byte of the text begins a character (is not a UTF-8 continuation byte).
     static constexpr bool startsCharacter(char byte) {
         return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
@@ -51,6 +56,7 @@ class TextLabel : public UiElement {
     Color color_;
     TextAlign align_ = TextAlign::Center;
     std::size_t visibleCharacters_ = kAllCharacters;
+    bool alignsDrawnPart_ = false;
 };
 
 }  // namespace engine

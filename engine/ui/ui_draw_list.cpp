@@ -66,10 +66,11 @@ void drawText(ImDrawList& list, const ImFont& font, const TextLabel& label, cons
     for (;;) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
-        const ImVec2 extent = f.CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size());
-        const float x = rect.min.x + (rect.width() - extent.x) * column;
         const auto lineStart = static_cast<std::size_t>(line.data() - text.data());
         const std::size_t drawn = drawnEnd > lineStart ? std::min(line.size(), drawnEnd - lineStart) : 0;
+        const std::size_t placedBy = label.alignsDrawnPart() ? drawn : line.size();
+        const ImVec2 extent = f.CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + placedBy);
+        const float x = rect.min.x + (rect.width() - extent.x) * column;
         if (drawn > 0) list.AddText(&font, size, ImVec2(x, y), color, line.data(), line.data() + drawn);
         y += size;
         if (end == std::string_view::npos) break;

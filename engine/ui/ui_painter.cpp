@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_dialect.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 
@@ -20,7 +21,7 @@ UiPainter::UiPainter(GpuTextureCache& textures, const std::string& fontFile)
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     font_ = atlas_.refresh(false);
-    backendReady_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+    backendReady_ = ImGui_ImplOpenGL3_Init(glslVersion(currentGlDialect()));
     if (!backendReady_) Log::error("ui: the OpenGL 3 drawing backend did not start; the UI is not drawn");
     if (previous) ImGui::SetCurrentContext(previous);
 }

@@ -116,21 +116,80 @@ Button* UiSystem::buttonAt(Vec2 screenPoint) {
     return nullptr;
 }
 
-void UiSystem::pointerDown(Vec2 screenPoint) {
-    if (Button* stale = pointerPressed_.get()) stale->release(false);  // a lost pointer-up
-    pointerPressed_.reset();
-    Button* button = buttonAt(screenPoint);
-    if (button && button->press()) pointerPressed_ = Ref<Button>(button);
+Button* UiSystem::heldBy(PointerId pointer) const {
+    for (const Touch& touch : touches_) {
+        if (touch.id == pointer) return touch.button.get();
+    }
+    return nullptr;
 }
 
-void UiSystem::pointerUp(Vec2 screenPoint) {
-    Button* button = pointerPressed_.get();
-    pointerPressed_.reset();
-    if (!button || !button->pressed()) return;
-    button->release(buttonAt(screenPoint) == button);
+UiSystem::Touch* UiSystem::touchOf(PointerId pointer) {
+    for (Touch& touch : touches_) {
+        if (touch.id == pointer) return &touch;
+    }
+    return nullptr;
 }
 
-void UiSystem::pointerMove(Vec2 screenPoint) {
+void UiSystem::letGo(PointerId pointer, bool click) {
+    Touch* touch = touchOf(pointer);
+    if (!touch) return;
+    const Ref<Button> button = touch->button;
+    touch->button.reset();
+    if (!button || !button->pressed()) return;  // gone, or it dropped its press when hidden or disabled
+    for (const Touch& other : touches_) {
+        if (other.button == button) return;  // another finger still holds it
+    }
+    button->release(click);  // handlers may change the tree and the touches: nothing is used after
+}
+
+void UiSystem::take(PointerId pointer, Button* button) {
+    // A button another finger (or the console) holds is joined; a free one is pressed.
+    if (!button || !(button->pressed() || button->press())) return;
+    const Ref<Button> ref(button);
+    if (Touch* touch = touchOf(pointer); touch && ref) touch->button = ref;
+}
+
+void UiSystem::forgetHolders(const Button& button) {
+    for (Touch& touch : touches_) {
+        if (touch.button.get() == &button) touch.button.reset();
+    }
+}
+
+void UiSystem::pointerDown(Vec2 screenPoint, PointerId pointer) {
+    hover(screenPoint);
+    if (touchOf(pointer)) {
+        letGo(pointer, false);  // a lost up of this pointer
+    } else {
+        touches_.push_back({pointer, {}});
+    }
+    take(pointer, buttonAt(screenPoint));
+}
+
+void UiSystem::pointerUp(Vec2 screenPoint, PointerId pointer) {
+    hover(screenPoint);
+    const Touch* touch = touchOf(pointer);
+    if (!touch) return;
+    const Button* over = buttonAt(screenPoint);
+    letGo(pointer, over && over == touch->button.get());
+    std::erase_if(touches_, [pointer](const Touch& t) { return t.id == pointer; });
+}
+
+void UiSystem::pointerCancel(PointerId pointer) {
+    letGo(pointer, false);
+    std::erase_if(touches_, [pointer](const Touch& t) { return t.id == pointer; });
+}
+
+void UiSystem::pointerMove(Vec2 screenPoint, PointerId pointer) {
+    hover(screenPoint);
+    const Touch* touch = touchOf(pointer);
+    if (!touch) return;  // a mouse that only hovers
+    Button* now = buttonAt(screenPoint);
+    if (now == touch->button.get()) return;
+    letGo(pointer, false);  // slid off
+    take(pointer, now);     // slid onto
+}
+
+void UiSystem::hover(Vec2 screenPoint) {
     Button* now = buttonAt(screenPoint);
     Button* before = hovered_.get();
     if (now == before) return;
@@ -141,10 +200,23 @@ void UiSystem::pointerMove(Vec2 screenPoint) {
 
 void UiSystem::pollInput() {
     if (!input_) return;
-    const Vec2 at = input_->pointerPosition();
-    if (input_->pointerMoved()) pointerMove(at);
-    if (input_->pointerPressed()) pointerDown(at);
-    if (input_->pointerReleased()) pointerUp(at);
+    // Each pointer's changes in the order they came: two fingers pressing in one frame both press.
+    for (const PointerEvent& event : input_->pointerEvents()) {
+        switch (event.phase) {
+            case PointerPhase::Down:
+                pointerDown(event.position, event.id);
+                break;
+            case PointerPhase::Move:
+                pointerMove(event.position, event.id);
+                break;
+            case PointerPhase::Up:
+                pointerUp(event.position, event.id);
+                break;
+            case PointerPhase::Cancel:
+                pointerCancel(event.id);
+                break;
+        }
+    }
 }
 
 Button* UiSystem::findButton(std::string_view name) {
@@ -192,7 +264,7 @@ UiResult UiSystem::click(std::string_view name) {
     Button* button = findButton(name);
     if (!button) return fail(explainMissingButton(name));
     const Ref<Button> ref(button);
-    if (pointerPressed_ == ref) pointerPressed_.reset();
+    forgetHolders(*button);
     button->press();
     if (ref && button->pressed()) button->release(true);
     return {};
@@ -210,7 +282,7 @@ UiResult UiSystem::release(std::string_view name) {
     if (!button) return fail(explainMissingButton(name));
     if (!button->pressed())
         return fail("ui: button " + quoted(name) + " is not pressed; press it before releasing");
-    if (pointerPressed_ == Ref<Button>(button)) pointerPressed_.reset();
+    forgetHolders(*button);
     button->release(true);
     return {};
 }
@@ -227,6 +299,19 @@ T* UiSystem::findNamed(std::string_view name) {
         if (any->object().name() == name) return any;
     }
     return nullptr;
+}
+
+Result<Box2> UiSystem::shownRect(std::string_view name) {
+    std::optional<Box2> topmost;
+    visitShown([&](SceneObject& object, const Box2& rect) {
+        if (object.name() == name) topmost = rect;
+    });
+    if (topmost) return *topmost;
+    const SceneObject* any = scene_.find(name, true);
+    if (!any)
+        return Status::failure("ui: no object named " + quoted(name) + "; check the name against the scene");
+    if (!canvasOf(*any)) return Status::failure("ui: " + quoted(name) + " is not under a canvas");
+    return Status::failure("ui: " + quoted(name) + " is not shown; show it first");
 }
 
 std::optional<std::string> UiSystem::labelText(std::string_view name) {

@@ -7,10 +7,14 @@
 // parent before its children and earlier siblings before later ones. The topmost element at a point is
 // the last one drawn there.
 //
-// A real pointer: down presses the usable button at or above the topmost catching element under it; up
-// releases the button it pressed, wherever the pointer is, and clicks it only if the pointer came up
-// over that same button. The console's press and release by name work on the same pressed state, so
-// `press X` then `release X` is a click, and `click X` is the whole tap: press, release, click handlers.
+// Every pointer (each finger, the mouse) is on its own: down presses the usable button at or above the
+// topmost catching element under it; sliding off that button releases it without a click, sliding onto
+// another presses that one; up releases the button it holds and clicks it, a cancel releases it without
+// a click. Fingers lift in any order. A button held by several fingers stays pressed until the last of
+// them leaves it. A button that is hidden or disabled while held is no longer held by any finger: it
+// drops its press (Button::onDeactivate) and the finger presses again only by sliding onto a button.
+// The console's press and release by name work on the same pressed state, so `press X` then
+// `release X` is a click, and `click X` is the whole tap: press, release, click handlers.
 //
 // Pointer handlers run at the frame start (pollInput), before the physics steps and the frame hooks, and
 // also at game speed 0. Add the InputSystem to the scene before this system so pointer events reach the
@@ -25,6 +29,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/result.h"
 #include "engine/core/types.h"
+#include "engine/input/pointer.h"
 #include "engine/ui/box2.h"
 #include "engine/ui/canvas.h"
 
@@ -60,10 +65,13 @@ class UiSystem : public FrameSystem {
     // The usable button a pointer press at that point would press, or nullptr.
     Button* buttonAt(Vec2 screenPoint);
 
-    // Pointer events at screen points (pixels, origin top left, y down).
-    void pointerDown(Vec2 screenPoint);
-    void pointerUp(Vec2 screenPoint);
-    void pointerMove(Vec2 screenPoint);  // hover state for drawing; called when the pointer moves
+    // Pointer events at screen points (pixels, origin top left, y down), the mouse unless told.
+    void pointerDown(Vec2 screenPoint, PointerId pointer = kMousePointer);
+    void pointerUp(Vec2 screenPoint, PointerId pointer = kMousePointer);
+    void pointerCancel(PointerId pointer);
+    void pointerMove(Vec2 screenPoint, PointerId pointer = kMousePointer);  // slides; and the hover state
+    // The button this pointer holds now, or nullptr.
+    Button* heldBy(PointerId pointer) const;
 
     // The topmost shown, enabled, clickable button whose object has that name, or nullptr.
     Button* findButton(std::string_view name);
@@ -75,6 +83,9 @@ class UiSystem : public FrameSystem {
     std::optional<std::string> labelText(std::string_view name);
     // Fill level of the image with that name (a shown one first, else any); empty with an error line.
     std::optional<float> imageFill(std::string_view name);
+    // The screen rect (pixels, origin top left, y down) of the topmost shown object with that name, so
+    // a test can put a finger on it; a failure saying why when none is shown.
+    Result<Box2> shownRect(std::string_view name);
 
     // Frame start: the input's pointer events of this frame go to the UI.
     void pollInput() override;
@@ -99,7 +110,20 @@ class UiSystem : public FrameSystem {
     std::vector<Ref<Canvas>> registered_;  // in the order they were shown
     std::vector<Canvas*> drawOrder_;
     bool orderDirty_ = true;
-    Ref<Button> pointerPressed_;  // the button the pointer went down on
+    // A pointer that is down, and the button it holds (empty when it holds none).
+    struct Touch {
+        PointerId id;
+        Ref<Button> button;
+    };
+    Touch* touchOf(PointerId pointer);
+    // The pointer lets go of its button: released (clicked when `click`) unless another still holds it.
+    void letGo(PointerId pointer, bool click);
+    // The pointer holds the button from now on, pressing it unless it is pressed already.
+    void take(PointerId pointer, Button* button);
+    void forgetHolders(const Button& button);  // the console pressed or released it by name
+    void hover(Vec2 screenPoint);
+
+    std::vector<Touch> touches_;
     Ref<Button> hovered_;
 };
 

@@ -184,6 +184,10 @@ void AdmobManager::ShowRewardBasedVideo() {
     }
 }
 
+bool AdmobManager::FullScreenAdShowing() const {
+    return (interstitial && interstitial->showing()) || rewardedVideo().showing();
+}
+
 // --- Event handlers ---
 
 void AdmobManager::HandleAdLoaded(engine::BannerView&, const engine::AdEventArgs&) {
@@ -227,6 +231,7 @@ void AdmobManager::HandleRewardBasedVideoFailedToLoad(engine::RewardedVideoAd&,
     engine::Log::info("HandleRewardBasedVideoFailedToLoad event received with message: " + args.message);
 }
 void AdmobManager::HandleRewardBasedVideoOpened(engine::RewardedVideoAd&, const engine::AdEventArgs&) {
+    rewardedPaid = false;
     engine::Log::info("HandleRewardBasedVideoOpened event received");
 }
 void AdmobManager::HandleRewardBasedVideoStarted(engine::RewardedVideoAd&, const engine::AdEventArgs&) {
@@ -234,6 +239,8 @@ void AdmobManager::HandleRewardBasedVideoStarted(engine::RewardedVideoAd&, const
 }
 void AdmobManager::HandleRewardBasedVideoClosed(engine::RewardedVideoAd&, const engine::AdEventArgs&) {
     engine::Log::info("HandleRewardBasedVideoClosed event received");
+    if (rewardedPaid) return;
+    RequestRewardedVideo(engine::KeyValueStore::main().getInt(kAdForCarKey, 0) == 1 ? "Vehicle" : "Fuel");
 }
 void AdmobManager::HandleRewardBasedVideoLeftApplication(engine::RewardedVideoAd&,
                                                          const engine::AdEventArgs&) {
@@ -241,6 +248,7 @@ void AdmobManager::HandleRewardBasedVideoLeftApplication(engine::RewardedVideoAd
 }
 
 void AdmobManager::HandleRewardBasedVideoRewarded(engine::RewardedVideoAd&, const engine::Reward&) {
+    rewardedPaid = true;
     engine::KeyValueStore& store = engine::KeyValueStore::main();
     game::canvas_handler* controller = game::canvas_handler::instance.get();
     if (store.getInt(kAdForCarKey, 0) == 1) {

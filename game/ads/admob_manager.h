@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "game/ads/banner_ad_sizes.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/types.h"
 #include "engine/mobile_ads/ad_types.h"
+#include "game/ads/banner_ad_sizes.h"
 
 namespace engine {
 class BannerView;
@@ -78,6 +78,8 @@ class AdmobManager : public engine::Component {
     void RequestRewardedVideo(const std::string& videoFor);
     // Shows the loaded video; with none loaded shows nothing and requests "Vehicle", then "Fuel".
     void ShowRewardBasedVideo();
+    // An interstitial or the rewarded video covers the screen now.
+    bool FullScreenAdShowing() const;
 
     // --- SDK event handlers: each writes its line to the log; the rewarded one pays the reward. ---
     void HandleAdLoaded(engine::BannerView& sender, const engine::AdEventArgs& args);
@@ -96,6 +98,8 @@ class AdmobManager : public engine::Component {
                                             const engine::AdFailedToLoadArgs& args);
     void HandleRewardBasedVideoOpened(engine::RewardedVideoAd& sender, const engine::AdEventArgs& args);
     void HandleRewardBasedVideoStarted(engine::RewardedVideoAd& sender, const engine::AdEventArgs& args);
+    // A video closed before it paid asks for the next one of the same purpose (a paid one was asked
+    // for by the reward itself), so the next tap has a video to show.
     void HandleRewardBasedVideoClosed(engine::RewardedVideoAd& sender, const engine::AdEventArgs& args);
     // Pays the bike reward when "AdForCar" is 1, else the fuel reward when "AdForFuel" is 1, else
     // nothing; the reward's amount and type are ignored and the flags are left as they are.
@@ -125,7 +129,8 @@ class AdmobManager : public engine::Component {
     std::unique_ptr<engine::BannerView> bannerView;        // the current banner, may be empty
     std::unique_ptr<engine::InterstitialAd> interstitial;  // the current interstitial, may be empty
     engine::RewardedVideoAd* rewardBasedVideo = nullptr;   // the SDK's shared object, taken at start-up
-    std::string adUnitId;  // rewarded-video ad unit of the latest rewarded request
+    std::string adUnitId;       // rewarded-video ad unit of the latest rewarded request
+    bool rewardedPaid = false;  // the video on screen has raised its rewarded event
 };
 
 }  // namespace ads

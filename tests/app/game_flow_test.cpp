@@ -53,6 +53,32 @@ TEST(GameFlow, AFirstStartOpensTheMainMenuWithTheStartingCashAndTheBackKeyWorksT
     EXPECT_EQ(a, expected);
 }
 
+// A script's first command finds the scene as the player first sees it: the main menu is up and a
+// first `click Play` finds its button.
+TEST(GameFlow, TheFirstCommandComesAfterTheScenesFirstFrame) {
+    engine::testing::TempFolder data;
+    EXPECT_EQ(play("shown MainMenuPanel\n", data), (std::vector<std::string>{"true", "ok"}));
+    engine::testing::TempFolder again;
+    EXPECT_EQ(play("click Play\nshown LoadingPanel\n", again),
+              (std::vector<std::string>{"ok", "true", "ok"}));
+}
+
+// The refill screen's own video button: the extra tank it pays fills both gauges, the refill goes on,
+// and the next video asked for is fuel's again.
+TEST(GameFlow, TheRefillScreensVideoButtonPaysAnExtraTank) {
+    engine::testing::TempFolder data;
+    const auto a = play(
+        "click Play\nwait 2.1\nwait 122.5\nshown fuelEndPanel\nshown GamePlay\n"
+        "click WatchVideoAdForFreeFuel\nads rewarded\nads finish\nframes 2\n"
+        "pref TotalWatchedVideos\nfill extraFuelFillImg\nfill fill_img_on_panel\nads rewarded\n"
+        "wait 5.1\nclick OnClickFuelFill\nshown GamePlay\nshown fuelEndPanel\n",
+        data);
+    const std::vector<std::string> expected{"ok",      "ok", "ok", "true", "false",  "ok",
+                                            "showing", "ok", "ok", "1",    "1.0000", "1.0000",
+                                            "loading", "ok", "ok", "true", "false",  "ok"};
+    EXPECT_EQ(a, expected) << joined(a);
+}
+
 // The city's navigation mesh is built at the first start and kept in the data folder's cache; later
 // starts read it without a word, and a damaged cache is built again with one line.
 TEST(GameFlow, TheNavigationMeshIsBuiltOnceAndKeptInTheDataFolder) {
@@ -261,6 +287,15 @@ class MissionFlow : public ::testing::TestWithParam<MissionRow> {
         EXPECT_EQ(game.ask("mission"), no + " running");
         EXPECT_EQ(game.ask("traffic"), "0") << "a mission is played without traffic";
     }
+    // Rides on through the interstitial that follows a mission's end (its cover 2 s after the panel,
+    // then the ad, under which the game stands still), so the next offer runs its own 7 s.
+    // The bike waits away from every marker (the one it stood on shows again after Continue).
+    void rideOutTheEndingAd(LiveRun& game) {
+        run(game, std::string(kRideAway) + "wait 8\n");
+        EXPECT_EQ(game.ask("shown loading_advert_panel"), "false");
+        EXPECT_NE(game.ask("ads interstitial"), "showing");
+        EXPECT_EQ(game.ask("speed"), "1");
+    }
     // The end routine's 2.5 s, then which panel shows and the cash.
     void expectOver(LiveRun& game, int n, bool completed, const char* cash) {
         run(game, "wait 2.6\n");
@@ -286,6 +321,7 @@ TEST_P(MissionFlow, CompletesAndFailsAsItsRowSays) {
     run(game, "click Continue\n");
     EXPECT_EQ(game.ask("mission"), "none");
     EXPECT_EQ(game.ask("traffic"), "150");
+    rideOutTheEndingAd(game);
 
     startMission(game, row.number);
     run(game, row.fail);
@@ -324,6 +360,7 @@ TEST_F(MissionFlow, TheHuntIsWonOnTheClockAndLostWhenTheHunterCatchesTheBike) {
     expectOver(game, 9, true, "400");
 
     run(game, "click Continue\n");
+    rideOutTheEndingAd(game);
     startMission(game, 9);
     std::string health = "1.0000";
     for (int s = 0; s < 40 && game.ask("mission") == "9 running"; ++s) {

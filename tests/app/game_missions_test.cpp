@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "city/city_layout.h"
+#include "city/river.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/layers.h"
@@ -19,11 +21,9 @@
 #include "kits/waypoint_car_ai.h"
 #include "kits/waypoint_circuit.h"
 #include "kits/waypoint_progress_tracker.h"
-#include "ride/bike_templates.h"
-#include "city/city_layout.h"
-#include "scene/game_scene.h"
 #include "missions/mission_layout.h"
-#include "city/river.h"
+#include "ride/bike_templates.h"
+#include "scene/game_scene.h"
 #include "tests/engine/files/temp_folder.h"
 
 namespace {
@@ -110,6 +110,45 @@ TEST_F(GameMissions, ThePlanFitsTheCityAndEveryVolumeStandsOnARoadAboveTheWater)
             EXPECT_FALSE(std::isnan(roadBelow(p, 0.5f))) << p.x << " " << p.z;
     }
     for (auto& copy : copies) scene().destroyNow(*copy);
+}
+
+// A marker stands clear of every other mission's volumes and of the respawn points: a mission that
+// ends on another's marker would offer that one at once after Continue, and a respawn would land in
+// an offer.
+TEST_F(GameMissions, EveryMarkerStandsClearOfOtherMissionsVolumesAndOfTheRespawnPoints) {
+    constexpr float kClear = 25;  // metres between centres, along the ground
+    struct Volume {
+        std::string name;
+        int mission;
+        Vec3 at;
+    };
+    std::vector<Volume> markers, others;
+    for (int n = 0; n < 15; ++n) {
+        SceneObject* marker = scene().find("MissionMarker_" + std::to_string(n), true);
+        ASSERT_NE(marker, nullptr) << n;
+        markers.push_back({marker->name(), n, marker->transform().position()});
+    }
+    others = markers;
+    for (int n = 0; n < 15; ++n) {
+        engine::Ref<SceneObject> copy = scene().copy(ch().Missions[static_cast<std::size_t>(n)]);
+        for (auto* trigger : copy->getAllInSubtree<game::ActivateTrigger>(true)) {
+            others.push_back({trigger->object().name(), n, trigger->object().transform().position()});
+        }
+        scene().destroyNow(*copy);
+    }
+    for (std::size_t k = 0; k < ch().Respawn_Objects.size(); ++k) {
+        others.push_back(
+            {ch().Respawn_Objects[k]->name(), -1, ch().Respawn_Objects[k]->transform().position()});
+    }
+    ASSERT_GT(ch().Respawn_Objects.size(), 0u);
+    for (const Volume& marker : markers) {
+        for (const Volume& other : others) {
+            if (other.mission == marker.mission) continue;
+            const float apart = std::hypot(marker.at.x - other.at.x, marker.at.z - other.at.z);
+            EXPECT_GE(apart, kClear) << marker.name << " and " << other.name << " of mission "
+                                     << other.mission;
+        }
+    }
 }
 
 // Missions 11 and 12 send the player to a car "in minimap": it stands on the road just past the end

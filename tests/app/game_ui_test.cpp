@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -20,6 +21,8 @@
 #include "screens/game_banner_fit.h"
 #include "screens/game_bindings.h"
 #include "screens/game_ui.h"
+#include "screens/save_notice.h"
+#include "tests/engine/files/temp_folder.h"
 
 namespace {
 
@@ -40,6 +43,30 @@ class GameUiTest : public ::testing::Test {
     engine::Scene s;
     screens::GameUi ui;
 };
+
+// The HUD's button of the chosen steering is lit, the other dimmed, whichever was chosen last.
+TEST_F(GameUiTest, TheChosenSteeringButtonIsLit) {
+    engine::testing::TempFolder data;  // the controller's scene start reads and writes the store
+    engine::KeyValueStore::main().open(data.path() / "prefs.sqlite");
+    auto& controller = s.createObject("canvas_handler").add<game::canvas_handler>();
+    ui.GamePlay->setActive(true);
+    const auto colour = [this](const char* name) {
+        return s.find(name, true)->get<engine::Image>()->color();
+    };
+    s.runFrame(1.0 / 60);
+    const engine::Color lit = colour("ControlTypeButtons");
+    const engine::Color dim = colour("ControlTypeTilt");
+    ASSERT_NE(lit, dim);
+    for (const bool tilt : {true, false, true}) {
+        SCOPED_TRACE(tilt ? "tilt" : "buttons");
+        controller.ControlType(tilt);
+        s.runFrame(1.0 / 60);
+        EXPECT_EQ(colour("ControlTypeTilt"), tilt ? lit : dim);
+        EXPECT_EQ(colour("ControlTypeButtons"), tilt ? dim : lit);
+    }
+    s.destroyNow(controller.object());
+    engine::KeyValueStore::main().close();
+}
 
 TEST_F(GameUiTest, ChildrenTheControllerReachesByIndex) {
     EXPECT_EQ(nameOf(child(ui.fuelEndPanel, 1)), "OnClickFuelFill");
@@ -104,6 +131,42 @@ bool overlap(const Box2& a, const Box2& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+// Buttons that the controller needs as a screen's own child yet that belong on a card of the same
+// screen (the refill button is child 1 of the out-of-fuel panel): each lies wholly on its card.
+const std::vector<std::pair<std::string, std::string>>& buttonsOnCards() {
+    static const std::vector<std::pair<std::string, std::string>> pairs{{"OnClickFuelFill", "FuelEndCard"}};
+    return pairs;
+}
+
+bool inside(const Box2& inner, const Box2& outer) {
+    return inner.min.x >= outer.min.x && inner.max.x <= outer.max.x && inner.min.y >= outer.min.y &&
+           inner.max.y <= outer.max.y;
+}
+
+// `button` is one of buttonsOnCards on its own `card`, and lies inside it.
+bool onItsCard(const Control& button, const Control& card) {
+    for (const auto& [buttonName, cardName] : buttonsOnCards()) {
+        if (button.object->name() == buttonName && card.object->name() == cardName)
+            return inside(button.rect, card.rect);
+    }
+    return false;
+}
+
+// Shows everything of a screen at once (the worst case) and lists its controls.
+std::vector<Control> showAllControls(SceneObject& screen, Vec2 size) {
+    screen.visit(true, [](SceneObject& o) {
+        o.setActive(true);
+        return true;
+    });
+    std::vector<Control> controls;
+    screen.visit(false, [&](SceneObject& o) {
+        const bool part = o.transform().parent() == &screen.transform() && !isBackground(o);
+        if (part || o.get<engine::Button>()) controls.push_back({&o, engine::uiScreenRect(o, size)});
+        return true;
+    });
+    return controls;
+}
+
 struct ScreenSize {
     const char* name;
     Vec2 pixels;
@@ -125,16 +188,7 @@ TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
           ui.fuelEndPanel, ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel}) {
         SCOPED_TRACE(screen->name());
         // Everything of the screen shown at once: the worst case.
-        screen->visit(true, [](SceneObject& o) {
-            o.setActive(true);
-            return true;
-        });
-        std::vector<Control> controls;
-        screen->visit(false, [&](SceneObject& o) {
-            const bool part = o.transform().parent() == &screen->transform() && !isBackground(o);
-            if (part || o.get<engine::Button>()) controls.push_back({&o, engine::uiScreenRect(o, size)});
-            return true;
-        });
+        const std::vector<Control> controls = showAllControls(*screen, size);
         for (const Control& c : controls) {
             SCOPED_TRACE(c.object->name());
             EXPECT_GE(c.rect.min.x, 0);
@@ -150,9 +204,26 @@ TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
                 const Control &a = controls[i], &b = controls[j];
                 if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
+                if (onItsCard(a, b) || onItsCard(b, a)) continue;
                 EXPECT_FALSE(overlap(a.rect, b.rect)) << a.object->name() << " covers " << b.object->name();
             }
         }
+    }
+}
+
+TEST_P(GameUiLayout, TheRefillButtonSitsOnItsCard) {
+    const Vec2 size = GetParam().pixels;
+    ui.fuelEndPanel->visit(true, [](SceneObject& o) {
+        o.setActive(true);
+        return true;
+    });
+    for (const auto& [buttonName, cardName] : buttonsOnCards()) {
+        SceneObject* button = s.find(buttonName, true);
+        SceneObject* card = s.find(cardName, true);
+        ASSERT_NE(button, nullptr) << buttonName;
+        ASSERT_NE(card, nullptr) << cardName;
+        EXPECT_TRUE(inside(engine::uiScreenRect(*button, size), engine::uiScreenRect(*card, size)))
+            << buttonName << " lies outside " << cardName;
     }
 }
 
@@ -187,6 +258,36 @@ TEST_P(GameUiLayout, TheInstructionBannerClearsTheMinimapAndTheButtons) {
         }
         return true;
     });
+}
+
+// The notice that progress cannot be saved lies over every screen: inside the screen, readable, and
+// clear of every control of every screen, the instruction banner and the minimap included.
+TEST_P(GameUiLayout, TheSaveNoticeCoversNoControlOnAnyScreen) {
+    const Vec2 size = GetParam().pixels;
+    ui.saveNoticeLabel->setText(screens::saveNoticeText("another program is using the save file"));
+    ui.SaveNotice->setActive(true);
+    const Box2 notice = engine::uiScreenRect(*ui.SaveNotice, size);
+    EXPECT_GE(notice.min.x, 0);
+    EXPECT_GE(notice.min.y, 0);
+    EXPECT_LE(notice.max.x, size.x);
+    EXPECT_LE(notice.max.y, size.y);
+    EXPECT_GE(ui.saveNoticeLabel->fontSize(), 12.0f);
+    const float scale = size.y / engine::Canvas::kReferenceSize.y;
+    EXPECT_LE(static_cast<float>(ui.saveNoticeLabel->text().size()) * 0.42f * ui.saveNoticeLabel->fontSize() *
+                  scale,
+              notice.width())
+        << "the longest notice fits on one line";
+
+    ui.instructionLabel->setText("You can see the destination in minimap but find the car first");
+    screens::fitInstructionBanner(*ui.InstructionText, *ui.instructionLabel, size);
+    for (const auto& screen :
+         {ui.GamePlay, ui.MainMenuPanel, ui.VehicleSelectionPanel, ui.Pause_Panel, ui.Quit_Panel,
+          ui.fuelEndPanel, ui.MissionAssignPanel, ui.MC_Panel, ui.Mf_Panel, ui.InstructionText}) {
+        SCOPED_TRACE(screen->name());
+        for (const Control& c : showAllControls(*screen, size)) {
+            EXPECT_FALSE(overlap(notice, c.rect)) << "covers " << c.object->name();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameUiLayout,

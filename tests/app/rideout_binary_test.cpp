@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/store_lock.h"
 #include "tests/engine/files/temp_folder.h"
 #include "tests/support/program_run.h"
 
@@ -33,7 +34,85 @@ TEST(Rideout, FlagsAndExitCodes) {
     EXPECT_EQ(rideout("--headless --script /nonexistent/script.txt").exitCode, 1);
     EXPECT_EQ(rideout("--headless --tier 9").exitCode, 2);
     EXPECT_EQ(rideout("--headless --tier x").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic -1").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic many").exitCode, 2);
+    EXPECT_EQ(rideout("--headless --traffic 100001").exitCode, 2);
+    // No --data-dir: the run's own data home (runProgram's), never the player's.
     EXPECT_EQ(rideout("--headless --tier 0 --mute --console", "speed\n").out, "1\n");
+}
+
+// Flags whose value is missing in disguise and scripts that are not files are refused by name.
+TEST(Rideout, RefusesAFlagWithoutItsValueAndAScriptThatIsNotAFile) {
+    engine::testing::TempFolder data;
+    struct Row {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+    const std::array<Row, 4> rows{{
+        {"--data-dir --headless", 2, "flag '--data-dir' needs a value DIR, got the flag '--headless'"},
+        {"--headless --data-dir ''", 2, "flag '--data-dir' needs a value DIR, got an empty one"},
+        {"--headless --script " + data.path().string(), 1,
+         "cannot read the script '" + data.path().string() + "': not a readable file"},
+        {"--headless --promo-feed= --console", 2, "flag '--promo-feed' needs a value URL"},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments);
+        const ProgramRun run = rideout(row.arguments, "quit\n", true);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_NE(run.out.find(row.message), std::string::npos) << run.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists("--headless"));
+}
+
+// A feed that cannot be fetched says why in one line, the first time (the wait for banners that
+// never come gives each fetch its time).
+TEST(Rideout, APromoFeedThatCannotBeFetchedLogsWhyOnce) {
+    engine::testing::TempFolder data;
+    struct Row {
+        std::string feed;
+        const char* reason;
+    };
+    const std::array<Row, 3> rows{{
+        {"ftp://example.invalid/feed.json", "ftp"},
+        {"file://" + (data / "missing.json").string(), "file"},
+        {"http://127.0.0.1:9/feed.json", "127.0.0.1"},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.feed);
+        const ProgramRun run =
+            rideout("--headless --console --promo-feed " + row.feed + " --data-dir " + data.path().string(),
+                    "until 3 true promo ready main\nclick Play\nwait 2\nquit\n", true);
+        const std::string line = "promo: cannot fetch the feed " + row.feed + " (";
+        const std::size_t first = run.out.find(line);
+        ASSERT_NE(first, std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(row.reason, first + line.size()), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(line, first + 1), std::string::npos) << "logged once: " << run.out;
+    }
+}
+
+// Another copy of the game holds the store: this one shows the stored values and the notice, and the
+// notice is gone in a run that can save.
+TEST(Rideout, ASecondCopyShowsTheNoticeThatProgressCannotBeSaved) {
+    engine::testing::TempFolder data;
+    const std::string flags = "--headless --console --data-dir " + data.path().string();
+    ASSERT_EQ(rideout(flags, "click Play\nwait 5.1\nquit\n").exitCode, 0);
+    const std::string look = "frames 2\nshown SaveNotice\ntext SaveNoticeLabel\npref AudioVolume\nquit\n";
+    {
+        auto other = engine::StoreLock::tryAcquire(engine::StoreLock::pathFor(data / "prefs.sqlite"));
+        ASSERT_TRUE(other.lock);
+        EXPECT_EQ(rideout(flags, look).out,
+                  "ok\ntrue\nProgress can't be saved: another copy of the game is running\n1\nok\n");
+    }
+    EXPECT_EQ(rideout(flags, look).out, "ok\nfalse\n\n1\nok\n");
+}
+
+TEST(Rideout, TheTrafficFlagSetsHowManyVehiclesPlayStartsWith) {
+    engine::testing::TempFolder data;
+    const ProgramRun run = rideout("--headless --console --traffic 40 --data-dir " + data.path().string(),
+                                   "frames 1\nclick Play\nwait 2.1\ntraffic\nquit\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ok\nok\nok\n40\nok\n");
 }
 
 TEST(Rideout, WithoutADisplayAWindowedRunExitsOneAndNamesHeadless) {

@@ -61,11 +61,13 @@ TEST_F(Fuel, AFullTankRunsDryAtTheHundredAndTwentyFirstTickAndRefillsWithABeep) 
     EXPECT_FALSE(shown(ch().fuelEndPanel));
     EXPECT_EQ(ch().CountForFuel, 120);
     EXPECT_TRUE(minimapShown());
-    EXPECT_TRUE(bike().controlEnabled);
     EXPECT_FALSE(bannerVisible());
     EXPECT_TRUE(shown(ch().loading_advert_panel)) << "a ready interstitial follows the refill";
+    EXPECT_FALSE(bike().controlEnabled) << "under the advert cover";
     seconds(1);
     EXPECT_EQ(ch().CountForFuel, 119);
+    waitOutAds();
+    EXPECT_TRUE(bike().controlEnabled) << "back once the cover and the ad are gone";
 }
 
 TEST_F(Fuel, TheGaugeHoldsDuringAMissionAndGoesOnAfterContinue) {
@@ -152,11 +154,12 @@ TEST_P(WaterRespawn, TheBikeGoesToTheNearestPointFacingItsWay) {
         EXPECT_LT(glm::distance(ch().Player->transform().position(), point.position()), 0.2f);
         EXPECT_GT(glm::dot(ch().Player->transform().forward(), point.forward()), 0.99f);
         EXPECT_FLOAT_EQ(bike().body()->drag(), 0);
-        EXPECT_TRUE(bike().controlEnabled);
+        EXPECT_FALSE(bike().controlEnabled) << "not while the screen is black";
         EXPECT_TRUE(camera().enabled());
         EXPECT_TRUE(shown(ch().blackScreen));
         seconds(1);
         EXPECT_FALSE(shown(ch().blackScreen));
+        EXPECT_TRUE(bike().controlEnabled);
         seconds(2);
         EXPECT_FALSE(shown(ch().Mf_Panel)) << "a fall outside a mission fails nothing";
         EXPECT_EQ(ch().Respawn_Objects.size(), GetParam().points.size());
@@ -298,7 +301,10 @@ TEST_F(AdPacing, TheAdvertCoverFramesTheInterstitialAndANewOneLoadsAfter) {
     EXPECT_FALSE(interstitialShowing());
     seconds(0.2);
     EXPECT_TRUE(interstitialShowing());
-    seconds(1);
+    seconds(3);  // the ad closes by itself; the game stood still under it
+    EXPECT_FALSE(interstitialShowing());
+    EXPECT_TRUE(shown(ch().loading_advert_panel));
+    seconds(1.1);
     EXPECT_FALSE(shown(ch().loading_advert_panel));
     const engine::InterstitialAd* shownAd = adManager().currentInterstitial();
     seconds(3);
@@ -307,6 +313,7 @@ TEST_F(AdPacing, TheAdvertCoverFramesTheInterstitialAndANewOneLoadsAfter) {
 
 TEST_F(AdPacing, TheBannerShowsOnTheAssignmentAndRefillScreensAndHidesOnLeavingThem) {
     startPlay();
+    waitOutAds();
     enter("MissionMarker_0");
     EXPECT_FALSE(bannerVisible());
     seconds(2.1);
@@ -324,6 +331,31 @@ TEST_F(AdPacing, TheBannerShowsOnTheAssignmentAndRefillScreensAndHidesOnLeavingT
     EXPECT_TRUE(bannerVisible());
     ch().OnClickFuelFill();
     EXPECT_FALSE(bannerVisible());
+}
+
+// A banner a screen asked for stays shown while that screen is open, also when the interstitial that
+// follows a mission's end reloads the banner meanwhile (an offer reached within seconds of Continue).
+TEST_F(AdPacing, TheOfferKeepsItsBannerThroughTheInterstitialsReload) {
+    startPlay();
+    waitOutAds();
+    startMission(0);
+    enter(*missionPart("EndPoint"));
+    seconds(3.6);  // the complete panel
+    ch().Continue();
+    enter("MissionMarker_1");
+    seconds(2.1);
+    ASSERT_TRUE(shown(ch().MissionAssignPanel));
+    ASSERT_TRUE(bannerVisible());
+    const engine::BannerView* asked = banner();
+    seconds(12);  // the interstitial's cover, the ad, and the reload 3 s after the cover
+    ASSERT_TRUE(shown(ch().MissionAssignPanel));
+    EXPECT_NE(banner(), asked) << "the banner was reloaded";
+    EXPECT_TRUE(bannerVisible()) << "and stays on the open offer";
+    ch().Continue();
+    EXPECT_FALSE(bannerVisible());
+    ch().LoadInterstitial();
+    seconds(1);
+    EXPECT_FALSE(bannerVisible()) << "with no screen asking, a reload stays hidden";
 }
 
 TEST_F(AdPacing, AFailedMissionWithNoInterstitialReadyLoadsOne) {

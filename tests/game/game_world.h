@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/admob_manager.h"
 #include "engine/app/application.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/audio/sound_emitter.h"
@@ -33,6 +32,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/activate_trigger.h"
+#include "game/ads/admob_manager.h"
 #include "game/canvas_handler.h"
 #include "kits/animated_text.h"
 #include "kits/car_controller.h"
@@ -53,6 +53,11 @@ using engine::SceneObject;
 using engine::Vec3;
 
 inline constexpr int kBikes = 4;
+inline constexpr const char* kOwnApp = "ca-app-pub-1000000000000001~1";
+inline constexpr const char* kOwnBanner = "ca-app-pub-1000000000000001/2";
+inline constexpr const char* kOwnInterstitial = "ca-app-pub-1000000000000001/3";
+inline constexpr const char* kFuelVideoUnit = "ca-app-pub-1000000000000001/4";
+inline constexpr const char* kVehicleVideoUnit = "ca-app-pub-1000000000000001/5";
 inline constexpr int kMissions = 15;
 
 // A respawn point: where, and the heading along its road in degrees about Y.
@@ -189,7 +194,9 @@ class GameWorld : public ::testing::Test {
     // Marker, panel, Go: the mission runs.
     void startMission(int no) {
         enter("MissionMarker_" + std::to_string(no));
+        // 7 s of game time; an interstitial of an earlier mission's end may hold the game still meanwhile.
         seconds(7.1);
+        for (double t = 0; t < 12 && !shown(named("Go")); t += kFrame) frames(1);
         ASSERT_TRUE(shown(named("Go"))) << "the Go button shows 7 s after the marker";
         ch().Go();
     }
@@ -201,6 +208,16 @@ class GameWorld : public ::testing::Test {
             return found == nullptr;
         });
         return found;
+    }
+
+    // Frames until no full-screen ad and no advert cover is on screen (the simulated interstitial
+    // closes by itself after 3 s of unscaled time); at most `limit` unscaled seconds.
+    void waitOutAds(double limit = 12) {
+        for (double t = 0; t < limit; t += kFrame) {
+            if (!engine::AdSimulation::get().showing() && !shown(ch().loading_advert_panel)) return;
+            frames(1);
+        }
+        ADD_FAILURE() << "an ad or its cover is still on screen after " << limit << " s";
     }
 
     const engine::BannerView* banner() { return adManager().currentBanner(); }
@@ -290,8 +307,14 @@ class GameWorld : public ::testing::Test {
 
     void buildInto(engine::Scene& s) {
         engine::PhysicsWorld::of(s);
+        // The publisher's units, one per purpose, so a test can tell which video was asked for (the
+        // simulated network fills them as it fills the published test units).
         auto& manager = s.createObject("AdmobManager").add<ads::AdmobManager>();
-        manager.testAds = true;
+        manager.ANDROID_AppId = kOwnApp;
+        manager.ANDROID_BannerId = kOwnBanner;
+        manager.ANDROID_InterstitialId = kOwnInterstitial;
+        manager.ANDROID_RewardedId_Fuel = kFuelVideoUnit;
+        manager.ANDROID_RewardedId_Vehicle = kVehicleVideoUnit;
 
         SceneObject& ground = object(s, "Ground");
         ground.transform().setPosition({0, -0.5f, 0});

@@ -124,7 +124,7 @@ TEST_F(Garage, SelectingMidPlayReplacesTheBikeOneMetreHigherAndRewiresEverything
     EXPECT_EQ(ch().bikeControl.get(), ch().Player->get<kits::MotorbikeController>());
     EXPECT_EQ(ch().PriceTxt->text(), "Player selected.Hit play button");
     EXPECT_EQ(store().getInt("Cash", 0), 5000) << "nothing is spent";
-    EXPECT_EQ(engine::SoundMixer::masterVolume(), 1);
+    EXPECT_EQ(engine::SoundMixer::masterVolume(), 0) << "the sound stays switched off";
     EXPECT_FALSE(shown(ch().SoundOnPng)) << "the icon keeps the stored setting";
     frames(1);
     EXPECT_FALSE(oldBike) << "the old bike is gone";
@@ -181,7 +181,25 @@ TEST_F(Garage, AVideoForABikeCountsAndRefreshesTheGarageOnTheSameBike) {
     EXPECT_EQ(ch().PlayerToSelect, 1);
     EXPECT_FALSE(shown(ch().LockObj)) << "ten videos unlock bike 1";
     EXPECT_TRUE(shown(ch().SelectPlayerBtn));
-    EXPECT_EQ(adManager().rewardedAdUnitId(), ads::AdmobManager::kTestRewardedId);
+    EXPECT_EQ(adManager().rewardedAdUnitId(), kVehicleVideoUnit) << "the next video is a bike's";
+}
+
+// The steering the player chose carries to every bike chosen after it, and the steering buttons show
+// exactly in button mode.
+TEST_F(Garage, TheChosenSteeringCarriesToANewBikeAndTheButtonsMatchIt) {
+    build();
+    startPlay();
+    for (const bool tilt : {true, false, true}) {
+        SCOPED_TRACE(tilt ? "tilt" : "buttons");
+        ch().ControlType(tilt);
+        EXPECT_EQ(bike().tiltSteering, tilt);
+        EXPECT_EQ(shown(ch().LRBtn), !tilt);
+        ch().OnClickGarage();
+        ch().SelectPlayer();
+        ch().CloseGarage();
+        EXPECT_EQ(bike().tiltSteering, tilt) << "the new bike steers as chosen";
+        EXPECT_EQ(shown(ch().LRBtn), !tilt);
+    }
 }
 
 TEST_F(Garage, AVideoCountAtTheTopOfTheRangeStaysThere) {

@@ -232,6 +232,7 @@ TEST_P(MissionEnd, EndsAsItsRowSays) {
     seconds(3);
     EXPECT_EQ(store().getInt("Cash", 0), row.completes ? 400 : 100);
     EXPECT_EQ(shown(ch().MC_Panel), row.completes);
+    waitOutAds();
 
     ch().Continue();
     EXPECT_FALSE(shown(ch().MC_Panel));
@@ -288,6 +289,8 @@ TEST_F(Missions, TheTimerCountsDownInMinutesAndSecondsAndEndsOnTheTickAfterZero)
     // The next mission's timer starts from its own time, not from what the last one left.
     seconds(3.6);
     ch().Continue();
+    seconds(1);  // the interstitial after the ending: its cover, then the ad
+    waitOutAds();
     startMission(6);
     EXPECT_TRUE(shown(ch().Timer));
     EXPECT_EQ(text(ch().TimerText), "3:00");

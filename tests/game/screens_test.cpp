@@ -43,7 +43,8 @@ TEST_F(Screens, FirstStartWithAnEmptyStoreShowsTheMenuWithCashAndSound) {
     ASSERT_NE(banner(), nullptr);
     EXPECT_FALSE(bannerVisible());
     EXPECT_EQ(banner()->size(), engine::AdSize::mediumRectangle());
-    EXPECT_EQ(adManager().rewardedAdUnitId(), ads::AdmobManager::kTestRewardedId);
+    EXPECT_EQ(banner()->position(), engine::AdPosition::TopLeft);
+    EXPECT_EQ(adManager().rewardedAdUnitId(), kFuelVideoUnit);
     EXPECT_FLOAT_EQ(scene->clock().speed(), 1);
     EXPECT_TRUE(engine::Application::keepAwake());
 }

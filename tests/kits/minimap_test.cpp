@@ -112,6 +112,23 @@ TEST_F(MinimapTest, ReadsTheRoadLayerWhenGivenNoRoads) {
     EXPECT_TRUE(same(at(-40, 30), at(60, 60)));
 }
 
+// The roads are drawn once into tiles of the world and copied out per redraw: a road crossing the whole
+// picture shows unbroken wherever the tiles meet, and after the bike has moved on.
+TEST_F(MinimapTest, ARoadRunsUnbrokenAcrossTheTiles) {
+    map->setRoads({{{-5000, 540}, {5000, 540}}});
+    const engine::Color road{0.55f, 0.55f, 0.58f, 1};
+    for (const Vec3 at : {Vec3(500, 0, 500), Vec3(733.3f, 0, 517.9f), Vec3(-1250, 0, 521)}) {
+        SCOPED_TRACE(at.x);
+        bike->transform().setPosition(at);
+        map->redraw();
+        const float half = map->metresAcross / 2 - 3;
+        for (float east = -half; east <= half; east += 1) {
+            EXPECT_TRUE(same(this->at(east, 540 - at.z), road)) << east;
+        }
+        EXPECT_FALSE(same(this->at(0, 540 - at.z - 20), road)) << "20 m south of it";
+    }
+}
+
 TEST_F(MinimapTest, FollowsItsTarget) {
     map->setRoads({{{440, 540}, {560, 540}}});
     map->redraw();

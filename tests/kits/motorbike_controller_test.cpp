@@ -303,3 +303,62 @@ TEST_F(BikeTest, ReportsAWaterVolumeOnceWithItsTag) {
 
 }  // namespace
 }  // namespace kits::testing
+
+namespace kits::testing {
+namespace {
+
+// Steering at town speed, as a rider's key presses it: a light tap moves the bike over about a lane,
+// a held key turns a street corner, and nothing in between throws it across the road.
+class LowSpeedSteering : public BikeTest {
+  protected:
+    struct Result {
+        float headingDeg;     // turned, two seconds after the press began
+        float soonM;          // moved across its first heading, 1.5 s after the press began
+        float sidewaysM;      // the same, three seconds after the press began
+        float turn90Seconds;  // holding on: seconds to turn a right angle (0: never within 5 s)
+    };
+    // At 20 km/h on a straight, D pressed for `pressSeconds` (or held for good with a negative value).
+    Result press(float pressSeconds, float x) {
+        auto& bike = addBike({x, 0, -1000});
+        run(0.5);
+        EXPECT_TRUE(speedUpTo(bike, 20));
+        const Vec3 start = bike.transform().position();
+        const Vec3 across = bike.transform().right();
+        const float heading0 = headingDeg(bike.transform());
+        Result r{0, 0, 0, 0};
+        const int total = frames(pressSeconds < 0 ? 5 : 3);
+        for (int i = 0; i < total; ++i) {
+            const double t = i * kFrame;
+            bike.steering = pressSeconds < 0 || t < pressSeconds ? 1.0f : 0.0f;
+            bike.throttle = std::clamp((20 - bike.speedKmh()) * 0.3f, 0.0f, 1.0f);
+            run(kFrame);
+            float turned = headingDeg(bike.transform()) - heading0;
+            if (turned < -180) turned += 360;
+            if (i + 1 == frames(2)) r.headingDeg = turned;
+            if (i + 1 == frames(1.5)) r.soonM = glm::dot(bike.transform().position() - start, across);
+            if (pressSeconds < 0 && r.turn90Seconds == 0 && turned >= 90) r.turn90Seconds = (i + 1) * kFrame;
+        }
+        r.sidewaysM = glm::dot(bike.transform().position() - start, across);
+        std::printf(
+            "press %.2f s at 20 km/h: %.1f degrees after 2 s, %.2f m across after 1.5 s, %.2f m after "
+            "3 s, 90 degrees in %.2f s\n",
+            pressSeconds, r.headingDeg, r.soonM, r.sidewaysM, r.turn90Seconds);
+        scene.destroyNow(bike.object());
+        return r;
+    }
+};
+
+TEST_F(LowSpeedSteering, ATapChangesLaneAndAHeldKeyTurnsACorner) {
+    const Result tap = press(0.15f, -200);
+    EXPECT_GT(tap.sidewaysM, 1.5f) << "a tap moves the bike over";
+    EXPECT_LT(tap.sidewaysM, 5) << "by about a lane";
+    const Result longer = press(0.7f, 0);
+    EXPECT_LT(longer.headingDeg, 50) << "0.7 s of steering is no U-turn";
+    EXPECT_LT(longer.soonM, 5.5f) << "nor a ride onto the lawn before the rider can answer";
+    const Result held = press(-1, 200);
+    EXPECT_GT(held.turn90Seconds, 1.2f) << "a corner takes a moment";
+    EXPECT_LT(held.turn90Seconds, 2.5f) << "but a held key turns it";
+}
+
+}  // namespace
+}  // namespace kits::testing

@@ -58,19 +58,64 @@ TEST_F(RiderTest, KeysRideTheBikeResetItAndCycleTheCamera) {
     EXPECT_EQ(camera.view(), 1);
 }
 
-TEST_F(RiderTest, TiltSteeringTakesTheDeviceTiltInsteadOfTheSteeringInput) {
+// Tilt steering adds the device's tilt to the steering input, so keys and a game controller steer in
+// either mode, also on a device without a motion sensor (it reads level).
+TEST_F(RiderTest, TiltSteeringAddsTheDeviceTiltToTheSteeringInput) {
+    struct Row {
+        const char* name;
+        bool tiltMode;
+        float tiltX;     // g, right positive
+        float steering;  // -1..1
+        bool turnsRight;
+    };
+    const Row rows[] = {
+        {"tilt mode, tipped right", true, 0.3f, 0, true},
+        {"tilt mode, no sensor, key right", true, 0, 0.75f, true},
+        {"button mode ignores the tilt", false, 0.3f, 0, false},
+    };
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const Row& row = rows[k];
+        SCOPED_TRACE(row.name);
+        auto& bike = addBike({200.0f * static_cast<float>(k), 0, 0});
+        run(0.5);
+        bike.tiltSteering = row.tiltMode;  // chosen while the device lies level: level is straight on
+        run(0.1);
+        bike.steering = row.steering;
+        bike.throttle = 1;
+        input.queueTilt({row.tiltX, 0, row.tiltX == 0 ? -1.0f : -0.95f});
+        run(3);
+        if (row.turnsRight) {
+            EXPECT_GT(headingDeg(bike.transform()), 20) << "it turns right";
+        } else {
+            EXPECT_NEAR(headingDeg(bike.transform()), 0, 4) << "straight on";
+        }
+        bike.steering = 0;
+        input.queueTilt({0, 0, -1});
+        const float heading = headingDeg(bike.transform());
+        run(1);
+        EXPECT_NEAR(headingDeg(bike.transform()), heading, 4) << "level, no input: straight on";
+        scene.destroyNow(bike.object());
+    }
+}
+
+// Tilt is measured from the way the device is held when tilt steering is chosen.
+TEST_F(RiderTest, TiltSteeringLeansFromTheWayTheDeviceWasHeldWhenChosen) {
     auto& bike = addBike();
     run(0.5);
+    // Chosen while held upright and a little turned to the left: that is straight on from now.
+    const engine::Vec3 rest{-0.17f, -0.98f, 0};
+    input.queueTilt(rest);
     bike.tiltSteering = true;
-    bike.steering = -1;  // ignored while tilt steering
     bike.throttle = 1;
-    input.queueTilt({0.3f, 0, -0.95f});  // tipped to the right
+    run(1);
+    EXPECT_NEAR(headingDeg(bike.transform()), 0, 4) << "held as when chosen: straight on";
+    input.queueTilt({0.17f, -0.98f, 0});  // turned right of that rest
     run(3);
     EXPECT_GT(headingDeg(bike.transform()), 20) << "it turns right";
-    input.queueTilt({0, 0, -1});
+    input.queueTilt(rest);
     const float heading = headingDeg(bike.transform());
     run(1);
-    EXPECT_NEAR(headingDeg(bike.transform()), heading, 4) << "level: straight on";
+    EXPECT_NEAR(headingDeg(bike.transform()), heading, 4) << "back at rest: straight on";
 }
 
 std::shared_ptr<engine::SoundClip> clip(const char* name) {

@@ -16,14 +16,17 @@ struct ProgramRun {
 };
 
 // The arguments are the test's own (no outside text), so a shell line is fine here.
-// `environment` goes before the program (an `env` prefix); withErrors keeps standard error too.
+// `environment` goes before the program (an `env` prefix); withErrors keeps standard error too. Every
+// run gets an empty XDG data home of its own.
 inline ProgramRun runProgram(const std::string& program, const std::string& arguments,
                              const std::string& input, bool withErrors = false,
                              const std::string& environment = "") {
     TempFolder scratch;
     const auto inputFile = scratch / "input.txt";
     std::ofstream(inputFile) << input;
-    const std::string command = environment + program + " " + arguments + " < " + inputFile.string() +
+    // A data home of its own, so a run without --data-dir never reaches the player's saves.
+    const std::string command = "env XDG_DATA_HOME=" + (scratch / "data-home").string() + " " + environment +
+                                program + " " + arguments + " < " + inputFile.string() +
                                 (withErrors ? " 2>&1" : " 2>/dev/null");
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -9,10 +9,10 @@
 // paste the value the failure prints into kGolden, and say in the commit message why it changed.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/audio/sound_mixer.h"
@@ -39,7 +39,11 @@ class StateHash {
     }
     void add(int value) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
     void add(bool value) { add(value ? 1 : 0); }
-    void add(float value) { add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
+    void add(float value) {
+        std::uint32_t bits = 0;  // std::bit_cast, which libc++ 13 (the web build) lacks
+        std::memcpy(&bits, &value, sizeof bits);
+        add(static_cast<std::uint64_t>(bits));
+    }
     void add(engine::Vec3 v) {
         add(v.x);
         add(v.y);

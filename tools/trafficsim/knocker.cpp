@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/core/random_draw.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -52,7 +53,6 @@ int Knocker::knock(const engine::Vec3& near, int count) {
     std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(hits),
                       candidates.end(),
                       [](const Candidate& a, const Candidate& b) { return a.distance2 < b.distance2; });
-    std::uniform_real_distribution<float> speed(kMinSpeed, kMaxSpeed), heading(0, 6.2831853f);
     engine::PhysicsWorld& world = engine::PhysicsWorld::of(scene_);
     int knocked = 0;
     for (std::size_t i = 0; i < hits; ++i) {
@@ -61,10 +61,10 @@ int Knocker::knock(const engine::Vec3& near, int count) {
         engine::Collider* body =
             ref && ref->ColliderObj ? ref->ColliderObj->get<engine::Collider>() : nullptr;
         if (!body) continue;
-        const float angle = heading(random_);
+        const float angle = engine::drawReal(random_, 0, 6.2831853f);
         const engine::Vec3 from{std::sin(angle), 0, std::cos(angle)};
         bumper->transform().setPosition(body->transform().position() + from * 3.0f);
-        world.raiseContactReports(*bumper, *body, -from * speed(random_));
+        world.raiseContactReports(*bumper, *body, -from * engine::drawReal(random_, kMinSpeed, kMaxSpeed));
         ++knocked;
     }
     bumper->transform().setPosition({0, -500, 0});

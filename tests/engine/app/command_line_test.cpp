@@ -23,8 +23,12 @@ TEST(CommandLine, RefusesBadInputWithAClearError) {
         std::vector<std::string> args;
         const char* error;
     };
-    const std::array<Row, 7> rows = {{
+    const std::array<Row, 11> rows = {{
         {{"--fly"}, "unknown flag '--fly'"},
+        {{"--data-dir", "--headless"}, "flag '--data-dir' needs a value DIR, got the flag '--headless'"},
+        {{"--data-dir", ""}, "flag '--data-dir' needs a value DIR, got an empty one"},
+        {{"--data-dir="}, "flag '--data-dir' needs a value DIR, got an empty one"},
+        {{"--script=--console"}, "flag '--script' needs a value FILE, got the flag '--console'"},
         {{"headless"}, "unknown flag 'headless'"},
         {{"--data-dir"}, "needs a value DIR"},
         {{"--seed", "abc"}, "--seed needs a whole number"},

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
+#include "engine/app/frame_driver.h"
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store_defaults.h"
 #include "engine/ui/button.h"
@@ -15,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "tests/engine/files/temp_folder.h"
 
 namespace engine {
@@ -70,6 +75,53 @@ TEST_F(ConsoleTest, FramesAndWaitAdvanceTheClock) {
     EXPECT_EQ(run("speed"), "0.75");
 }
 
+// A page's frames: as long as the browser makes them, each one stepped by the page, not by the console.
+class AnimationFrames : public FrameDriver {
+  public:
+    explicit AnimationFrames(Scene& scene) : scene_(scene) {}
+    void advanceFrame() override { ADD_FAILURE() << "a page's console runs no frames of its own"; }
+    void advanceFramePaced() override { advanceFrame(); }
+    double frameSeconds() const override { return 1.0 / 60; }
+    bool fixedFrameTime() const override { return false; }
+    void animationFrame(double seconds) { scene_.runFrame(seconds); }
+
+  private:
+    Scene& scene_;
+};
+
+TEST_F(ConsoleTest, APageStepsCommandsThatTakeFramesOneAnimationFrameAtATime) {
+    auto frames = std::make_unique<AnimationFrames>(runtime.scene());
+    AnimationFrames& page = *frames;
+    runtime.setDriver(std::move(frames));
+    // Frames answered after each animation frame, until the command is done; how many it took.
+    const auto stepped = [&](const std::string& line, double seconds) {
+        auto started = console.begin(line);
+        auto* pending = std::get_if<Console::Pending>(&started);
+        EXPECT_NE(pending, nullptr) << line << " takes frames";
+        int count = 0;
+        while (pending && !pending->poll() && count < 1000) {
+            page.animationFrame(seconds);
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(stepped("frames 0", 0.02), 0);
+    EXPECT_EQ(stepped("frames 3", 0.02), 3);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 3u);
+    // wait covers that much real time, whatever the frames' lengths.
+    EXPECT_EQ(stepped("wait 0.1", 0.03), 4);
+    EXPECT_EQ(stepped("wait 0.5", 0.1), 5);
+
+    // Everything else answers at once, with execute's answers.
+    for (const char* line : {"speed", "frames x", "wait -1", "until 1 ok frames 1", "nonsense"}) {
+        auto started = console.begin(line);
+        auto* answer = std::get_if<std::optional<std::string>>(&started);
+        ASSERT_NE(answer, nullptr) << line;
+        EXPECT_EQ(answer->value_or("<none>"), run(line)) << line;
+    }
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 3u + 4 + 5) << "none of those ran a frame";
+}
+
 TEST_F(ConsoleTest, ButtonsByName) {
     EXPECT_EQ(run("click Go"), "ok");
     EXPECT_EQ(clicks, 1);
@@ -93,6 +145,31 @@ TEST_F(ConsoleTest, QueriesByName) {
     EXPECT_EQ(run("text Fuel").rfind("error: ", 0), 0u);
     EXPECT_EQ(run("fill Fuel"), "0.3333");
     EXPECT_EQ(run("fill Cash").rfind("error: ", 0), 0u);
+}
+
+// `rect` answers where a shown object is, in window units: the screen's pixels divided by the window
+// scale (a high-density window's, a page's devicePixelRatio), so a finger put there lands on it.
+TEST_F(ConsoleTest, RectAnswersAShownObjectsPlaceInWindowUnits) {
+    struct Row {
+        Vec2 screen;  // pixels
+        Vec2 scale;   // pixels per window unit
+        const char* answer;
+    };
+    const std::array<Row, 4> rows{{
+        {{1280, 720}, {1, 1}, "540.00 320.00 200.00 80.00"},
+        {{1920, 1080}, {1, 1}, "810.00 480.00 300.00 120.00"},
+        {{2560, 1440}, {2, 2}, "540.00 320.00 200.00 80.00"},  // a phone's page at ratio 2
+        {{1920, 1080}, {1.5f, 1.5f}, "540.00 320.00 200.00 80.00"},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        runtime.ui().setScreenSize(row.screen);
+        runtime.input().setWindowScale(row.scale);
+        EXPECT_EQ(run("rect Go"), row.answer);
+    }
+    EXPECT_EQ(run("rect Play"), "error: ui: 'Play' is not shown; show it first");
+    EXPECT_EQ(run("rect Ghost").rfind("error: ui: no object named 'Ghost'", 0), 0u);
+    EXPECT_EQ(run("rect").rfind("error: ", 0), 0u) << "a name is needed";
 }
 
 TEST_F(ConsoleTest, KeyGoesDownInTheNextFrameOnly) {
@@ -218,7 +295,11 @@ TEST_F(ConsoleTest, RunCommandsStopsAtQuit) {
     std::ostringstream out;
     runtime.runCommands(in, out);
     EXPECT_EQ(out.str(), "ok\n1\nok\n");
-    EXPECT_EQ(runtime.scene().clock().frameNumber(), 2u);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 3u) << "the scene's first frame, then two";
+    // Once the scene has run, a later read of commands adds no frame of its own.
+    std::istringstream more("speed\n");
+    runtime.runCommands(more, out);
+    EXPECT_EQ(runtime.scene().clock().frameNumber(), 3u);
 }
 
 TEST_F(ConsoleTest, ScreenshotUsesTheInstalledWriter) {

@@ -52,6 +52,35 @@ static_assert(Component::hooksOf<InheritsFrame>() == Component::kFrameHook);
 static_assert(Component::hooksOf<PrivateFrame>() == Component::kFrameHook);  // out of reach: counted
 static_assert(Component::hooksOf<UsesBaseFrame>() == 0);
 
+struct SeenOnly : Component {
+    void onSeen() override {}
+};
+struct UnseenOnly : Component {
+    void onUnseen() override {}
+};
+static_assert(Component::hooksOf<SeenOnly>() == Component::kVisibilityHook);
+static_assert(Component::hooksOf<UnseenOnly>() == Component::kVisibilityHook);
+
+TEST(HookLists, VisibilityListenersAreListedInCreationOrderUntilDestroyed) {
+    Scene scene;
+    SceneObject& o = scene.createObject("o");
+    o.add<FrameOnly>();
+    auto& seen = o.add<SeenOnly>();
+    SceneObject& hidden = scene.createObject("hidden");
+    hidden.setActive(false);
+    auto& unseen = hidden.add<UnseenOnly>();  // listed though its object is inactive
+    EXPECT_EQ(scene.visibilityListeners(), (std::vector<Component*>{&seen, &unseen}));
+    EXPECT_TRUE(seen.listensForVisibility());
+
+    const auto version = scene.visibilityListenersVersion();
+    scene.destroyNow(seen);
+    EXPECT_NE(scene.visibilityListenersVersion(), version);
+    std::vector<Component*> left;
+    for (Component* c : scene.visibilityListeners())
+        if (c) left.push_back(c);
+    EXPECT_EQ(left, std::vector<Component*>{&unseen});
+}
+
 TEST(HookLists, OverridesAreCalledWhereverTheyAreDeclared) {
     Scene scene;
     SceneObject& o = scene.createObject("o");

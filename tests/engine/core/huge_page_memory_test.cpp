@@ -39,6 +39,9 @@ void expectStamps(const std::vector<HugePageVector<Record>>& vectors, std::uint3
 }
 
 TEST(HugePageMemory, LiveBlocksAreAlignedAndApartAcrossThreads) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build is single-threaded";
+#endif
     std::vector<HugePageVector<Record>> a, b;
     std::thread other([&] { b = stampedVectors(1'000'000, 400); });
     a = stampedVectors(0, 400);

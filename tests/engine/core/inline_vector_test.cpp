@@ -89,7 +89,8 @@ TEST(InlineVector, CopiesAndMovesAreIndependent) {
         EXPECT_EQ(ids(assigned), ids(original));
         assigned = itemsUpTo(3);
         EXPECT_EQ(ids(assigned), (std::vector<int>{0, 1, 2}));
-        assigned = assigned;  // NOLINT: self-assignment keeps the elements
+        Items& same = assigned;  // through a reference, so the compiler lets the self-assignment be
+        assigned = same;         // self-assignment keeps the elements
         EXPECT_EQ(ids(assigned), (std::vector<int>{0, 1, 2}));
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/expect_near.h"
 
 #include "engine/core/layers.h"
@@ -227,6 +229,60 @@ TEST(Transforms, PointAndDirectionConversionsRoundTrip) {
     const std::uint64_t version = t.version();
     parent.transform().translate({0, 1, 0}, Space::World);
     EXPECT_NE(t.version(), version) << "a parent's move changes the child's version";
+}
+
+// A chain of start hooks: each adds the next link to its object, until `left` runs out.
+struct StartChain : Component {
+    int* left = nullptr;
+    void onSceneStart() override {
+        if (*left <= 0) return;
+        --*left;
+        object().add<StartChain>().left = left;
+    }
+};
+
+// A chain of destroy hooks: each creates the next link and destroys it, until `left` runs out.
+struct DestroyChain : Component {
+    int* left = nullptr;
+    void onDestroyed() override {
+        if (*left <= 0) return;
+        --*left;
+        SceneObject& next = scene().createObject("link");
+        next.add<DestroyChain>().left = left;
+        scene().destroy(next);
+    }
+};
+
+TEST(Flushes, ALongChainIsCutAfterItsRoundsGoesOnAtTheNextFlushAndIsLoggedOnce) {
+    struct Row {
+        const char* name;
+        const char* logged;
+        std::function<void(Scene&, int*)> begin;
+    };
+    const Row rows[] = {
+        {"start", "scene: start hooks were still adding components after 64 rounds",
+         [](Scene& scene, int* left) { scene.createObject("chain").add<StartChain>().left = left; }},
+        {"destroy", "scene: destroy hooks were still destroying objects after 64 rounds",
+         [](Scene& scene, int* left) {
+             SceneObject& first = scene.createObject("chain");
+             first.add<DestroyChain>().left = left;
+             scene.destroy(first);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        int left = 1000;  // far more links than one flush takes
+        Scene scene;
+        row.begin(scene, &left);
+        scene.runFrame(1.0 / 60);
+        EXPECT_GT(left, 0) << "one frame's flushes stop before the chain's end";
+        EXPECT_TRUE(log.contains(LogLevel::Error, row.logged));
+        EXPECT_TRUE(log.contains(LogLevel::Error, "break that chain")) << "the line says what to do";
+        for (int frame = 0; frame < 100 && left > 0; ++frame) scene.runFrame(1.0 / 60);
+        EXPECT_EQ(left, 0) << "the rest of the chain runs in later flushes";
+        EXPECT_EQ(log.count(LogLevel::Error), 1u) << "said once, though every flush was cut";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,37 @@ TEST_F(FileIoTest, FailedWriteLeavesNoTemporaryAndIsLogged) {
     log.clear();
     EXPECT_FALSE(writeFileText(temp / "no-such-folder" / "save.txt", "data").ok());
     EXPECT_TRUE(log.contains(LogLevel::Error, "files: could not write"));
+}
+
+// Only a regular file is replaced: a FIFO, a device, a folder or a symbolic link at the target stays
+// what it is, and the error names it.
+TEST_F(FileIoTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+    ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(temp / "folder");
+    ASSERT_TRUE(writeFileText(temp / "real", "kept").ok());
+    std::filesystem::create_symlink(temp / "real", temp / "link");
+    struct Row {
+        std::filesystem::path target;
+        const char* kind;
+        std::filesystem::file_type type;  // still this afterwards
+    };
+    const std::array<Row, 4> rows{{
+        {temp / "fifo", "a FIFO", std::filesystem::file_type::fifo},
+        {temp / "folder", "a folder", std::filesystem::file_type::directory},
+        {temp / "link", "a symbolic link", std::filesystem::file_type::symlink},
+        {"/dev/null", "a device", std::filesystem::file_type::character},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target.string());
+        const Status written = writeFileText(row.target, "picture");
+        EXPECT_FALSE(written.ok());
+        EXPECT_EQ(written.detail(),
+                  row.target.string() + " exists and is " + row.kind + ", not a regular file");
+        EXPECT_EQ(std::filesystem::symlink_status(row.target).type(), row.type);
+    }
+    EXPECT_EQ(readFileText(temp / "real").valueOr(""), "kept");
+    const auto entries = std::distance(std::filesystem::directory_iterator(temp.path()), {});
+    EXPECT_EQ(entries, 4) << "no temporary left behind";
 }
 
 TEST_F(FileIoTest, ReadingAMissingFileFailsQuietlyOtherFailuresAreLogged) {

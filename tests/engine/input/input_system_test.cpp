@@ -142,6 +142,75 @@ TEST_F(InputFrames, AFullQueueDropsTheOldestEventsWithOneErrorLine) {
     EXPECT_EQ(input.pointerPosition(), Vec2(float(InputSystem::kQueueLimit + 4), 0));
 }
 
+// Each pointer changes once per frame on its own: a finger's quick tap takes two frames while another
+// finger's down goes on in the first; positions queued in window units arrive scaled to screen pixels.
+TEST_F(InputFrames, EveryPointerChangesOncePerFrameOnItsOwn) {
+    input.setWindowScale({2, 2});
+    input.queuePointer(1, PointerPhase::Down, {10, 10});
+    input.queuePointer(1, PointerPhase::Up, {10, 10});
+    input.queuePointer(2, PointerPhase::Down, {100, 50});
+    input.queuePointer(3, PointerPhase::Up, {1, 1});  // never went down: ignored
+    input.pollInput();
+    EXPECT_EQ(input.pointerEvents(), (std::vector<PointerEvent>{{1, PointerPhase::Down, {20, 20}},
+                                                                {2, PointerPhase::Down, {200, 100}}}));
+    EXPECT_EQ(input.heldPointers().size(), 2u);
+    input.queuePointer(2, PointerPhase::Move, {100, 50});  // not moved: nothing to report
+    input.queuePointer(2, PointerPhase::Cancel, {100, 50});
+    input.pollInput();
+    EXPECT_EQ(input.pointerEvents(), (std::vector<PointerEvent>{{1, PointerPhase::Up, {20, 20}},
+                                                                {2, PointerPhase::Cancel, {200, 100}}}));
+    EXPECT_TRUE(input.pointerReleased());
+    EXPECT_FALSE(input.pointerHeld());
+
+    LogCapture log;
+    input.setWindowScale({0, 1});
+    EXPECT_EQ(input.windowScale(), Vec2(2, 2)) << "a bad scale is refused";
+    EXPECT_TRUE(log.contains(LogLevel::Error, "input: window scale"));
+}
+
+TEST_F(InputFrames, MoreFingersThanTheLimitAreIgnoredUntilOthersLift) {
+    LogCapture log;
+    for (PointerId id = 1; id <= static_cast<PointerId>(InputSystem::kPointerLimit) + 2; ++id) {
+        input.queuePointer(id, PointerPhase::Down, {float(id), 0});
+    }
+    input.pollInput();
+    EXPECT_EQ(input.heldPointers().size(), InputSystem::kPointerLimit);
+    EXPECT_EQ(log.count(LogLevel::Error), 1u);
+    input.queuePointer(1, PointerPhase::Up, {1, 0});
+    input.queuePointer(99, PointerPhase::Down, {99, 0});
+    input.pollInput();
+    EXPECT_EQ(input.heldPointers().back().id, 99) << "room again once one lifted";
+}
+
+// The tilt's sideways lean is measured from the way the device was held when zeroed: a phone held up
+// and a little turned, or lying back, reads 0 there and leans by the sine of the turn from it.
+TEST_F(InputFrames, TiltLeansFromTheWayTheDeviceWasHeldWhenZeroed) {
+    struct Row {
+        const char* what;
+        Vec3 rest;
+        Vec3 now;
+        float sideways;
+    };
+    const float s = std::sin(0.3f), c = std::cos(0.3f);
+    const std::array<Row, 5> rows{{
+        {"never zeroed: the upright rest", {0, 0, -1}, {0.25f, -0.5f, -0.8f}, 0.25f},
+        {"upright, turned right by 0.3 rad", {0, -1, 0}, {s, -c, 0}, s},
+        {"rest turned left, now upright: right of the rest", {-s, -c, 0}, {0, -1, 0}, s},
+        {"held as at rest", {-s, -c * 0.7f, -0.7f}, {-s, -c * 0.7f, -0.7f}, 0},
+        {"lying flat at rest: sideways is x", {0.05f, 0.05f, -1}, {-0.4f, 0, -0.9f}, -0.4f},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        InputSystem fresh;
+        fresh.queueTilt(row.rest);
+        fresh.pollInput();
+        if (row.what[0] != 'n') fresh.zeroTilt();
+        fresh.queueTilt(row.now);
+        fresh.pollInput();
+        EXPECT_NEAR(fresh.tiltSideways(), row.sideways, 1e-5f);
+    }
+}
+
 // Reads the back button the way game code does, once per frame.
 struct BackCounter : Component {
     int downs = 0;

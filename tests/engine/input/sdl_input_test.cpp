@@ -1,7 +1,9 @@
 // SDL2 events into the InputSystem, from hand-made events (no window needed): keys by scancode,
-// repeats ignored, the mouse in drawable pixels, one finger as the pointer.
+// repeats ignored, the mouse in drawable pixels, every finger a pointer of its own.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/input/input_system.h"
 #include "engine/input/sdl_input.h"
@@ -72,19 +74,40 @@ TEST(SdlEvents, MouseAndFingerPositionsArriveInDrawablePixels) {
     sdl.forward(buttonEvent(SDL_MOUSEBUTTONUP, 100, 50));
     input.pollInput();
 
-    // Fingers come as 0..1 of the window; a second finger is not the pointer.
+    // Fingers come as 0..1 of the window, each a pointer of its own, numbered from 1 (0 is the mouse).
     sdl.forward(fingerEvent(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
     sdl.forward(fingerEvent(SDL_FINGERDOWN, 8, 0.9f, 0.9f));
     input.pollInput();
-    EXPECT_TRUE(input.pointerPressed());
-    EXPECT_EQ(input.pointerPosition(), Vec2(640, 180));
-    sdl.forward(fingerEvent(SDL_FINGERUP, 8, 0.9f, 0.9f));
-    input.pollInput();
-    EXPECT_TRUE(input.pointerHeld()) << "lifting the other finger does not release";
+    EXPECT_EQ(input.pointerEvents(), (std::vector<PointerEvent>{{1, PointerPhase::Down, {640, 180}},
+                                                                {2, PointerPhase::Down, {1152, 648}}}));
     sdl.forward(fingerEvent(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    sdl.forward(fingerEvent(SDL_FINGERMOTION, 8, 0.8f, 0.9f));
     input.pollInput();
-    EXPECT_TRUE(input.pointerReleased());
-    EXPECT_EQ(input.pointerPosition(), Vec2(640, 360));
+    EXPECT_EQ(input.pointerEvents(), (std::vector<PointerEvent>{{1, PointerPhase::Up, {640, 360}},
+                                                                {2, PointerPhase::Move, {1024, 648}}}));
+    EXPECT_EQ(input.heldPointers().size(), 1u) << "the other finger still holds";
+    // A new finger takes the lowest free number; an unknown finger's move is no pointer at all.
+    sdl.forward(fingerEvent(SDL_FINGERDOWN, 9, 0.1f, 0.1f));
+    sdl.forward(fingerEvent(SDL_FINGERMOTION, 42, 0.3f, 0.3f));
+    input.pollInput();
+    EXPECT_EQ(input.pointerEvents(), (std::vector<PointerEvent>{{1, PointerPhase::Down, {128, 72}}}));
+}
+
+// An accelerometer event becomes the tilt in the screen's axes (the desktop has no display orientation:
+// the device's own axes). Without an opened sensor the events are not ours to read.
+TEST(SdlEvents, AccelerometerReadingsBecomeTheTilt) {
+    InputSystem input;
+    SdlInput sdl(input);
+    SDL_Event reading{};
+    reading.type = SDL_SENSORUPDATE;
+    reading.sensor.data[2] = 9.80665f;
+    EXPECT_TRUE(sdl.forward(reading));
+    input.pollInput();
+    EXPECT_EQ(input.tilt(), Vec3(0, 0, -1)) << "no sensor opened here: the reading is ignored";
+    EXPECT_EQ(screenTurnOf(SDL_ORIENTATION_LANDSCAPE), 90);
+    EXPECT_EQ(screenTurnOf(SDL_ORIENTATION_LANDSCAPE_FLIPPED), 270);
+    EXPECT_EQ(screenTurnOf(SDL_ORIENTATION_PORTRAIT_FLIPPED), 180);
+    EXPECT_EQ(screenTurnOf(SDL_ORIENTATION_UNKNOWN), 0);
 }
 
 // Game controller events (as SDL's game controller API sends them) become pad buttons and axes: the

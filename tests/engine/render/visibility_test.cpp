@@ -232,5 +232,33 @@ TEST_F(Visibility, RendererFirstShownLaterJoinsTheReports) {
     EXPECT_TRUE(renderer.isVisible());
 }
 
+// Only objects with a component that hears the hooks are tested each frame; a renderer nobody listens to
+// still answers isVisible() when asked, and a listener added later hears what its renderer shows.
+TEST_F(Visibility, RenderersNobodyListensToAreAnsweredWhenAsked) {
+    SceneObject& sign = scene.createObject("sign");
+    sign.transform().setPosition({0, 0, 10});
+    auto& renderer = sign.add<MeshVisual>(boxMesh(Vec3(1)));
+    scene.runFrame(kFrame);
+    EXPECT_TRUE(renderer.isVisible());
+    sign.transform().setPosition({0, 0, -10});
+    scene.runFrame(kFrame);
+    EXPECT_FALSE(renderer.isVisible());
+
+    sign.transform().setPosition({0, 0, 10});
+    scene.runFrame(kFrame);
+    sign.add<VisibilityProbe>(heard, "sign");
+    EXPECT_TRUE(heard.empty());
+    scene.runFrame(kFrame);
+    EXPECT_EQ(heard, std::vector<std::string>{"sign.visible"}) << "the new listener hears it is seen";
+    EXPECT_TRUE(renderer.isVisible());
+
+    heard.clear();
+    scene.destroyNow(*sign.get<VisibilityProbe>());
+    sign.transform().setPosition({0, 0, -10});
+    scene.runFrame(kFrame);
+    EXPECT_TRUE(heard.empty()) << "a destroyed listener hears nothing";
+    EXPECT_FALSE(renderer.isVisible());
+}
+
 }  // namespace
 }  // namespace engine

@@ -202,9 +202,10 @@ TEST_F(StoreTest, UnusableFolderKeepsValuesInMemoryForTheRun) {
     const std::filesystem::path impossible = temp / "plain" / KeyValueStore::kFileName;
     store.open(impossible);
     EXPECT_FALSE(store.isPersistent());
+    EXPECT_EQ(store.saveProblem(), "the data folder is missing");
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
-    EXPECT_TRUE(log.contains(LogLevel::Error, "store: cannot use " + impossible.string()));
-    EXPECT_TRUE(log.contains(LogLevel::Error, "keeping values in memory for this run"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "store: cannot use " + impossible.string() + " for saving"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "keeping changes in memory"));
 
     store.setInt("a", 1);
     store.setInt("b", 2);
@@ -238,36 +239,49 @@ class LockedStoreTest : public StoreTest {
     sqlite3* other = nullptr;
 };
 
-TEST_F(LockedStoreTest, FailedWritesAreKeptInMemoryWithOneErrorLine) {
+TEST_F(LockedStoreTest, FailedWritesAreKeptAndLandWithTheNextWriteThatWorks) {
     lock();
     store.setInt("speed", 10);
     store.setInt("speed", 11);
     store.deleteKey("laps");
     store.setInt("new", 12);
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
-    EXPECT_TRUE(log.contains(LogLevel::Error, "store: could not save \"speed\" to " + path.string()));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "store: could not save to " + path.string() + " (database is locked)"));
+    EXPECT_EQ(store.saveProblem(), "another program is using the save file");
     EXPECT_EQ(store.getInt("speed", 0), 11);
     EXPECT_FALSE(store.hasKey("laps"));
     EXPECT_EQ(store.getInt("new", 0), 12);
     EXPECT_TRUE(store.isPersistent());
+    EXPECT_FALSE(fileExists(withSuffix(".corrupt-1")));  // busy is waited for, never replaced
 
     unlock();
-    store.setInt("new", 13);  // writes work again: this one reaches the file
+    store.setInt("new", 13);  // writes work again: this one takes every earlier change along
+    EXPECT_TRUE(store.isSaved());
+    EXPECT_TRUE(log.contains(LogLevel::Info, "works again"));
     store.close();
     store.open(path);
-    EXPECT_EQ(store.getInt("speed", 0), 1);  // the failed writes lived only in memory
-    EXPECT_EQ(store.getInt("laps", 0), 2);
+    EXPECT_EQ(store.getInt("speed", 0), 11);
+    EXPECT_FALSE(store.hasKey("laps"));
     EXPECT_EQ(store.getInt("new", 0), 13);
 }
 
-TEST_F(LockedStoreTest, FailedClearFallsBackToAnEmptyMemoryStore) {
+TEST_F(LockedStoreTest, FailedClearIsKeptAndSavedByTheRetry) {
     lock();
     store.deleteAll();
-    EXPECT_FALSE(store.isPersistent());
-    EXPECT_TRUE(log.contains(LogLevel::Error, "store: could not clear " + path.string()));
+    EXPECT_FALSE(store.isSaved());
     EXPECT_FALSE(store.hasKey("speed"));
     store.setInt("speed", 5);
     EXPECT_EQ(store.getInt("speed", 0), 5);
+    store.retry(1);  // too soon after the failure: nothing tried
+    EXPECT_FALSE(store.isSaved());
+    unlock();
+    store.retry(1 + KeyValueStore::kRetrySeconds);
+    EXPECT_TRUE(store.isSaved());
+    store.close();
+    store.open(path);
+    EXPECT_EQ(store.getInt("speed", 0), 5);
+    EXPECT_FALSE(store.hasKey("laps"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store_defaults.h"
+#include "engine/store/store_lock.h"
 #include "tests/engine/files/temp_folder.h"
 
 namespace engine::testing {

@@ -81,22 +81,55 @@ TEST_F(ButtonsByName, PressThenReleaseIsAClickAndReleaseWithoutPressIsAnError) {
     EXPECT_EQ(journal.size(), 3u);
 }
 
-TEST_F(ButtonsByName, HidingAPressedButtonDropsThePressWithoutAClick) {
-    ASSERT_TRUE(ui.press("Resume").ok());
-    pausePanel.setActive(false);
-    EXPECT_FALSE(ui.release("Resume").ok());
-    pausePanel.setActive(true);
-    EXPECT_FALSE(resume.pressed());
-    EXPECT_FALSE(ui.release("Resume").ok()) << "the press did not survive the hiding";
-    EXPECT_EQ(journal, (Journal{"Resume.press"}));
+// A thumb held on a control that goes away: its release handler runs (what the press held is let go),
+// no click follows, and the press does not survive to the control's return.
+TEST(ButtonGoingAway, APressedButtonThatIsHiddenOrDisabledIsReleasedWithoutAClick) {
+    struct Row {
+        const char* name;
+        std::function<void(PauseMenu&)> takeAway;
+        std::function<void(PauseMenu&)> bringBack;
+    };
+    const std::array<Row, 5> rows = {{
+        {"parent hidden", [](PauseMenu& t) { t.pausePanel.setActive(false); },
+         [](PauseMenu& t) { t.pausePanel.setActive(true); }},
+        {"button hidden", [](PauseMenu& t) { t.resume.object().setActive(false); },
+         [](PauseMenu& t) { t.resume.object().setActive(true); }},
+        {"button disabled", [](PauseMenu& t) { t.resume.setEnabled(false); },
+         [](PauseMenu& t) { t.resume.setEnabled(true); }},
+        {"not clickable", [](PauseMenu& t) { t.resume.setClickable(false); },
+         [](PauseMenu& t) { t.resume.setClickable(true); }},
+        {"canvas disabled", [](PauseMenu& t) { t.hud.get<Canvas>()->setEnabled(false); },
+         [](PauseMenu& t) { t.hud.get<Canvas>()->setEnabled(true); }},
+    }};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PauseMenu t;
+        ASSERT_TRUE(t.ui.press("Resume").ok());
+        row.takeAway(t);
+        EXPECT_FALSE(t.resume.pressed());
+        EXPECT_EQ(t.journal, (Journal{"Resume.press", "Resume.release"}));
+        row.bringBack(t);
+        LogCapture log;
+        EXPECT_FALSE(t.ui.release("Resume").ok()) << "the press did not survive";
+        EXPECT_EQ(t.journal, (Journal{"Resume.press", "Resume.release"}));
+    }
+}
+
+TEST(ButtonGoingAway, ReleasedByTheRealPointerAfterwardsNothingMoreHappens) {
+    PauseMenu t;
+    t.ui.pointerDown({640, 360});
+    t.pausePanel.setActive(false);
+    t.pausePanel.setActive(true);
+    t.ui.pointerUp({640, 360});
+    EXPECT_EQ(t.journal, (Journal{"Resume.press", "Resume.release"}));
 }
 
 TEST_F(ButtonsByName, AHandlerThatHidesOrDestroysTheButtonStopsTheRestOfTheTap) {
-    // Hiding in the press handler: the press is dropped, so no release or click follows.
+    // Hiding in the press handler: the press is released there, so no click follows.
     Button& quit = button("Quit", pausePanel);
     quit.addPressHandler([this] { pausePanel.setActive(false); });
     EXPECT_TRUE(ui.click("Quit").ok());
-    EXPECT_EQ(journal, (Journal{"Quit.press"}));
+    EXPECT_EQ(journal, (Journal{"Quit.press", "Quit.release"}));
 
     // Destroying at once in a release handler: later handlers of the button are not run.
     pausePanel.setActive(true);

@@ -162,6 +162,45 @@ TEST_F(UiDrawing, LabelsDrawOnlyTheirVisibleCharactersInTheWholeTextsPlace) {
     EXPECT_EQ(glyphs(), 2);
 }
 
+// A label that aligns its drawn part keeps a centred text centred while it is revealed: each line's
+// drawn characters sit in the middle of the rect, and the rows keep their places.
+TEST_F(UiDrawing, ACentredRevealStaysCentredLineByLine) {
+    SceneObject& caption = ui.placed("Caption", *canvas);
+    TextLabel& label = caption.add<TextLabel>("ABCDEF\nGHIJKL");
+    label.setAlignsDrawnPart(true);
+    auto centreOfDrawn = [&] {
+        draw();
+        float lo = 1e9f, hi = -1e9f, top = 1e9f;
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            lo = std::min(lo, v.pos.x);
+            hi = std::max(hi, v.pos.x);
+            top = std::min(top, v.pos.y);
+        }
+        return std::pair{(lo + hi) / 2, top};
+    };
+    const auto [wholeCentre, wholeTop] = centreOfDrawn();
+    for (std::size_t visible : {2u, 5u, 9u}) {
+        SCOPED_TRACE(visible);
+        label.setVisibleCharacters(visible);
+        const auto [centre, top] = centreOfDrawn();
+        if (visible < 7) {
+            EXPECT_NEAR(centre, wholeCentre, 1.5f) << "the first line grows from the middle";
+            EXPECT_NEAR(top, wholeTop, 0.5f) << "in its own row";
+        }
+    }
+    // Two characters of the second line: centred too, under the whole first line.
+    label.setVisibleCharacters(9);
+    draw();
+    float lo = 1e9f, hi = -1e9f;
+    const float secondRow = wholeTop + label.fontSize() * 0.5f;
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        if (v.pos.y < secondRow) continue;
+        lo = std::min(lo, v.pos.x);
+        hi = std::max(hi, v.pos.x);
+    }
+    EXPECT_NEAR((lo + hi) / 2, wholeCentre, 1.5f);
+}
+
 // The smallest box around the drawn vertices' positions, and around their texture coordinates.
 struct DrawnExtent {
     Box2 position{Vec2(1e9f), Vec2(-1e9f)}, uv{Vec2(1e9f), Vec2(-1e9f)};

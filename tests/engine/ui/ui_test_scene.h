@@ -1,10 +1,12 @@
 #pragma once
-// A scene with a UiSystem and helpers that build canvases and laid-out elements in a line each.
+// A scene with an InputSystem feeding a UiSystem, and helpers that build canvases and laid-out elements
+// in a line each.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/panel.h"
@@ -52,7 +54,8 @@ struct UiScene {
     }
 
     Scene scene;
-    UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene));
+    InputSystem& input = scene.addSystem(std::make_unique<InputSystem>());
+    UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene, &input));
     std::vector<std::string> journal;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers over the scene's objects that the controller's units share: showing and hiding
-// objects that may be empty, and reaching a child by index.
+// Showing, hiding and reaching children of scene objects that may be empty (a field the scene left
+// unset, a template without that child), shared by the controller's units: each does nothing, or
+// answers false or nullptr, for an empty object.
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
 

@@ -1,0 +1,179 @@
+#include "engine/input/web_input.h"
+
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/input/input_system.h"
+
+namespace engine {
+namespace {
+
+// clang-format off
+constexpr std::pair<std::string_view, Key> kNamedCodes[] = {
+    {"Escape", Key::Escape}, {"Space", Key::Space}, {"Enter", Key::Return}, {"NumpadEnter", Key::Return},
+    {"Backspace", Key::Backspace}, {"Tab", Key::Tab}, {"Delete", Key::Delete}, {"Insert", Key::Insert},
+    {"Home", Key::Home}, {"End", Key::End}, {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+    {"ShiftLeft", Key::LeftShift}, {"ShiftRight", Key::RightShift},
+    {"ControlLeft", Key::LeftControl}, {"ControlRight", Key::RightControl},
+    {"AltLeft", Key::LeftAlt}, {"AltRight", Key::RightAlt},
+    {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down}, {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+    {"Minus", Key::Minus}, {"NumpadSubtract", Key::Minus}, {"Equal", Key::Equals}, {"Comma", Key::Comma},
+    {"Period", Key::Period}, {"Slash", Key::Slash}, {"Backslash", Key::Backslash},
+    {"Semicolon", Key::Semicolon}, {"Quote", Key::Quote}, {"BracketLeft", Key::LeftBracket},
+    {"BracketRight", Key::RightBracket}, {"Backquote", Key::Backquote},
+    {"BrowserBack", Key::Escape}, {"GoBack", Key::Escape},
+    {"F10", Key::F10}, {"F11", Key::F11}, {"F12", Key::F12}, {"F1", Key::F1},
+};
+// clang-format on
+
+Key offset(Key first, int by) {
+    return static_cast<Key>(static_cast<int>(first) + by);
+}
+
+// Key codes and positions come as plain numbers from the browser; the callbacks below hand them on.
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user) {
+    auto& input = *static_cast<WebInput*>(user);
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = event->touches[i];
+        if (!t.isChanged) continue;
+        const Vec2 at(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            input.fingerDown(t.identifier, at);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            input.fingerMove(t.identifier, at);
+        } else {
+            input.fingerUp(t.identifier, at);
+        }
+    }
+    return EM_TRUE;  // no emulated mouse events after the touch, and no scrolling
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user) {
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && event->button != 0) return EM_FALSE;
+    const int kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? 0 : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? 1 : 2;
+    static_cast<WebInput*>(user)->mouse(
+        kind, Vec2(static_cast<float>(event->targetX), static_cast<float>(event->targetY)));
+    return EM_TRUE;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
+    const std::optional<Key> key = keyForCode(event->code);
+    if (!key) return EM_FALSE;  // the browser's own keys (reload, developer tools) keep working
+    static_cast<WebInput*>(user)->key(event->code, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat);
+    return EM_TRUE;
+}
+
+EM_BOOL onOrientation(int, const EmscriptenDeviceOrientationEvent* event, void* user) {
+    EmscriptenOrientationChangeEvent screen{};
+    emscripten_get_orientation_status(&screen);
+    static_cast<WebInput*>(user)->orientation(event->beta, event->gamma, screen.orientationAngle);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+std::optional<Key> keyForCode(std::string_view code) {
+    for (const auto& [name, key] : kNamedCodes) {
+        if (name == code) return key;
+    }
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
+        return offset(Key::A, code[3] - 'A');
+    }
+    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') {
+        return offset(Key::Digit0, code[5] - '0');
+    }
+    if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9') {
+        return offset(Key::Digit0, code[6] - '0');
+    }
+    if (code.size() == 2 && code[0] == 'F' && code[1] >= '2' && code[1] <= '9') {
+        return offset(Key::F2, code[1] - '2');
+    }
+    return std::nullopt;
+}
+
+Vec3 tiltFromOrientation(double betaDegrees, double gammaDegrees, double screenAngle) {
+    constexpr double kRadians = 3.14159265358979323846 / 180;
+    const double beta = betaDegrees * kRadians, gamma = gammaDegrees * kRadians;
+    // Gravity in the device's own axes (x right, y up the screen, z out of it), for a device turned by
+    // beta about its x axis and then by gamma about its y axis.
+    const double x = std::cos(beta) * std::sin(gamma);
+    const double y = -std::sin(beta);
+    const double z = -std::cos(beta) * std::cos(gamma);
+    // The screen's axes turn with the picture when the page is shown in landscape.
+    const double turn = screenAngle * kRadians;
+    const double c = std::cos(turn), s = std::sin(turn);
+    return Vec3(static_cast<float>(x * c + y * s), static_cast<float>(-x * s + y * c), static_cast<float>(z));
+}
+
+WebInput::WebInput(InputSystem& input, const char* canvas) : input_(input), canvas_(canvas) {
+    emscripten_set_touchstart_callback(canvas_, this, EM_FALSE, onTouch);
+    emscripten_set_touchmove_callback(canvas_, this, EM_FALSE, onTouch);
+    emscripten_set_touchend_callback(canvas_, this, EM_FALSE, onTouch);
+    emscripten_set_touchcancel_callback(canvas_, this, EM_FALSE, onTouch);
+    emscripten_set_mousedown_callback(canvas_, this, EM_FALSE, onMouse);
+    emscripten_set_mousemove_callback(canvas_, this, EM_FALSE, onMouse);
+    emscripten_set_mouseup_callback(canvas_, this, EM_FALSE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
+    emscripten_set_deviceorientation_callback(this, EM_FALSE, onOrientation);
+}
+
+WebInput::~WebInput() {
+    // The page has one WebInput at a time; its listeners are the only ones of this kind.
+    emscripten_html5_remove_all_event_listeners();
+}
+
+void WebInput::setCanvasSize(Vec2 cssSize, Vec2 pixelSize) {
+    if (cssSize.x > 0 && cssSize.y > 0 && pixelSize.x > 0 && pixelSize.y > 0) {
+        cssSize_ = cssSize;
+        pixelSize_ = pixelSize;
+    }
+}
+
+Vec2 WebInput::toPixels(Vec2 css) const {
+    return css * (pixelSize_ / cssSize_);
+}
+
+void WebInput::fingerDown(long long finger, Vec2 css) {
+    if (finger_) return;
+    finger_ = finger;
+    input_.queuePointerPress(toPixels(css));
+}
+
+void WebInput::fingerMove(long long finger, Vec2 css) {
+    if (finger_ == finger) input_.queuePointerMove(toPixels(css));
+}
+
+void WebInput::fingerUp(long long finger, Vec2 css) {
+    if (finger_ != finger) return;
+    input_.queuePointerRelease(toPixels(css));
+    finger_.reset();
+}
+
+void WebInput::mouse(int kind, Vec2 css) {
+    const Vec2 at = toPixels(css);
+    if (kind == 0) {
+        input_.queuePointerPress(at);
+    } else if (kind == 1) {
+        input_.queuePointerMove(at);
+    } else {
+        input_.queuePointerRelease(at);
+    }
+}
+
+void WebInput::key(std::string_view code, bool down, bool repeat) {
+    if (repeat) return;
+    const std::optional<Key> key = keyForCode(code);
+    if (!key) return;
+    down ? input_.queueKeyDown(*key) : input_.queueKeyUp(*key);
+}
+
+void WebInput::orientation(double betaDegrees, double gammaDegrees, double screenAngle) {
+    if (!std::isfinite(betaDegrees) || !std::isfinite(gammaDegrees)) return;  // no sensor
+    input_.queueTilt(tiltFromOrientation(betaDegrees, gammaDegrees, screenAngle));
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// The page's events into the InputSystem: keys by their physical position (KeyboardEvent.code, so WASD
+// stays put on any layout), the mouse and touch fingers as the pointer, and the device's orientation as
+// tilt. Positions arrive in the page's CSS pixels and go out in the canvas's pixels, the space the UI
+// lays out in. Listens from construction to destruction; main thread only.
+#include <optional>
+#include <string_view>
+
+#include "engine/core/types.h"
+#include "engine/input/key.h"
+
+namespace engine {
+
+class InputSystem;
+
+// The key with that KeyboardEvent.code ("KeyW", "ArrowUp", "Escape"), or nothing for a key the game does
+// not read.
+std::optional<Key> keyForCode(std::string_view code);
+
+// The accelerometer reading (g, as InputSystem::queueTilt takes it) of a phone held at
+// DeviceOrientation's beta and gamma angles (degrees), as gravity alone gives it, in the axes of the
+// screen as it is turned (screenAngle: screen.orientation.angle, 90 for landscape turned left).
+Vec3 tiltFromOrientation(double betaDegrees, double gammaDegrees, double screenAngle);
+
+class WebInput {
+  public:
+    // `canvas` is the canvas's CSS selector ("#canvas").
+    WebInput(InputSystem& input, const char* canvas);
+    ~WebInput();
+    WebInput(const WebInput&) = delete;
+    WebInput& operator=(const WebInput&) = delete;
+
+    // The canvas's size in CSS pixels and in its own pixels (they differ by the device pixel ratio).
+    void setCanvasSize(Vec2 cssSize, Vec2 pixelSize);
+
+    // Event entry points (the browser's callbacks call these; tests may too). Positions in CSS pixels
+    // of the canvas, origin top left.
+    void fingerDown(long long finger, Vec2 css);
+    void fingerMove(long long finger, Vec2 css);
+    void fingerUp(long long finger, Vec2 css);
+    void mouse(int kind, Vec2 css);  // 0 down, 1 move, 2 up (left button only)
+    void key(std::string_view code, bool down, bool repeat);
+    void orientation(double betaDegrees, double gammaDegrees, double screenAngle);
+
+  private:
+    Vec2 toPixels(Vec2 css) const;
+
+    InputSystem& input_;
+    const char* canvas_;
+    Vec2 cssSize_{1280, 720};
+    Vec2 pixelSize_{1280, 720};
+    std::optional<long long> finger_;  // the finger acting as the pointer
+};
+
+}  // namespace engine
