@@ -125,8 +125,9 @@ bool KeyValueStore::openForWriting() {
     if (file_ && !file_->readOnly()) return true;
     if (!takeLock()) return false;
     // No moving aside here: a file that looks damaged now was healthy at the start, and the run goes
-    // on with what it read.
-    StoreFile::Opened opened = StoreFile::open(path_);
+    // on with what it read. During play a busy store is tried again later rather than waited for.
+    StoreFile::Opened opened =
+        StoreFile::open(path_, StoreFile::Access::ReadWrite, StoreFile::kBusyTimeoutMs);
     if (!opened.file) {
         saveProblem_ = opened.why;
         reportUnsaved(opened.reason);

@@ -164,7 +164,7 @@ int openReadOnly(const std::filesystem::path& path, sqlite3*& db) {
 
 }  // namespace
 
-StoreFile::Opened StoreFile::open(const std::filesystem::path& path, Access access) {
+StoreFile::Opened StoreFile::open(const std::filesystem::path& path, Access access, int openBusyTimeoutMs) {
     const bool readOnly = access == Access::ReadOnly;
     sqlite3* raw = nullptr;
     int rc = readOnly
@@ -190,7 +190,7 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path, Access acce
         return {nullptr, Problem::Unavailable, "the file is read-only; make it writable", readOnlyWhy(path)};
     }
     // Another connection (a copy of the game reading, a tool) may hold the file for a moment: wait.
-    sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+    sqlite3_busy_timeout(db, openBusyTimeoutMs);
 
     // Check before changing anything, so a file that is not ours is moved aside exactly as it was.
     std::string check;

@@ -46,12 +46,14 @@ class StoreFile {
     };
 
     static constexpr const char* kTable = "int_values";
-    static constexpr int kOpenBusyTimeoutMs = 2000;  // waiting for another connection while opening, ms
+    static constexpr int kOpenBusyTimeoutMs = 2000;  // waiting for another connection at the start, ms
     static constexpr int kBusyTimeoutMs = 50;        // the same for a write during play, ms
 
     // Opens or creates the store at path: WAL journal, synchronous=NORMAL, quick_check, table shape.
     // ReadOnly opens an existing file only, changes nothing in it and gives a file that cannot write.
-    static Opened open(const std::filesystem::path& path, Access access = Access::ReadWrite);
+    // openBusyTimeoutMs: how long to wait for another connection while opening.
+    static Opened open(const std::filesystem::path& path, Access access = Access::ReadWrite,
+                       int openBusyTimeoutMs = kOpenBusyTimeoutMs);
     // Renames path and its -wal/-shm/-journal files to "<path>.corrupt-<n>..." with the first unused n;
     // returns the new main file's path. The file must not be open.
     static Result<std::filesystem::path> moveAside(const std::filesystem::path& path);

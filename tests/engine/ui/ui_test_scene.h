@@ -53,10 +53,11 @@ struct UiScene {
         return b;
     }
 
+    // Before the scene: buttons still pressed when the scene goes are released into it.
+    std::vector<std::string> journal;
     Scene scene;
     InputSystem& input = scene.addSystem(std::make_unique<InputSystem>());
     UiSystem& ui = scene.addSystem(std::make_unique<UiSystem>(scene, &input));
-    std::vector<std::string> journal;
 };
 
 }  // namespace engine::testing
