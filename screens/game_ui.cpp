@@ -351,11 +351,13 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& garage = b.cover("VehicleSelectionPanel", root);
     ui.VehicleSelectionPanel = garage;
     // Shades round the stage hide the HUD below and take the taps meant for it; the middle stays open.
-    constexpr Color kShade{0.04f, 0.06f, 0.11f, 0.94f};
+    // Opaque, and the side shades reach the top one (they overlap the taller bottom one), so no HUD
+    // control shows through them or through a seam between them.
+    constexpr Color kShade{0.04f, 0.06f, 0.11f, 1.0f};
     b.band("GarageShadeTop", garage, {0, 1}, {1, 1}, {0, 180}, kShade);
     b.band("GarageShadeBottom", garage, {0, 0}, {1, 0}, {0, 200}, kShade);
-    b.band("GarageShadeLeft", garage, {0, 0}, {0, 1}, {384, -380}, kShade);
-    b.band("GarageShadeRight", garage, {1, 0}, {1, 1}, {384, -380}, kShade);
+    b.band("GarageShadeLeft", garage, {0, 0}, {0, 1}, {384, -360}, kShade);
+    b.band("GarageShadeRight", garage, {1, 0}, {1, 1}, {384, -360}, kShade);
     b.text("GarageTitle", garage, kTop, {0, -20}, {600, 70}, "GARAGE", 60, kOrange);
     b.button("CloseGarage", garage, kTopRight, {-20, -20}, {76, 76}, kRed, "X", 40);
 
