@@ -413,8 +413,8 @@ void buildFuelEnd(Builder& b, GameUi& ui, SceneObject& root) {
     b.text("FuelEndText", box, kTop, {0, -92}, {560, 40}, "Filling up at the pump...", 28, kMuted);
     ui.fill_img_on_panel =
         b.gauge("FuelEndGauge", box, kCentre, {0, 50}, {480, 40}, "fill_img_on_panel", kYellow);
-    b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange, "WATCH VIDEO: EXTRA TANK",
-             24);
+    ui.fuelEndVideoOffer = b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange,
+                                    "WATCH VIDEO: EXTRA TANK", 24);
     b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -50}, {320, 84}, kGreen, "REFILL", 40);
     fuelEnd.setActive(false);
 }
