@@ -55,6 +55,7 @@ void setScreens(game::canvas_handler& c, const GameUi& ui) {
     c.FuelPanel1 = ui.FuelPanel1;
     c.FuelPanel2 = ui.FuelPanel2;
     c.VideoIconFor2xFuel = ui.VideoIconFor2xFuel;
+    c.fuelEndVideoOffer = ui.fuelEndVideoOffer;
     c.SelectPlayerBtn = ui.SelectPlayerBtn;
     c.SoundOnPng = ui.SoundOnPng;
     c.LockImg = ui.LockImg;
