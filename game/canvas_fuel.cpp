@@ -80,6 +80,9 @@ void canvas_handler::LaterOff() {
     show(GamePlay, false);
     applyControlRule();
     show(childOf(fuelEndPanel, 1), false);
+    // Offered only while it can pay: a video watched on this screen fills the extra tank, and the
+    // button would then offer what it no longer gives.
+    show(fuelEndVideoOffer, !ExtraFueling);
     show(fuelEndPanel, true);
     Fill_fuel_start = true;
     hideMiniMap();
@@ -122,6 +125,7 @@ void canvas_handler::RewardedFuel() {
     setFill(fill_Image, 1);
     CountForFuel = kFuelTicksPerTank;
     show(VideoIconFor2xFuel, false);
+    show(fuelEndVideoOffer, false);
     addToStored("TotalWatchedVideos", 0, 1);
     if (ads::AdmobManager* ads = adManager()) ads->RequestRewardedVideo("Fuel");
 }

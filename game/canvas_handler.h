@@ -64,6 +64,7 @@ class canvas_handler : public engine::Component {
     engine::Ref<engine::SceneObject> FuelPanel1;           // never switched by the logic
     engine::Ref<engine::SceneObject> FuelPanel2;           // never switched by the logic
     engine::Ref<engine::SceneObject> VideoIconFor2xFuel;   // offers the extra tank for a video
+    engine::Ref<engine::SceneObject> fuelEndVideoOffer;    // the refill screen's offer of the same
     engine::Ref<engine::SceneObject> GarageObj;            // the garage stage
     engine::Ref<engine::SceneObject> SelectPlayerBtn;
     engine::Ref<engine::SceneObject> SoundOnPng;  // sound-on icon

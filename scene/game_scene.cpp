@@ -1,6 +1,5 @@
 #include "scene/game_scene.h"
 
-#include "game/ads/ads_setup.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -8,19 +7,20 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/texture_box.h"
+#include "game/ads/ads_setup.h"
 #include "game/canvas_handler.h"
 #include "game/keyboard_rider.h"
 #include "kits/animated_text.h"
 #include "kits/minimap.h"
-#include "promo/promo_setup.h"
-#include "screens/background_pause.h"
-#include "screens/game_bindings.h"
-#include "scene/game_sounds.h"
-#include "screens/game_ui.h"
-#include "ride/garage_view.h"
 #include "missions/mission_layout.h"
 #include "missions/mission_templates.h"
+#include "promo/promo_setup.h"
+#include "ride/garage_view.h"
 #include "ride/ride_scene.h"
+#include "scene/game_sounds.h"
+#include "screens/background_pause.h"
+#include "screens/game_bindings.h"
+#include "screens/game_ui.h"
 
 namespace scene {
 
@@ -55,6 +55,7 @@ void setScreens(game::canvas_handler& c, const GameUi& ui) {
     c.FuelPanel1 = ui.FuelPanel1;
     c.FuelPanel2 = ui.FuelPanel2;
     c.VideoIconFor2xFuel = ui.VideoIconFor2xFuel;
+    c.fuelEndVideoOffer = ui.fuelEndVideoOffer;
     c.SelectPlayerBtn = ui.SelectPlayerBtn;
     c.SoundOnPng = ui.SoundOnPng;
     c.LockImg = ui.LockImg;

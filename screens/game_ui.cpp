@@ -351,11 +351,13 @@ void buildGarage(Builder& b, GameUi& ui, SceneObject& root) {
     SceneObject& garage = b.cover("VehicleSelectionPanel", root);
     ui.VehicleSelectionPanel = garage;
     // Shades round the stage hide the HUD below and take the taps meant for it; the middle stays open.
-    constexpr Color kShade{0.04f, 0.06f, 0.11f, 0.94f};
+    // Opaque, and the side shades reach the top one (they overlap the taller bottom one), so no HUD
+    // control shows through them or through a seam between them.
+    constexpr Color kShade{0.04f, 0.06f, 0.11f, 1.0f};
     b.band("GarageShadeTop", garage, {0, 1}, {1, 1}, {0, 180}, kShade);
     b.band("GarageShadeBottom", garage, {0, 0}, {1, 0}, {0, 200}, kShade);
-    b.band("GarageShadeLeft", garage, {0, 0}, {0, 1}, {384, -380}, kShade);
-    b.band("GarageShadeRight", garage, {1, 0}, {1, 1}, {384, -380}, kShade);
+    b.band("GarageShadeLeft", garage, {0, 0}, {0, 1}, {384, -360}, kShade);
+    b.band("GarageShadeRight", garage, {1, 0}, {1, 1}, {384, -360}, kShade);
     b.text("GarageTitle", garage, kTop, {0, -20}, {600, 70}, "GARAGE", 60, kOrange);
     b.button("CloseGarage", garage, kTopRight, {-20, -20}, {76, 76}, kRed, "X", 40);
 
@@ -411,8 +413,8 @@ void buildFuelEnd(Builder& b, GameUi& ui, SceneObject& root) {
     b.text("FuelEndText", box, kTop, {0, -92}, {560, 40}, "Filling up at the pump...", 28, kMuted);
     ui.fill_img_on_panel =
         b.gauge("FuelEndGauge", box, kCentre, {0, 50}, {480, 40}, "fill_img_on_panel", kYellow);
-    b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange, "WATCH VIDEO: EXTRA TANK",
-             24);
+    ui.fuelEndVideoOffer = b.button("WatchVideoAdForFreeFuel", box, kBottom, {0, 28}, {400, 70}, kOrange,
+                                    "WATCH VIDEO: EXTRA TANK", 24);
     b.button("OnClickFuelFill", fuelEnd, kCentre, {0, -50}, {320, 84}, kGreen, "REFILL", 40);
     fuelEnd.setActive(false);
 }

@@ -34,8 +34,8 @@ struct GameUi {
         fuelEndPanel, blackScreen, loading_advert_panel, MissionAssignPanel, MC_Panel, Mf_Panel,
         InstructionText;
     // HUD parts.
-    Object FuelPanel1, FuelPanel2, VideoIconFor2xFuel, LRBtn, Timer, HealthBar, CPCounter, DistCounter,
-        MiniMap;
+    Object FuelPanel1, FuelPanel2, VideoIconFor2xFuel, fuelEndVideoOffer, LRBtn, Timer, HealthBar, CPCounter,
+        DistCounter, MiniMap;
     Text CashText, SpeedText;
     Gauge fill_Image, extraFuelFillImg, NosFillimg, fill_img_on_panel;
     // The minimap picture on the canvas of child 1 of MiniMap (the minimap kit draws into its texture).

@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/texture_box.h"
 #include "engine/ui/ui_rect.h"
@@ -286,6 +287,38 @@ TEST_P(GameUiLayout, TheSaveNoticeCoversNoControlOnAnyScreen) {
         SCOPED_TRACE(screen->name());
         for (const Control& c : showAllControls(*screen, size)) {
             EXPECT_FALSE(overlap(notice, c.rect)) << "covers " << c.object->name();
+        }
+    }
+}
+
+// The garage opened during play lies over the HUD: outside the stage window in its middle, the
+// shades round it cover every part of every HUD control, with no seam between them and no HUD
+// showing through them.
+TEST_P(GameUiLayout, TheGarageShadesHideTheHud) {
+    const Vec2 size = GetParam().pixels;
+    ui.VehicleSelectionPanel->setActive(true);
+    std::vector<Box2> shades;
+    for (const char* name : {"GarageShadeTop", "GarageShadeBottom", "GarageShadeLeft", "GarageShadeRight"}) {
+        SceneObject* shade = s.find(name, true);
+        ASSERT_NE(shade, nullptr) << name;
+        ASSERT_NE(shade->get<engine::Panel>(), nullptr) << name;
+        EXPECT_EQ(shade->get<engine::Panel>()->color().a, 1.0f) << name << " lets the HUD show through";
+        shades.push_back(engine::uiScreenRect(*shade, size));
+    }
+    const auto shaded = [&](Vec2 p) {
+        return std::any_of(shades.begin(), shades.end(), [&](const Box2& b) {
+            return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y;
+        });
+    };
+    for (const Control& c : showAllControls(*ui.GamePlay, size)) {
+        SCOPED_TRACE(c.object->name());
+        constexpr int kSteps = 8;
+        for (int i = 0; i <= kSteps; ++i) {
+            for (int j = 0; j <= kSteps; ++j) {
+                const Vec2 p{c.rect.min.x + c.rect.width() * i / kSteps,
+                             c.rect.min.y + c.rect.height() * j / kSteps};
+                EXPECT_TRUE(shaded(p)) << "shows at " << p.x << ", " << p.y;
+            }
         }
     }
 }

@@ -129,6 +129,27 @@ TEST_F(Fuel, AWatchedVideoPaysTheExtraTankOnceAndAskForAnother) {
     EXPECT_FALSE(engine::AdSimulation::get().showing());
 }
 
+// The refill screen offers the extra tank only while a video can pay it: watched there, the offer goes
+// with the payout and comes back on the next refill screen, once both tanks have run dry.
+TEST_F(Fuel, TheRefillScreensVideoOfferGoesOnceItHasPaid) {
+    seconds(122.4);  // dry, and the refill screen a second later
+    ASSERT_TRUE(shown(ch().fuelEndPanel));
+    EXPECT_TRUE(shown(ch().fuelEndVideoOffer));
+    ch().WatchVideoAdForFreeFuel();
+    ASSERT_TRUE(engine::AdSimulation::get().finishShowing());
+    frames(1);
+    ASSERT_TRUE(ch().ExtraFueling);
+    EXPECT_TRUE(shown(ch().fuelEndPanel));
+    EXPECT_FALSE(shown(ch().fuelEndVideoOffer)) << "offers a tank it no longer gives";
+    frames(2);
+    ch().OnClickFuelFill();
+    waitOutAds();
+    seconds(243);  // the extra tank, then the main one, run dry
+    ASSERT_TRUE(shown(ch().fuelEndPanel));
+    EXPECT_FALSE(ch().ExtraFueling);
+    EXPECT_TRUE(shown(ch().fuelEndVideoOffer));
+}
+
 struct RespawnRow {
     const char* name;
     std::vector<RespawnPoint> points;

@@ -359,6 +359,7 @@ class GameWorld : public ::testing::Test {
         SceneObject& fuelEnd = hidden(s, "fuelEndPanel");
         object(s, "fill_img_on_panel_frame", &fuelEnd);
         object(s, "OnClickFuelFill", &fuelEnd);
+        c.fuelEndVideoOffer = object(s, "WatchVideoAdForFreeFuel", &fuelEnd);
         c.fuelEndPanel = fuelEnd;
         c.LockObj = hidden(s, "LockObj");
         c.FuelPanel1 = object(s, "FuelPanel1");
