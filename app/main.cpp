@@ -12,9 +12,9 @@
 #include "engine/app/runtime.h"
 #include "engine/core/log.h"
 #include "promo/promo_setup.h"
-#include "showroom/demo_scene.h"
 #include "scene/console_commands.h"
 #include "scene/game_scene.h"
+#include "showroom/demo_scene.h"
 
 namespace {
 

@@ -47,8 +47,8 @@
 #include "engine/core/transform.h"
 #include "engine/render/graphics_tier.h"
 #ifndef __EMSCRIPTEN__
-#include "engine/render/gl_api.h"
 #include "bench/offscreen_bench.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/offscreen_context.h"
 #endif
 #include "engine/render/scene_renderer.h"

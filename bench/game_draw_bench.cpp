@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_bench.h"
 #include "engine/app/frame_renderer.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/sound_mixer.h"
@@ -17,7 +18,6 @@
 #include "engine/core/scene.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/graphics_tier.h"
-#include "bench/offscreen_bench.h"
 #include "engine/render/offscreen_context.h"
 #include "game/canvas_handler.h"
 #include "scene/game_scene.h"

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_bench.h"
 #include "engine/app/frame_renderer.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/sound_mixer.h"
@@ -22,7 +23,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_tier.h"
-#include "bench/offscreen_bench.h"
 #include "engine/render/offscreen_context.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/ui_draw_list.h"

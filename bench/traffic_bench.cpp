@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 
+#include "city/city_builder.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -25,7 +26,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/visibility_system.h"
-#include "city/city_builder.h"
 #include "tools/trafficsim/sim_run.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/traffic_lane_manager.h"

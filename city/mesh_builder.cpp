@@ -3,8 +3,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/mesh_shapes.h"
 #include "city/palette.h"
+#include "engine/render/mesh_shapes.h"
 
 namespace city {
 

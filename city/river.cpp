@@ -4,6 +4,10 @@
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "city/city_layout.h"
+#include "city/mesh_builder.h"
+#include "city/surface_textures.h"
+#include "city/traffic_layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -11,10 +15,6 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
-#include "city/city_layout.h"
-#include "city/surface_textures.h"
-#include "city/mesh_builder.h"
-#include "city/traffic_layers.h"
 
 namespace city {
 

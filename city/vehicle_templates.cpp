@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "city/mesh_builder.h"
+#include "city/traffic_layers.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -14,8 +16,6 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
-#include "city/mesh_builder.h"
-#include "city/traffic_layers.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/vehicle_ref_data.h"
 

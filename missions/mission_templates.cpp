@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "city/city_layout.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -11,14 +12,13 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
 #include "game/activate_trigger.h"
+#include "game/offered_mission.h"
 #include "kits/minimap_icon.h"
 #include "kits/spline_path.h"
 #include "kits/waypoint_circuit.h"
-#include "city/city_layout.h"
 #include "missions/column_fade.h"
 #include "missions/mission_layout.h"
 #include "missions/mission_vehicles.h"
-#include "game/offered_mission.h"
 
 namespace missions {
 
@@ -225,7 +225,8 @@ Ref<SceneObject> buildMarkers(Scene& scene, const CityLayout& layout) {
     for (int n = 0; n < MissionLayout::kMissions; ++n) {
         const Placed at = place(scene, layout, missionLayout().missions[static_cast<std::size_t>(n)].marker);
         SceneObject& marker = volume(markers, "MissionMarker_" + std::to_string(n), at, VolumeKind::Marker);
-        marker.add<game::OfferedMission>().missionNo = n;  // before the trigger: it sees the panel not yet pending
+        marker.add<game::OfferedMission>().missionNo =
+            n;  // before the trigger: it sees the panel not yet pending
         trigger(marker, n).MissionAssign = true;
     }
     return markers;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "city/traffic_layers.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
@@ -16,7 +17,6 @@
 #include "kits/spline_path_mover.h"
 #include "kits/waypoint_car_ai.h"
 #include "kits/waypoint_progress_tracker.h"
-#include "city/traffic_layers.h"
 
 namespace missions {
 

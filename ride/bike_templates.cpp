@@ -4,14 +4,14 @@
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "city/mesh_builder.h"
+#include "city/palette.h"
+#include "city/traffic_layers.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/mesh_visual.h"
-#include "city/mesh_builder.h"
-#include "city/palette.h"
-#include "city/traffic_layers.h"
 
 namespace ride {
 

@@ -16,7 +16,6 @@
 
 namespace ride {
 
-
 void FreeRide::watch(kits::MotorbikeController& bike) {
     bike_ = bike;
     pending_ = false;

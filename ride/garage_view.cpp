@@ -7,7 +7,6 @@
 
 namespace ride {
 
-
 void GarageView::onActivate() {
     if (engine::Camera* main = mainCamera.get()) main->setEnabled(false);
     engine::SceneObject* m = menu.get();

@@ -14,7 +14,6 @@
 
 namespace ride {
 
-
 namespace {
 
 std::string position(const engine::Vec3& p) {

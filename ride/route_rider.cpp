@@ -5,9 +5,9 @@
 #include <glm/geometric.hpp>
 #include <numbers>
 
+#include "city/city_layout.h"
 #include "engine/core/scene_object.h"
 #include "kits/motorbike_controller.h"
-#include "city/city_layout.h"
 
 namespace ride {
 

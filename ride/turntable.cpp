@@ -7,7 +7,6 @@
 
 namespace ride {
 
-
 void Turntable::onFrame() {
     if (!std::isfinite(degreesPerSecond)) return;
     const float step = degreesPerSecond * time().delta();

@@ -14,7 +14,6 @@
 
 namespace scene {
 
-
 using engine::Collider;
 using engine::Console;
 using engine::SceneObject;

@@ -12,7 +12,6 @@
 
 namespace showroom {
 
-
 using namespace engine;
 
 namespace {

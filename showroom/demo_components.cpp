@@ -13,7 +13,6 @@
 
 namespace showroom {
 
-
 using namespace engine;
 
 void DemoSpinner::onFrame() {

@@ -1,5 +1,7 @@
 #include "showroom/demo_scene.h"
 
+#include "city/surface_textures.h"
+#include "city/traffic_sounds.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -17,8 +19,6 @@
 #include "engine/ui/texture_box.h"
 #include "engine/ui/ui_rect.h"
 #include "promo/promo_setup.h"
-#include "city/surface_textures.h"
-#include "city/traffic_sounds.h"
 #include "showroom/demo_assets.h"
 #include "showroom/demo_components.h"
 

@@ -22,7 +22,7 @@ class Application {
     // The launcher that hands an accepted URL to the system; headless runs and tests replace it.
     using UrlLauncher = std::function<bool(const std::string& url)>;
     static void setUrlLauncher(UrlLauncher launcher);
-    static UrlLauncher systemLauncher();                  // xdg-open through posix_spawnp
+    static UrlLauncher systemLauncher();  // xdg-open through posix_spawnp
 
     static void setKeepAwake(bool on);
     static bool keepAwake();

@@ -1,8 +1,8 @@
 #include "game/ads/admob_test_call.h"
 
-#include "game/ads/admob_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "game/ads/admob_manager.h"
 
 namespace ads {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "game/ads/admob_manager.h"
 #include "engine/app/console.h"
 #include "engine/core/scene.h"
 #include "engine/mobile_ads/ad_simulation.h"
 #include "engine/mobile_ads/banner_view.h"
 #include "engine/mobile_ads/interstitial_ad.h"
 #include "engine/mobile_ads/rewarded_video_ad.h"
+#include "game/ads/admob_manager.h"
 
 namespace ads {
 namespace {

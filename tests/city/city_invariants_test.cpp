@@ -10,14 +10,14 @@
 #include <string>
 #include <tuple>
 
+#include "city/city_dressing.h"
+#include "city/city_layout.h"
+#include "city/traffic_layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/scene_navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "city/city_dressing.h"
-#include "city/city_layout.h"
-#include "city/traffic_layers.h"
 #include "tests/ride/ride_world.h"
 #include "traffic/lane_bezier_handler.h"
 #include "traffic/network_check.h"

@@ -5,12 +5,12 @@
 #include <set>
 #include <tuple>
 
+#include "city/traffic_layers.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_visual.h"
 #include "kits/motorbike_controller.h"
 #include "ride/bike_templates.h"
-#include "city/traffic_layers.h"
 #include "ride/turntable.h"
 #include "tests/ride/ride_world.h"
 

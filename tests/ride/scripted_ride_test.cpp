@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "city/city_layout.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
 #include "kits/motorbike_controller.h"
-#include "city/city_layout.h"
 #include "ride/free_ride.h"
 #include "ride/route_rider.h"
 #include "tests/ride/ride_world.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/core/scene.h"
 #include "city/city_builder.h"
+#include "engine/core/scene.h"
 #include "traffic/bezier.h"
 #include "traffic/lane_bezier_handler.h"
 #include "traffic/traffic_lane_manager.h"
@@ -15,8 +15,7 @@
 namespace traffic::testing {
 
 struct CityScene {
-    explicit CityScene(const city::CityOptions& options = {})
-        : city(city::buildCity(scene, options)) {}
+    explicit CityScene(const city::CityOptions& options = {}) : city(city::buildCity(scene, options)) {}
     MapTrafficData& map() { return city.manager->TrafficData.front(); }
 
     engine::Scene scene;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "city/traffic_layers.h"
+#include "city/vehicle_templates.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -18,8 +20,6 @@
 #include "engine/physics/vehicle_wheel.h"
 #include "engine/render/mesh_visual.h"
 #include "engine/render/particle_effect.h"
-#include "city/traffic_layers.h"
-#include "city/vehicle_templates.h"
 #include "tests/traffic/city_fixture.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/vehicle_ref_data.h"
@@ -27,8 +27,8 @@
 namespace traffic::testing {
 namespace {
 
-using engine::Vec3;
 using city::TrafficLayers;
+using engine::Vec3;
 
 // Builds made without NDEBUG also run the network check; a sound city writes no error line either way.
 TEST(CityScene, BuildsWithoutAnErrorLine) {

@@ -5,12 +5,12 @@
 #include <glm/geometric.hpp>
 #include <vector>
 
-#include "engine/core/scene.h"
+#include "city/traffic_layers.h"
 #include "engine/core/random_draw.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "city/traffic_layers.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/traffic_lane_manager.h"
 #include "traffic/vehicle_ref_data.h"

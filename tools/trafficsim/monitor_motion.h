@@ -1,7 +1,7 @@
 #pragma once
 // Moves the monitored point, the bike's stand-in, round the loop of blocks at riding speed.
-#include "engine/core/handle.h"
 #include "city/monitor_loop.h"
+#include "engine/core/handle.h"
 #include "tools/trafficsim/sim_options.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "city/city_builder.h"
 #include "engine/audio/null_sound_backend.h"
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
@@ -11,7 +12,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/graphics_tier.h"
-#include "city/city_builder.h"
 #include "tools/trafficsim/knocker.h"
 #include "tools/trafficsim/monitor_motion.h"
 #include "tools/trafficsim/sim_report.h"

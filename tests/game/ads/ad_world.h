@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 
-#include "game/ads/admob_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/mobile_ads/ad_simulation.h"
 #include "engine/mobile_ads/rewarded_video_ad.h"
 #include "engine/store/key_value_store.h"
+#include "game/ads/admob_manager.h"
 #include "tests/engine/files/temp_folder.h"
 
 namespace ads::testing {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/admob_test_call.h"
 #include "engine/mobile_ads/banner_view.h"
 #include "engine/mobile_ads/interstitial_ad.h"
 #include "engine/mobile_ads/mobile_ads.h"
+#include "game/ads/admob_test_call.h"
 #include "tests/game/ads/ad_world.h"
 
 namespace ads {
