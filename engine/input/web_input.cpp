@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/input/device_tilt.h"
 #include "engine/input/input_system.h"
 
 namespace engine {
@@ -95,17 +96,10 @@ std::optional<Key> keyForCode(std::string_view code) {
 }
 
 Vec3 tiltFromOrientation(double betaDegrees, double gammaDegrees, double screenAngle) {
-    constexpr double kRadians = 3.14159265358979323846 / 180;
-    const double beta = betaDegrees * kRadians, gamma = gammaDegrees * kRadians;
-    // Gravity in the device's own axes (x right, y up the screen, z out of it), for a device turned by
-    // beta about its x axis and then by gamma about its y axis.
-    const double x = std::cos(beta) * std::sin(gamma);
-    const double y = -std::sin(beta);
-    const double z = -std::cos(beta) * std::cos(gamma);
-    // The screen's axes turn with the picture when the page is shown in landscape.
-    const double turn = screenAngle * kRadians;
-    const double c = std::cos(turn), s = std::sin(turn);
-    return Vec3(static_cast<float>(x * c + y * s), static_cast<float>(-x * s + y * c), static_cast<float>(z));
+    // screen.orientation.angle is the picture's turn against the device's (90: the device turned
+    // counterclockwise, its top to the left), as the desktop's display orientation is.
+    return gravityFromOrientation(static_cast<float>(betaDegrees), static_cast<float>(gammaDegrees),
+                                  static_cast<int>(std::lround(screenAngle)));
 }
 
 WebInput::WebInput(InputSystem& input, const char* canvas) : input_(input), canvas_(canvas) {

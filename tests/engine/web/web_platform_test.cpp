@@ -55,8 +55,9 @@ TEST(WebInput, TiltIsGravityInTheScreensAxes) {
         {90, 0, 0, {0, -1, 0}},  // upright, portrait: gravity down the screen
         {0, 90, 0, {1, 0, 0}},   // its right edge down
         {0, -30, 0, {-0.5f, 0, -0.8660254f}},
-        {0, 90, 90, {0, -1, 0}},  // held sideways, turned left: the right edge is the screen's bottom
-        {0, 90, -90, {0, 1, 0}},
+        {0, 90, 90, {0, 1, 0}},  // held sideways, turned left: the right edge is the screen's top
+        {0, 90, -90, {0, -1, 0}},
+        {0, -90, 90, {0, -1, 0}},  // turned left with its left edge (the screen's bottom) down
     };
     for (const Case& c : cases) {
         const Vec3 g = tiltFromOrientation(c.beta, c.gamma, c.screenAngle);
