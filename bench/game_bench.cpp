@@ -48,6 +48,7 @@
 #include "engine/render/graphics_tier.h"
 #ifndef __EMSCRIPTEN__
 #include "engine/render/gl_api.h"
+#include "bench/offscreen_bench.h"
 #include "engine/render/offscreen_context.h"
 #endif
 #include "engine/render/scene_renderer.h"
@@ -263,12 +264,8 @@ void BM_FrameOfPlay(benchmark::State& state) {
 // submitting what the camera sees, the UI) as the benchmark's time, and the whole frame with glFinish
 // (the driver's work; llvmpipe on a machine without a GPU) beside it. Argument: the graphics tier.
 void BM_DrawnFrameOfPlay(benchmark::State& state) {
-    auto created = engine::OffscreenContext::create();
-    if (!created) {
-        state.SkipWithError(("no offscreen GL: " + created.detail()).c_str());
-        return;
-    }
-    auto context = std::move(*created);
+    auto context = bench::offscreenOrSkip(state);
+    if (!context) return;
     engine::GraphicsTier::set(static_cast<int>(state.range(0)));
     engine::FrameStats stats;
     FrameTimes cpu, whole;
@@ -318,12 +315,8 @@ void BM_DrawnFrameOfPlay(benchmark::State& state) {
 }
 
 void BM_FrameOfPlayCpu(benchmark::State& state) {
-    auto created = engine::OffscreenContext::create();
-    if (!created) {
-        state.SkipWithError(("no offscreen GL: " + created.detail()).c_str());
-        return;
-    }
-    auto context = std::move(*created);
+    auto context = bench::offscreenOrSkip(state);
+    if (!context) return;
     QuietRide ride(150);
     ImGuiContext* imgui = ImGui::CreateContext();
     ImFont* font = ImGui::GetIO().Fonts->AddFontDefault();

@@ -17,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/graphics_tier.h"
+#include "bench/offscreen_bench.h"
 #include "engine/render/offscreen_context.h"
 #include "game/canvas_handler.h"
 #include "scene/game_scene.h"
@@ -61,12 +62,8 @@ struct DrawnGame {
 
 // Arguments: the graphics tier; 0 at the main menu, 1 riding.
 void BM_GameSceneDrawCalls(benchmark::State& state) {
-    auto created = engine::OffscreenContext::create();
-    if (!created) {
-        state.SkipWithError(("no offscreen GL: " + created.detail()).c_str());
-        return;
-    }
-    auto context = std::move(*created);
+    auto context = bench::offscreenOrSkip(state);
+    if (!context) return;
     engine::GraphicsTier::set(static_cast<int>(state.range(0)));
     engine::FrameStats stats;
     {

@@ -22,6 +22,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_tier.h"
+#include "bench/offscreen_bench.h"
 #include "engine/render/offscreen_context.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/ui_draw_list.h"
@@ -109,12 +110,8 @@ BENCHMARK(BM_RideStartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 // graphics tier (0 no shadows, as on a software renderer; 1 with the shadow pass, as headless
 // screenshots draw).
 void BM_RideDrawFrame(benchmark::State& state) {
-    auto created = engine::OffscreenContext::create();
-    if (!created) {
-        state.SkipWithError(("no offscreen GL: " + created.detail()).c_str());
-        return;
-    }
-    auto context = std::move(*created);
+    auto context = bench::offscreenOrSkip(state);
+    if (!context) return;
     engine::GraphicsTier::set(static_cast<int>(state.range(0)));
     engine::FrameStats stats;
     double wholeSeconds = 0;
@@ -146,12 +143,8 @@ BENCHMARK(BM_RideDrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseM
 // The CPU side of that frame without the driver: the frame, picking and batching what the main camera
 // sees, and the UI's draw list. On a GPU this is what a drawn frame costs the game's thread.
 void BM_RideFrameCpu(benchmark::State& state) {
-    auto created = engine::OffscreenContext::create();
-    if (!created) {
-        state.SkipWithError(("no offscreen GL: " + created.detail()).c_str());
-        return;
-    }
-    auto context = std::move(*created);
+    auto context = bench::offscreenOrSkip(state);
+    if (!context) return;
     Ride ride;
     ImGuiContext* imgui = ImGui::CreateContext();
     ImFont* font = ImGui::GetIO().Fonts->AddFontDefault();

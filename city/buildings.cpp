@@ -64,8 +64,7 @@ constexpr float kKerb = CityDressingLevels::kKerb;
 void dressedBuilding(DressingContext& dressing, const Vec3& base, float width, float depth, int storeys) {
     auto& random = dressing.random;
     engine::Transform* parent = &dressing.root().transform();
-    const FacadeStyle style =
-        static_cast<FacadeStyle>(engine::drawInt(random, 0, kFacadeStyles));
+    const FacadeStyle style = static_cast<FacadeStyle>(engine::drawInt(random, 0, kFacadeStyles));
     static constexpr std::array<Color, 10> kWalls{{{0.95f, 0.9f, 0.8f, 1},
                                                    {0.85f, 0.55f, 0.42f, 1},
                                                    {0.75f, 0.77f, 0.8f, 1},

@@ -2,19 +2,19 @@
 
 #include <sstream>
 
+#include "city/buildings.h"
+#include "city/city_scenery.h"
+#include "city/lane_network.h"
+#include "city/road_surfaces.h"
+#include "city/traffic_effects.h"
+#include "city/traffic_layers.h"
+#include "city/traffic_sounds.h"
+#include "city/vehicle_templates.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "city/buildings.h"
-#include "city/city_scenery.h"
-#include "city/traffic_sounds.h"
-#include "city/lane_network.h"
-#include "city/road_surfaces.h"
-#include "city/traffic_effects.h"
-#include "city/traffic_layers.h"
-#include "city/vehicle_templates.h"
 #include "traffic/network_check.h"
 #include "traffic/traffic_lane_manager.h"
 

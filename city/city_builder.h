@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/handle.h"
 #include "city/city_layout.h"
 #include "city/monitor_loop.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Scene;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "city/city_dressing.h"
+#include "city/traffic_layers.h"
+#include "city/traffic_sounds.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -22,9 +25,6 @@
 #include "promo/promo_setup.h"
 #include "ride/bike_templates.h"
 #include "ride/free_ride.h"
-#include "city/city_dressing.h"
-#include "city/traffic_layers.h"
-#include "city/traffic_sounds.h"
 #include "ride/turntable.h"
 #include "traffic/traffic_lane_manager.h"
 #include "world/limit_render_distance.h"

@@ -16,12 +16,12 @@
 #include <memory>
 #include <vector>
 
+#include "city/city_builder.h"
+#include "city/city_dressing.h"
+#include "city/river.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object_template.h"
-#include "city/city_dressing.h"
-#include "city/city_builder.h"
-#include "city/river.h"
 #include "promo/promo_setup.h"
 
 namespace engine {
@@ -44,13 +44,13 @@ class FreeRide;
 
 struct RideOptions {
     std::uint64_t seed = 1;
-    int junctions = 7;              // per side, 4 .. 16 (the river needs two rows and room for bridges)
-    int trafficVehicles = 150;      // filled round the bike at start; 0: no traffic
-    int bike = 0;                   // spawned at start; -1: none (the game spawns its own)
-    bool freeRide = true;           // FreeRide: Escape quits, water respawns, a speed label
-    bool promo = true;              // the promo manager and its banners
+    int junctions = 7;                   // per side, 4 .. 16 (the river needs two rows and room for bridges)
+    int trafficVehicles = 150;           // filled round the bike at start; 0: no traffic
+    int bike = 0;                        // spawned at start; -1: none (the game spawns its own)
+    bool freeRide = true;                // FreeRide: Escape quits, water respawns, a speed label
+    bool promo = true;                   // the promo manager and its banners
     promo::PromoSettings promoSettings;  // from the command line: the promo feed and bundle id
-    bool navigation = true;         // the navigation mesh over the roads and bridges
+    bool navigation = true;              // the navigation mesh over the roads and bridges
     std::filesystem::path navigationCache;  // where the mesh is kept between runs; empty: built each time
     bool startOnSceneStart = true;  // show the props, spawn `bike` and fill the traffic at scene start
 };

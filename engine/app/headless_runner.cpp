@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/scene.h"
+#include "engine/net/net_system.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
 
@@ -16,6 +17,10 @@ void HeadlessRunner::advanceFrame() {
     // visibility reports are those of a window of that size, and a screenshot changes nothing.
     const UiSystem* ui = scene_.system<UiSystem>();
     Camera::shapeActive(scene_, ui ? ui->screenSize() : Canvas::kReferenceSize);
+    // Fetches complete in the frame after they started, whatever the worker's speed: the banners' feed
+    // is shuffled with the game's one generator when it arrives, and a frame picked by a thread would
+    // shift every later draw (the traffic's among them), so a seeded run would not repeat.
+    if (NetSystem* net = scene_.system<NetSystem>()) net->settle();
     scene_.runFrame(frameSeconds_);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/app/app_lifecycle.h"
 #include "engine/app/application.h"
 #include "engine/app/console.h"
 #include "engine/app/runtime.h"
@@ -93,12 +94,15 @@ void copyStoreOut() {
     EM_ASM({ Module.rideoutStore.copyOut(); });
 }
 
+// A hidden page is an app sent to the background: the game pauses its ride, the sound stops and the
+// store is flushed (its commit copies it out to IndexedDB); the page's audio context rests too.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (event->hidden) {
-        copyStoreOut();
+        AppLifecycle::enterBackground();
         EM_ASM({ Module.rideoutSound(false); });
     } else {
         EM_ASM({ Module.rideoutSound(true); });
+        AppLifecycle::enterForeground();
     }
     return EM_FALSE;
 }

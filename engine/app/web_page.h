@@ -8,8 +8,9 @@
 //   that began after it has completed, which window.rideout.synced() awaits.
 // - Links open with window.open, http and https only; the system's store links (market:) become the
 //   store's web pages, settings with web defaults.
-// - A hidden page (another tab, the phone's home button) stops the sound and copies the store out at
-//   once; shown again, the sound goes on.
+// - A hidden page (another tab, the phone's home button) is the app sent to the background
+//   (AppLifecycle): the ride pauses, the sound stops and the store is flushed and copied out at once;
+//   shown again, the sound goes on and the pause panel waits for the player.
 #include <string>
 #include <string_view>
 

@@ -74,7 +74,6 @@ void WebRunner::updateSize() {
     emscripten_get_canvas_element_size(kCanvas, &canvasW, &canvasH);
     if (canvasW != pixelW || canvasH != pixelH) emscripten_set_canvas_element_size(kCanvas, pixelW, pixelH);
     pixels_ = Vec2(pixelW, pixelH);
-    cssPerPixel_ = static_cast<float>(cssW / pixelW);
     input_->setCanvasSize(Vec2(static_cast<float>(cssW), static_cast<float>(cssH)), pixels_);
     runtime_.ui().setScreenSize(pixels_);
 }
@@ -130,12 +129,9 @@ void WebRunner::contextLost() {
 }
 
 void WebRunner::contextRestored() {
-    // Every GPU object of the old context is gone: drop the renderer (deleting names the new context does
-    // not know is harmless) and make a fresh one, which uploads each texture and mesh again as it is
-    // drawn.
+    // Every GPU object of the old context is gone; the renderer makes them all again on the restored one.
     emscripten_webgl_make_context_current(context_);
-    frameRenderer_.reset();
-    frameRenderer_ = std::make_unique<FrameRenderer>();
+    frameRenderer_->restoreGpuResources();
     contextLost_ = false;
     Log::info("render: the WebGL context is back; textures and meshes are uploaded again");
 }

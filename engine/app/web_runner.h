@@ -41,8 +41,6 @@ class WebRunner : public FrameDriver {
     void setAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
     Status screenshot(const std::string& file);
     const std::string& rendererName() const { return renderer_; }
-    // The canvas's CSS pixels per drawn pixel (1 / devicePixelRatio).
-    float cssPerPixel() const { return cssPerPixel_; }
 
     // The browser's context events.
     void contextLost();
@@ -64,7 +62,6 @@ class WebRunner : public FrameDriver {
     bool contextLost_ = false;
     double lastFrameMs_ = 0;
     Vec2 pixels_{1280, 720};
-    float cssPerPixel_ = 1;
 };
 
 }  // namespace engine

@@ -40,22 +40,22 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* user) {
         const EmscriptenTouchPoint& t = event->touches[i];
         if (!t.isChanged) continue;
         const Vec2 at(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            input.fingerDown(t.identifier, at);
-        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            input.fingerMove(t.identifier, at);
-        } else {
-            input.fingerUp(t.identifier, at);
-        }
+        const PointerPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerPhase::Down
+                                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerPhase::Move
+                                   : type == EMSCRIPTEN_EVENT_TOUCHEND  ? PointerPhase::Up
+                                                                        : PointerPhase::Cancel;
+        input.finger(t.identifier, phase, at);
     }
     return EM_TRUE;  // no emulated mouse events after the touch, and no scrolling
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && event->button != 0) return EM_FALSE;
-    const int kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? 0 : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? 1 : 2;
+    const PointerPhase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN   ? PointerPhase::Down
+                               : type == EMSCRIPTEN_EVENT_MOUSEMOVE ? PointerPhase::Move
+                                                                    : PointerPhase::Up;
     static_cast<WebInput*>(user)->mouse(
-        kind, Vec2(static_cast<float>(event->targetX), static_cast<float>(event->targetY)));
+        phase, Vec2(static_cast<float>(event->targetX), static_cast<float>(event->targetY)));
     return EM_TRUE;
 }
 
@@ -128,40 +128,21 @@ WebInput::~WebInput() {
 
 void WebInput::setCanvasSize(Vec2 cssSize, Vec2 pixelSize) {
     if (cssSize.x > 0 && cssSize.y > 0 && pixelSize.x > 0 && pixelSize.y > 0) {
-        cssSize_ = cssSize;
-        pixelSize_ = pixelSize;
+        input_.setWindowScale(pixelSize / cssSize);
     }
 }
 
-Vec2 WebInput::toPixels(Vec2 css) const {
-    return css * (pixelSize_ / cssSize_);
+PointerId WebInput::pointerFor(long long finger) {
+    // The browser numbers touches from 0; 0 is the mouse's.
+    return static_cast<PointerId>(finger) + 1;
 }
 
-void WebInput::fingerDown(long long finger, Vec2 css) {
-    if (finger_) return;
-    finger_ = finger;
-    input_.queuePointerPress(toPixels(css));
+void WebInput::finger(long long finger, PointerPhase phase, Vec2 css) {
+    input_.queuePointer(pointerFor(finger), phase, css);
 }
 
-void WebInput::fingerMove(long long finger, Vec2 css) {
-    if (finger_ == finger) input_.queuePointerMove(toPixels(css));
-}
-
-void WebInput::fingerUp(long long finger, Vec2 css) {
-    if (finger_ != finger) return;
-    input_.queuePointerRelease(toPixels(css));
-    finger_.reset();
-}
-
-void WebInput::mouse(int kind, Vec2 css) {
-    const Vec2 at = toPixels(css);
-    if (kind == 0) {
-        input_.queuePointerPress(at);
-    } else if (kind == 1) {
-        input_.queuePointerMove(at);
-    } else {
-        input_.queuePointerRelease(at);
-    }
+void WebInput::mouse(PointerPhase phase, Vec2 css) {
+    input_.queuePointer(kMousePointer, phase, css);
 }
 
 void WebInput::key(std::string_view code, bool down, bool repeat) {

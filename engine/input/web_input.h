@@ -1,13 +1,15 @@
 #pragma once
 // The page's events into the InputSystem: keys by their physical position (KeyboardEvent.code, so WASD
-// stays put on any layout), the mouse and touch fingers as the pointer, and the device's orientation as
-// tilt. Positions arrive in the page's CSS pixels and go out in the canvas's pixels, the space the UI
-// lays out in. Listens from construction to destruction; main thread only.
+// stays put on any layout), every finger as a pointer of its own and the mouse as one more, and the
+// device's orientation as tilt. Positions go in as the page gives them, in CSS pixels; the input's window
+// scale (the device pixel ratio) takes them to the canvas's pixels, the space the UI lays out in.
+// Listens from construction to destruction; main thread only.
 #include <optional>
 #include <string_view>
 
 #include "engine/core/types.h"
 #include "engine/input/key.h"
+#include "engine/input/pointer.h"
 
 namespace engine {
 
@@ -35,21 +37,17 @@ class WebInput {
 
     // Event entry points (the browser's callbacks call these; tests may too). Positions in CSS pixels
     // of the canvas, origin top left.
-    void fingerDown(long long finger, Vec2 css);
-    void fingerMove(long long finger, Vec2 css);
-    void fingerUp(long long finger, Vec2 css);
-    void mouse(int kind, Vec2 css);  // 0 down, 1 move, 2 up (left button only)
+    void finger(long long finger, PointerPhase phase, Vec2 css);
+    void mouse(PointerPhase phase, Vec2 css);  // the left button only
     void key(std::string_view code, bool down, bool repeat);
     void orientation(double betaDegrees, double gammaDegrees, double screenAngle);
 
-  private:
-    Vec2 toPixels(Vec2 css) const;
+    // The pointer a browser touch identifier stands for (the mouse keeps 0).
+    static PointerId pointerFor(long long finger);
 
+  private:
     InputSystem& input_;
     const char* canvas_;
-    Vec2 cssSize_{1280, 720};
-    Vec2 pixelSize_{1280, 720};
-    std::optional<long long> finger_;  // the finger acting as the pointer
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/net/net_system.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/scene.h"
 #include "engine/net/downloader.h"
 #include "engine/render/texture.h"
@@ -42,6 +45,20 @@ void NetSystem::completeFinished() {
 
 bool NetSystem::idle() const {
     return downloader_->idle();
+}
+
+void NetSystem::settle() {
+#ifdef __EMSCRIPTEN__
+    // The browser calls back between frames only: waiting here would never end. Its file URLs are read
+    // at once anyway.
+    completeFinished();
+#else
+    // A fetch is bounded by its timeout, so this ends; file URLs (the shipped feed) take a moment.
+    while (!idle()) {
+        completeFinished();
+        if (!idle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+#endif
 }
 
 }  // namespace engine

@@ -39,6 +39,10 @@ class NetSystem : public FrameSystem {
     void completeFinished();
     // Nothing queued, in flight or waiting to be completed.
     bool idle() const;
+    // Waits until every fetch started so far has finished, and completes them. A runner that must repeat
+    // exactly calls it before each frame: a fetch then completes in a frame that the game decides, not in
+    // one a worker thread happens to reach first.
+    void settle();
 
   private:
     NetSystem();

@@ -11,9 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "engine/audio/sound_mixer.h"
 #include "engine/core/random.h"
@@ -21,45 +18,13 @@
 #include "engine/physics/physics_body.h"
 #include "engine/render/graphics_tier.h"
 #include "tests/traffic/city_fixture.h"
+#include "tests/traffic/traffic_state_hash.h"
 #include "traffic/ai_car_handler.h"
 
 namespace traffic::testing {
 namespace {
 
 constexpr std::uint64_t kGolden = 0x6633fbe606ce4c9e;
-
-// 64-bit FNV-1a over the exact bits of what it is fed.
-class StateHash {
-  public:
-    void add(std::uint64_t value) {
-        for (int byte = 0; byte < 8; ++byte) {
-            hash_ ^= (value >> (8 * byte)) & 0xffu;
-            hash_ *= 0x100000001b3u;
-        }
-    }
-    void add(int value) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
-    void add(bool value) { add(value ? 1 : 0); }
-    void add(float value) {
-        std::uint32_t bits = 0;  // std::bit_cast, which libc++ 13 (the web build) lacks
-        std::memcpy(&bits, &value, sizeof bits);
-        add(static_cast<std::uint64_t>(bits));
-    }
-    void add(engine::Vec3 v) {
-        add(v.x);
-        add(v.y);
-        add(v.z);
-    }
-    std::uint64_t value() const { return hash_; }
-
-  private:
-    std::uint64_t hash_ = 0xcbf29ce484222325u;
-};
-
-std::string hex(std::uint64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
 
 struct Outcome {
     std::uint64_t hash = 0;
@@ -108,41 +73,8 @@ Outcome RunTheCity(int frames) {
 
     Outcome outcome;
     StateHash h;
-    const MapTrafficData& map = city.map();
-    for (std::size_t r = 0; r < map.RoadData.size(); ++r) {
-        for (std::size_t l = 0; l < map.RoadData[r].Lanes.size(); ++l) {
-            const TrafficLaneData& lane = map.RoadData[r].Lanes[l];
-            h.add(lane.TotalActiveAIVehicles);
-            for (const AIVehicleLaneData& e : lane.ActiveAIVehicles) {
-                h.add(static_cast<int>(r));
-                h.add(static_cast<int>(l));
-                h.add(e.VehicleID);
-                h.add(e.VehicleProgress);
-                h.add(e.VehicleSpeed);
-                h.add(e.CalculationMode);
-                h.add(e.TimeUntilNextProgressCheck);
-                h.add(e.TimeUntilNextDistanceCheck);
-                h.add(static_cast<int>(e.LastBlockageReason));
-            }
-        }
-    }
-    for (const auto& vehicle : manager.CarObjects) {
-        h.add(vehicle->IsOnRoad);
-        h.add(vehicle->IsChangingLane);
-        h.add(vehicle->LastTargetPosition);
-        if (const engine::PhysicsBody* body = vehicle->VehicleRigidbody.get())
-            h.add(body->transform().position());
-        if (const AICarHandler* handler = vehicle->CarHandler.get()) {
-            h.add(handler->VehicleHealth);
-            h.add(handler->PathData.HasPathGenerated);
-            h.add(static_cast<int>(handler->PathData.GeneratedPath.size()));
-            h.add(handler->PathData.CurPathId);
-        }
-        outcome.knocked += vehicle->IsOnRoad ? 0 : 1;
-    }
-    for (int count : {manager.TotalAIVehicles, manager.CalcMode0Count, manager.CalcMode1Count,
-                      manager.CalcMode2Count, manager.CalcMode3Count})
-        h.add(count);
+    addTrafficState(h, manager, city.map());
+    for (const auto& vehicle : manager.CarObjects) outcome.knocked += vehicle->IsOnRoad ? 0 : 1;
     outcome.hash = h.value();
     outcome.vehicles = manager.TotalAIVehicles;
     return outcome;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "city/traffic_layers.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/audio/sound_emitter.h"
 #include "engine/audio/sound_mixer.h"
@@ -31,7 +32,6 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_visual.h"
 #include "engine/render/particle_effect.h"
-#include "city/traffic_layers.h"
 #include "traffic/ai_car_handler.h"
 #include "traffic/traffic_lane_manager.h"
 #include "traffic/traffic_records.h"

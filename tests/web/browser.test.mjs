@@ -68,6 +68,23 @@ async function differentPixels() {
   }, [...png]);
 }
 
+// The play start shows an interstitial when the ad pacing says so, once one has loaded, and the rider
+// takes over once it has closed (by itself, after 3 s). In a page its turn comes after real loading,
+// so the test waits for it: until it has come and gone, or for 6 s of game time when none comes.
+async function waitOutThePlayStartAd() {
+  let shown = false;
+  for (let i = 0; i < 80; ++i) {  // at most 20 s of game time
+    const state = await say('ads interstitial');
+    if (state === 'showing' || state === 'shown') {
+      shown = true;
+    } else if (shown || i >= 24) {
+      break;
+    }
+    await ok('wait 0.25');
+  }
+  await ok('wait 0.5');
+}
+
 async function openPage() {
   await page.goto(server.url);
   await page.waitForFunction(() => window.rideout && window.rideout.readyMs !== null, null, { timeout: 120000 });
@@ -99,23 +116,27 @@ test('a tap on PLAY rides and a finger on GAS moves the bike', { timeout: 300000
   await fingers('touchStart', [play]);
   await ok('frames 2');
   await fingers('touchEnd', []);
-  await ok('wait 5.5');  // the play start's interstitial closes by itself
+  await waitOutThePlayStartAd();
   assert.equal(await say('shown MainMenuPanel'), 'false', 'the tap left the menu');
   assert.equal(await say('shown Accelration'), 'true', 'riding: the HUD is up');
 
+  // A control held while the ride is still covered is dropped when the cover lifts (nothing held under a
+  // cover rides the bike), so the finger goes down again until the rider has the bike.
+  const gas = await centreOf('Accelration');
   const start = await bike();
-  await fingers('touchStart', [await centreOf('Accelration')]);
-  await ok('wait 2');
-  await fingers('touchEnd', []);
-  await ok('frames 2');
-  const moved = await bike();
+  let moved = start;
+  for (let attempt = 0; attempt < 10 && Math.hypot(moved.x - start.x, moved.z - start.z) <= 2; ++attempt) {
+    await fingers('touchStart', [gas]);
+    await ok('wait 1');
+    await fingers('touchEnd', []);
+    await ok('frames 2');
+    moved = await bike();
+  }
   assert.ok(Math.hypot(moved.x - start.x, moved.z - start.z) > 2, `GAS moves the bike (${JSON.stringify([start, moved])})`);
 });
 
-// Each finger its own pointer is the engine's multi-finger path; until it is in, the engine keeps the
-// first finger only and the arrow under the second is not pressed.
-test('two fingers hold GAS and an arrow together: the bike goes and turns',
-  { timeout: 300000, todo: 'the engine keeps one finger until its multi-finger path is in' }, async () => {
+// Each finger is a pointer of its own: one thumb holds GAS while the other holds an arrow.
+test('two fingers hold GAS and an arrow together: the bike goes and turns', { timeout: 300000 }, async () => {
     const gas = await centreOf('Accelration');
     const left = await centreOf('SteerLeft');
     const start = await bike();
@@ -147,6 +168,26 @@ test('a mission pays and the cash is there after a reload', { timeout: 300000 },
   assert.equal(await say('text CashText'), `${paid} $`);
 });
 
+test('a hidden page pauses the ride and saves; shown again, the pause panel waits', { timeout: 120000 }, async () => {
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await ok('click Play');  // the reload above left the page at the main menu
+  await waitOutThePlayStartAd();
+  assert.equal(await say('shown Pause_Panel'), 'false', 'riding');
+  await setHidden(true);
+  await page.evaluate(() => window.rideout.synced());
+  await setHidden(false);
+  await ok('frames 5');
+  assert.equal(await say('shown Pause_Panel'), 'true', 'the ride paused as its pause button does');
+  assert.equal(await say('speed'), '0');
+  await ok('click Pause_Resume');
+  await ok('frames 2');
+  assert.equal(await say('speed'), '1');
+});
+
 test('a lost WebGL context comes back with the picture', { timeout: 120000 }, async () => {
   await say('log');
   await page.evaluate(() => {
@@ -160,4 +201,27 @@ test('a lost WebGL context comes back with the picture', { timeout: 120000 }, as
   await ok('frames 10');
   assert.match(await say('log'), /context is back/);
   assert.ok(await differentPixels() > 40, 'the restored context draws the game again');
+});
+
+test('on a phone held sideways the canvas draws at the device pixels and a tap on PLAY starts', { timeout: 120000 }, async () => {
+  const phone = await browser.newContext({ viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625,
+    isMobile: true, hasTouch: true });
+  try {
+    const small = await phone.newPage();
+    await small.goto(server.url);
+    await small.waitForFunction(() => window.rideout && window.rideout.readyMs !== null, null, { timeout: 120000 });
+    const size = await small.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      return [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight];
+    });
+    assert.deepEqual(size, [2402, 1082, 915, 412], 'the canvas fills the page at its device pixel ratio');
+    const answer = await small.evaluate(() => window.rideout.console('rect Play'));
+    const [x, y, w, h] = answer.split(' ').map(Number);
+    assert.ok(x > 0 && y > 0 && x + w < 915 && y + h < 412, `rect answers CSS pixels inside the page (${answer})`);
+    await small.touchscreen.tap(x + w / 2, y + h / 2);
+    assert.equal(await small.evaluate(() => window.rideout.console('frames 5')), 'ok');
+    assert.equal(await small.evaluate(() => window.rideout.console('shown MainMenuPanel')), 'false');
+  } finally {
+    await phone.close();
+  }
 });

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "engine/core/log.h"
@@ -191,6 +192,25 @@ TEST(NavTileData, BadBytesFailWithoutReachingDetour) {
         EXPECT_EQ(mesh.detail().rfind("nav: tile data:", 0), 0u) << mesh.detail();
     }
     EXPECT_TRUE(NavMesh::fromTileData(good).ok());
+}
+
+// Bytes damaged at random (a fixed seed, so a failure repeats): each is refused or makes a mesh whose
+// queries stay inside its data (the sanitizer build checks every read).
+TEST(NavTileData, RandomlyDamagedTilesAreRefusedOrStayInsideTheirData) {
+    const Crossroads roads;
+    const std::vector<std::uint8_t> good = NavMesh::build(roads.vertices, roads.indices).value().tileData();
+    std::mt19937 random(23);
+    int taken = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint8_t> bytes = good;
+        const int flips = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        const Result<NavMesh> mesh = NavMesh::fromTileData(bytes);
+        if (!mesh) continue;
+        ++taken;
+        answers(*mesh);  // what it answers may be nonsense; it must not read past the data
+    }
+    EXPECT_GT(taken, 0) << "damage to a vertex height or a flag leaves a usable tile";
 }
 
 }  // namespace

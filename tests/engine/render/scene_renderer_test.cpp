@@ -93,6 +93,28 @@ TEST_F(SceneDrawing, TheSunCastsShadowsAboveTheLowestTier) {
     GraphicsTier::set(GraphicsTier::kDefault);
 }
 
+// Flat ground turns casting off: it still takes the shadows of others, and the shadow pass leaves it out.
+TEST_F(SceneDrawing, ARendererThatCastsNoShadowIsLeftOutOfTheShadowPass) {
+    auto white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
+    MeshVisual& wall = add(planeMesh(40, 40), white, {0, 0, 10});
+    wall.transform().setEulerDegrees({-90, 0, 0});
+    MeshVisual& box = add(boxMesh(Vec3(2)), white, {0, 0, 6});
+    light->transform().lookAt(light->transform().position() + Vec3(1, 0, 1));
+    light->lighting.shadows = true;
+    GraphicsTier::set(1);
+    const auto shadowed = [&] { return pixel(54, 32)[0]; };
+    const auto open = [&] { return pixel(10, 32)[0]; };
+
+    EXPECT_EQ(draw().drawCalls, 4) << "wall and box, each into the shadow map and the picture";
+    wall.setCastsShadows(false);
+    EXPECT_EQ(draw().drawCalls, 3) << "only the box into the shadow map";
+    EXPECT_LT(shadowed(), open() / 2) << "the wall still takes the box's shadow";
+    box.setCastsShadows(false);
+    EXPECT_EQ(draw().drawCalls, 2) << "no shadow pass with nothing to cast";
+    EXPECT_NEAR(shadowed(), open(), 3);
+    GraphicsTier::set(GraphicsTier::kDefault);
+}
+
 TEST_F(SceneDrawing, LayerDistanceAndDisabledRenderersKeepThingsOffThePicture) {
     auto box = boxMesh(Vec3(4));
     auto white = std::make_shared<Material>("White", Color{1, 1, 1, 1});
