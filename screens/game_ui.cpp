@@ -248,13 +248,15 @@ void buildHud(Builder& b, GameUi& ui, SceneObject& root) {
     b.caption("TimerText", timer, "0:00", 40, kWhite);
     timer.setActive(false);
 
-    SceneObject& checkpoints = b.card("CPCounter", hud, kTop, {-100, -122}, {180, 48}, kHudPlate, 18);
+    // The checkpoint and distance counters take turns (no mission shows both), each centred under the
+    // timer.
+    SceneObject& checkpoints = b.card("CPCounter", hud, kTop, {0, -122}, {180, 48}, kHudPlate, 18);
     ui.CPCounter = checkpoints;
     b.text("CPcounterText", checkpoints, kRight, {-12, 0}, {90, 40}, "0 / 7", 28, kYellow, TextAlign::Right);
     b.text("CPCounterLabel", checkpoints, kLeft, {12, 0}, {70, 40}, "CP", 22, kMuted, TextAlign::Left);
     checkpoints.setActive(false);
 
-    SceneObject& distance = b.card("DistCounter", hud, kTop, {100, -122}, {180, 48}, kHudPlate, 18);
+    SceneObject& distance = b.card("DistCounter", hud, kTop, {0, -122}, {180, 48}, kHudPlate, 18);
     ui.DistCounter = distance;
     b.text("DistcounterText", distance, kRight, {-12, 0}, {100, 40}, "0 / 100", 28, kCyan, TextAlign::Right);
     b.text("DistCounterLabel", distance, kLeft, {12, 0}, {60, 40}, "M", 22, kMuted, TextAlign::Left);

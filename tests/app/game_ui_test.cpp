@@ -139,6 +139,14 @@ const std::vector<std::pair<std::string, std::string>>& buttonsOnCards() {
     return pairs;
 }
 
+// Parts of one screen that take turns in the same place and are never shown together (no mission has
+// both a checkpoint count and a distance watch, as the game's table of missions says).
+bool takeTurns(const Control& a, const Control& b) {
+    static const std::set<std::string> counters{"CPCounter", "DistCounter"};
+    return a.object->name() != b.object->name() && counters.count(a.object->name()) &&
+           counters.count(b.object->name());
+}
+
 bool inside(const Box2& inner, const Box2& outer) {
     return inner.min.x >= outer.min.x && inner.max.x <= outer.max.x && inner.min.y >= outer.min.y &&
            inner.max.y <= outer.max.y;
@@ -205,7 +213,7 @@ TEST_P(GameUiLayout, EveryScreenKeepsItsControlsInsideApartAndTappable) {
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
                 const Control &a = controls[i], &b = controls[j];
                 if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
-                if (onItsCard(a, b) || onItsCard(b, a)) continue;
+                if (onItsCard(a, b) || onItsCard(b, a) || takeTurns(a, b)) continue;
                 EXPECT_FALSE(overlap(a.rect, b.rect)) << a.object->name() << " covers " << b.object->name();
             }
         }
@@ -225,6 +233,19 @@ TEST_P(GameUiLayout, TheRefillButtonSitsOnItsCard) {
         ASSERT_NE(card, nullptr) << cardName;
         EXPECT_TRUE(inside(engine::uiScreenRect(*button, size), engine::uiScreenRect(*card, size)))
             << buttonName << " lies outside " << cardName;
+    }
+}
+
+// A mission's counter, whichever it shows, sits centred under the timer.
+TEST_P(GameUiLayout, TheMissionCounterSitsCentredUnderTheTimer) {
+    const Vec2 size = GetParam().pixels;
+    for (const auto& o : {ui.GamePlay, ui.Timer, ui.CPCounter, ui.DistCounter}) o->setActive(true);
+    const Box2 timer = engine::uiScreenRect(*ui.Timer, size);
+    for (const auto& counter : {ui.CPCounter, ui.DistCounter}) {
+        SCOPED_TRACE(counter->name());
+        const Box2 box = engine::uiScreenRect(*counter, size);
+        EXPECT_NEAR((box.min.x + box.max.x) / 2, (timer.min.x + timer.max.x) / 2, 0.5f);
+        EXPECT_GE(box.min.y, timer.max.y) << "below the timer";
     }
 }
 
