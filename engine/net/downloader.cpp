@@ -81,17 +81,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->job->target.expired() ? 1 : 0;
 }
 
-// 15 -> "15", 0.25 -> "0.25": the timeout as it was set, without trailing zeros.
-std::string secondsText(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", seconds);
-    return text;
-}
-
-std::string capText(std::size_t cap) {
-    return "the download is larger than the cap of " + std::to_string(cap) + " bytes";
-}
-
 void configure(Transfer& t) {
     CURL* e = t.easy;
     const DownloadJob& job = *t.job;
@@ -134,25 +123,14 @@ void conclude(Transfer& t, CURLcode code) {
     } else if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
         job.status = Status::failure(capText(job.options.maxBytes));
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        job.status = Status::failure("timed out after " + secondsText(job.options.timeoutSeconds) + " s");
+        job.status = Status::failure(timeoutText(job.options.timeoutSeconds));
     } else if (code != CURLE_OK) {
         job.status = Status::failure(t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code));
     } else if (job.httpStatus >= 400) {
         // file:// answers 0, http a status; only an http error status is a failure here.
         job.status = Status::failure("HTTP error " + std::to_string(job.httpStatus));
     }
-    if (job.status.failed()) {
-        job.body.clear();
-        return;
-    }
-    if (job.options.decodeImage) {
-        Result<DecodedImage> decoded = decodeImage(job.body, job.options.imageLimits);
-        if (decoded) {
-            job.image = std::move(decoded.value());
-        } else {
-            job.status = decoded.status();
-        }
-    }
+    finishJob(job);
 }
 
 }  // namespace

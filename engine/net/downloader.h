@@ -29,6 +29,13 @@ struct DownloadJob {
     DecodedImage image;  // when decodeImage was asked and the status is ok
 };
 
+// What both platforms' transfers share (download_job.cpp). The failures' texts:
+std::string timeoutText(double seconds);  // "timed out after 15 s"
+std::string capText(std::size_t cap);     // "the download is larger than the cap of N bytes"
+// The end of every transfer: a failed job keeps no body; an image asked for is decoded (on the worker
+// on the desktop, in the page's callback in the browser).
+void finishJob(DownloadJob& job);
+
 class Downloader {
   public:
     Downloader();

@@ -59,30 +59,12 @@ std::string filePath(std::string_view url) {
     return path;
 }
 
-std::string secondsText(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", seconds);
-    return text;
-}
-
 // The job's outcome from its body; decodes the image when asked (as the desktop worker does).
 void conclude(DownloadJob& job) {
     if (job.status.ok() && job.body.size() > job.options.maxBytes) {
-        job.status = Status::failure("the download is larger than the cap of " +
-                                     std::to_string(job.options.maxBytes) + " bytes");
+        job.status = Status::failure(capText(job.options.maxBytes));
     }
-    if (job.status.failed()) {
-        job.body.clear();
-        return;
-    }
-    if (job.options.decodeImage) {
-        Result<DecodedImage> decoded = decodeImage(job.body, job.options.imageLimits);
-        if (decoded) {
-            job.image = std::move(decoded.value());
-        } else {
-            job.status = decoded.status();
-        }
-    }
+    finishJob(job);
 }
 
 }  // namespace
@@ -107,7 +89,7 @@ void Downloader::finish(Transfer* t) {
         job.status = Status::failure("HTTP error " + std::to_string(fetch->status));
     } else if (job.options.timeoutSeconds > 0 &&
                emscripten_get_now() - t->startedMs >= job.options.timeoutSeconds * 1000 * 0.99) {
-        job.status = Status::failure("timed out after " + secondsText(job.options.timeoutSeconds) + " s");
+        job.status = Status::failure(timeoutText(job.options.timeoutSeconds));
     } else {
         // The browser tells a page no more (blocked by its policy, no connection, no such host).
         job.status = Status::failure("the browser could not fetch " + job.url.substr(0, 200));
