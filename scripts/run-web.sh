@@ -36,19 +36,7 @@ packages=(
   emscripten nodejs chromium dpkg-dev cmake ninja-build pkg-config python3 tcl make gcc
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core ca-certificates
 )
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "run-web: installing ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh run-web "${packages[@]}"
 
 export NODE_PATH=/usr/share/nodejs
 scripts/build-web-deps.sh build/web
