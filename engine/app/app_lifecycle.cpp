@@ -41,6 +41,13 @@ void runHandlers(bool background) {
     }
 }
 
+// The id of a new subscription to one report; an empty handler gets an id and listens to nothing.
+std::uint64_t subscribe(bool background, AppLifecycle::Handler handler) {
+    const std::uint64_t id = state().nextId++;
+    if (handler) state().subscriptions.push_back({id, background, std::move(handler)});
+    return id;
+}
+
 }  // namespace
 
 AppLifecycle::Listener::~Listener() {
@@ -58,15 +65,11 @@ AppLifecycle::Listener& AppLifecycle::Listener::operator=(Listener&& other) noex
 }
 
 AppLifecycle::Listener AppLifecycle::onBackground(Handler handler) {
-    const std::uint64_t id = state().nextId++;
-    if (handler) state().subscriptions.push_back({id, true, std::move(handler)});
-    return Listener(id);
+    return Listener(subscribe(true, std::move(handler)));
 }
 
 AppLifecycle::Listener AppLifecycle::onForeground(Handler handler) {
-    const std::uint64_t id = state().nextId++;
-    if (handler) state().subscriptions.push_back({id, false, std::move(handler)});
-    return Listener(id);
+    return Listener(subscribe(false, std::move(handler)));
 }
 
 void AppLifecycle::enterBackground() {
