@@ -42,13 +42,18 @@ std::optional<double> seconds(const std::string& text) {
 
 using Started = std::variant<std::string, Console::Progress>;
 
+// Done ("ok") once `count` frames have run.
+Console::Progress countFrames(long long count) {
+    return [left = count]() mutable -> std::optional<std::string> {
+        if (left-- <= 0) return "ok";
+        return std::nullopt;
+    };
+}
+
 Started frames(const Arguments& a) {
     auto n = parseInteger(a[0]);
     if (!n || *n < 0 || *n > kMaxFrames) return "error: frames needs a whole number from 0 to 10000000";
-    return [left = *n]() mutable -> std::optional<std::string> {
-        if (left-- == 0) return "ok";
-        return std::nullopt;
-    };
+    return countFrames(*n);
 }
 
 Started wait(Runtime& runtime, const Arguments& a) {
@@ -57,11 +62,7 @@ Started wait(Runtime& runtime, const Arguments& a) {
     FrameDriver& driver = runtime.driver();
     if (driver.fixedFrameTime()) {
         // Whole frames of the fixed frame time, so a scripted run repeats exactly.
-        auto left = static_cast<long long>(std::ceil(*s / driver.frameSeconds() - 1e-9));
-        return [left]() mutable -> std::optional<std::string> {
-            if (left-- <= 0) return "ok";
-            return std::nullopt;
-        };
+        return countFrames(static_cast<long long>(std::ceil(*s / driver.frameSeconds() - 1e-9)));
     }
     // Real frames (a page): until that much unscaled time has gone by.
     const Clock& clock = runtime.scene().clock();
