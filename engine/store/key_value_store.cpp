@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/files/data_folder.h"
+#include "engine/store/save_problem.h"
 #include "engine/store/store_defaults.h"
 #include "engine/store/store_lock.h"
 
@@ -18,15 +19,8 @@ constexpr const char* kAdvice =
 // Why the lock file could not be had, in the player's words.
 std::string lockProblem(const StoreLock::Attempt& attempt) {
     if (attempt.heldElsewhere) return "another copy of the game is running";
+    if (std::string words = savingErrorWords(attempt.error); !words.empty()) return words;
     switch (attempt.error) {
-        case ENOSPC:
-        case EDQUOT:
-            return "the disk is full";
-        case EROFS:
-            return "the disk is read-only";
-        case EACCES:
-        case EPERM:
-            return "the data folder is not writable";
         case ENOENT:
         case ENOTDIR:
             return "the data folder is missing";

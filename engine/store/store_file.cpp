@@ -5,11 +5,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <array>
 #include <system_error>
 #include <vector>
+
+#include "engine/store/save_problem.h"
 
 namespace engine {
 namespace {
@@ -101,9 +101,8 @@ std::string playersWords(sqlite3* db, int code) {
     const bool fromSystem = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
                             primary == SQLITE_READONLY;
     const int systemError = db && fromSystem ? sqlite3_system_errno(db) : 0;
-    if (primary == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT) return "the disk is full";
-    if (systemError == EROFS) return "the disk is read-only";
-    if (systemError == EACCES || systemError == EPERM) return "the data folder is not writable";
+    if (primary == SQLITE_FULL) return "the disk is full";
+    if (std::string words = savingErrorWords(systemError); !words.empty()) return words;
     switch (primary) {
         case SQLITE_READONLY: {
             const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
