@@ -121,7 +121,7 @@ class UiSystem : public FrameSystem {
     // The pointer holds the button from now on, pressing it unless it is pressed already.
     void take(PointerId pointer, Button* button);
     void forgetHolders(const Button& button);  // the console pressed or released it by name
-    void hover(Vec2 screenPoint);
+    void hover(Button* now);  // the button under the pointer now (or nullptr) is the hovered one
 
     std::vector<Touch> touches_;
     Ref<Button> hovered_;
