@@ -172,12 +172,15 @@ void UiSystem::pointerUp(Vec2 screenPoint, PointerId pointer) {
     hover(over);
     const Touch* touch = touchOf(pointer);
     if (!touch) return;
-    letGo(pointer, over && over == touch->button.get());
-    std::erase_if(touches_, [pointer](const Touch& t) { return t.id == pointer; });
+    lift(pointer, over && over == touch->button.get());
 }
 
 void UiSystem::pointerCancel(PointerId pointer) {
-    letGo(pointer, false);
+    lift(pointer, false);
+}
+
+void UiSystem::lift(PointerId pointer, bool click) {
+    letGo(pointer, click);
     std::erase_if(touches_, [pointer](const Touch& t) { return t.id == pointer; });
 }
 
