@@ -20,7 +20,7 @@ bool MeshVisual::isVisible() const {
     for (const auto& c : object().components()) {
         if (c->listensForVisibility()) return visible_;
     }
-    return registry_->seenNow(*this);
+    return registry_->seenByAnyCamera(*this);
 }
 
 void MeshVisual::setMaterials(std::vector<std::shared_ptr<Material>> materials) {

@@ -45,8 +45,10 @@ void ParticleSimulator::step(const Scene& scene, float seconds) {
     seconds = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0;
     for (auto& [id, emitter] : emitters_) emitter.seen = false;
 
+    // Both arms lvalues, so the live list is read in place rather than copied every step.
+    static const std::vector<ParticleEffect*> kNoEffects;
     const auto* effects = ComponentRegistry<ParticleEffect>::find(scene);
-    for (const ParticleEffect* effect : effects ? effects->items() : std::vector<ParticleEffect*>{}) {
+    for (const ParticleEffect* effect : effects ? effects->items() : kNoEffects) {
         if (!effect->object().activeInTree()) continue;  // a hidden effect's particles live out
         Emitter& emitter = emitters_[effect->handleId()];
         emitter.seen = true;

@@ -82,15 +82,13 @@ Color Texture::pixel(int x, int y) const {
 void Texture::setPixel(int x, int y, Color color) {
     if (!RIDEOUT_CHECK(inside(x, y), "texture pixel outside the image; not written")) return;
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    p[0] = toByte(color.r);
-    p[1] = toByte(color.g);
-    p[2] = toByte(color.b);
-    p[3] = toByte(color.a);
+    const std::array<std::uint8_t, 4> rgba = bytesOf(color);
+    std::copy(rgba.begin(), rgba.end(), p);
     ++version_;
 }
 
 void Texture::fill(Color color) {
-    const std::uint8_t rgba[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    const std::array<std::uint8_t, 4> rgba = bytesOf(color);
     for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = rgba[i % 4];
     ++version_;
 }

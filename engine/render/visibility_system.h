@@ -55,9 +55,9 @@ class VisibilitySystem : public FrameSystem {
     template <class Item>
     void delist(std::vector<Item*>& list, Item& item);
     void compact();
+    // Seen by the views of the last update: the reports' test, and a renderer nobody listens to asks
+    // it directly.
     bool seenByAnyCamera(const MeshVisual& renderer) const;
-    // For a renderer nobody listens to: seen by the views of the last update.
-    bool seenNow(const MeshVisual& renderer) const { return seenByAnyCamera(renderer); }
     void boundsChanged(MeshVisual& renderer) { grid_.boundsChanged(renderer); }
     // The registry indices of the listened-to renderers, in creation order, each once; worked out
     // again only after renderers or listeners came or went.

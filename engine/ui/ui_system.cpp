@@ -156,41 +156,45 @@ void UiSystem::forgetHolders(const Button& button) {
 }
 
 void UiSystem::pointerDown(Vec2 screenPoint, PointerId pointer) {
-    hover(screenPoint);
+    Button* over = buttonAt(screenPoint);
+    hover(over);
     if (touchOf(pointer)) {
-        letGo(pointer, false);  // a lost up of this pointer
+        letGo(pointer, false);         // a lost up of this pointer
+        over = buttonAt(screenPoint);  // its release handlers may have changed the tree
     } else {
         touches_.push_back({pointer, {}});
     }
-    take(pointer, buttonAt(screenPoint));
+    take(pointer, over);
 }
 
 void UiSystem::pointerUp(Vec2 screenPoint, PointerId pointer) {
-    hover(screenPoint);
+    Button* over = buttonAt(screenPoint);
+    hover(over);
     const Touch* touch = touchOf(pointer);
     if (!touch) return;
-    const Button* over = buttonAt(screenPoint);
-    letGo(pointer, over && over == touch->button.get());
-    std::erase_if(touches_, [pointer](const Touch& t) { return t.id == pointer; });
+    lift(pointer, over && over == touch->button.get());
 }
 
 void UiSystem::pointerCancel(PointerId pointer) {
-    letGo(pointer, false);
+    lift(pointer, false);
+}
+
+void UiSystem::lift(PointerId pointer, bool click) {
+    letGo(pointer, click);
     std::erase_if(touches_, [pointer](const Touch& t) { return t.id == pointer; });
 }
 
 void UiSystem::pointerMove(Vec2 screenPoint, PointerId pointer) {
-    hover(screenPoint);
+    Button* now = buttonAt(screenPoint);
+    hover(now);
     const Touch* touch = touchOf(pointer);
     if (!touch) return;  // a mouse that only hovers
-    Button* now = buttonAt(screenPoint);
     if (now == touch->button.get()) return;
     letGo(pointer, false);  // slid off
     take(pointer, now);     // slid onto
 }
 
-void UiSystem::hover(Vec2 screenPoint) {
-    Button* now = buttonAt(screenPoint);
+void UiSystem::hover(Button* now) {
     Button* before = hovered_.get();
     if (now == before) return;
     if (before) before->setHovered(false);

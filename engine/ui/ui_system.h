@@ -118,10 +118,12 @@ class UiSystem : public FrameSystem {
     Touch* touchOf(PointerId pointer);
     // The pointer lets go of its button: released (clicked when `click`) unless another still holds it.
     void letGo(PointerId pointer, bool click);
+    // The pointer lets go (as letGo) and is no longer down.
+    void lift(PointerId pointer, bool click);
     // The pointer holds the button from now on, pressing it unless it is pressed already.
     void take(PointerId pointer, Button* button);
     void forgetHolders(const Button& button);  // the console pressed or released it by name
-    void hover(Vec2 screenPoint);
+    void hover(Button* now);  // the button under the pointer now (or nullptr) is the hovered one
 
     std::vector<Touch> touches_;
     Ref<Button> hovered_;
