@@ -143,10 +143,6 @@ void canvas_handler::onSceneStart() {
     }
 }
 
-void canvas_handler::onPhysicsStep() {
-    applyControlRule();
-}
-
 void canvas_handler::onFrame() {
     followFullScreenAd();
     applyControlRule();

@@ -163,7 +163,6 @@ class canvas_handler : public engine::Component {
     void onCreate() override;
     void onSceneStart() override;
     void onFrame() override;
-    void onPhysicsStep() override;
     void onDestroyed() override;
 
     // The one rule of the controls: the bike answers the rider only while the HUD is up and nothing
@@ -259,8 +258,9 @@ class canvas_handler : public engine::Component {
     static int addToStored(const char* key, int fallback, int amount);
     kits::ChaseCamera* chaseCamera() const;  // the chase camera on MainCamera, or nullptr
     void playOneShot(const std::shared_ptr<engine::SoundClip>& clip, float volume);
-    // Applies riderInControl() to the bike: off releases every held input. Run every frame and
-    // physics step (before the bike's own), and at once wherever the controller changes a screen.
+    // Applies riderInControl() to the bike: off releases every held input. Run at once wherever the
+    // controller changes a screen, so the physics steps that follow see it, and every frame for what
+    // changes on its own (a full-screen ad closing, inputs pressed under a cover).
     void applyControlRule();
     // A full-screen ad stands the game still as a phone does: game speed 0 and no sound while it is
     // on screen, both back (unless pause or the quit dialog hold them) when it goes.

@@ -99,7 +99,6 @@ void canvas_handler::ActiveMissionAssignPanel(int no) {
 }
 
 engine::Routine canvas_handler::ActiveBtns(int no) {
-    applyControlRule();  // off while the offer is pending or open
     co_await engine::WaitSeconds{2};
     show(childOf(childOf(MissionAssignPanel, 0), 0), false);
     show(childOf(childOf(MissionAssignPanel, 0), 1), false);
