@@ -61,10 +61,10 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* user) {
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
-    const std::optional<Key> key = keyForCode(event->code);
-    if (!key) return EM_FALSE;  // the browser's own keys (reload, developer tools) keep working
-    static_cast<WebInput*>(user)->key(event->code, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat);
-    return EM_TRUE;
+    // The browser's own keys (reload, developer tools) keep working.
+    return static_cast<WebInput*>(user)->key(event->code, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat)
+               ? EM_TRUE
+               : EM_FALSE;
 }
 
 EM_BOOL onOrientation(int, const EmscriptenDeviceOrientationEvent* event, void* user) {
@@ -139,11 +139,11 @@ void WebInput::mouse(PointerPhase phase, Vec2 css) {
     input_.queuePointer(kMousePointer, phase, css);
 }
 
-void WebInput::key(std::string_view code, bool down, bool repeat) {
-    if (repeat) return;
+bool WebInput::key(std::string_view code, bool down, bool repeat) {
     const std::optional<Key> key = keyForCode(code);
-    if (!key) return;
-    down ? input_.queueKeyDown(*key) : input_.queueKeyUp(*key);
+    if (!key) return false;
+    if (!repeat) down ? input_.queueKeyDown(*key) : input_.queueKeyUp(*key);
+    return true;
 }
 
 void WebInput::orientation(double betaDegrees, double gammaDegrees, double screenAngle) {

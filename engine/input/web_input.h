@@ -39,7 +39,8 @@ class WebInput {
     // of the canvas, origin top left.
     void finger(long long finger, PointerPhase phase, Vec2 css);
     void mouse(PointerPhase phase, Vec2 css);  // the left button only
-    void key(std::string_view code, bool down, bool repeat);
+    // Whether the game reads the key (a repeat is read, but queues nothing).
+    bool key(std::string_view code, bool down, bool repeat);
     void orientation(double betaDegrees, double gammaDegrees, double screenAngle);
 
     // The pointer a browser touch identifier stands for (the mouse keeps 0).
