@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "engine/core/log.h"
+#include "engine/core/text_prefix.h"
 
 #ifndef __EMSCRIPTEN__
 extern char** environ;
@@ -26,14 +27,6 @@ struct AppState {
 AppState& state() {
     static AppState s;
     return s;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
 }
 
 }  // namespace

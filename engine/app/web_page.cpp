@@ -15,19 +15,11 @@
 #include "engine/app/runtime.h"
 #include "engine/app/web_runner.h"
 #include "engine/core/log.h"
+#include "engine/core/text_prefix.h"
 #include "engine/store/key_value_store.h"
 
 namespace engine {
 namespace {
-
-// Schemes are case-insensitive (RFC 3986); `prefix` is lower case.
-bool startsWith(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 
 // The console lines the page sent, answered in order.
 class PageConsole {
@@ -110,9 +102,12 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 }  // namespace
 
 std::string webUrlFor(std::string_view url, const WebPageSettings& settings) {
-    if (startsWith(url, "http://") || startsWith(url, "https://")) return std::string(url);
-    if (startsWith(url, "market://details?")) return settings.storeAppPage + std::string(url.substr(16));
-    if (startsWith(url, "market://search?")) return settings.storeSearchPage + std::string(url.substr(15));
+    // Schemes are case-insensitive (RFC 3986).
+    if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://")) return std::string(url);
+    if (startsWithNoCase(url, "market://details?"))
+        return settings.storeAppPage + std::string(url.substr(16));
+    if (startsWithNoCase(url, "market://search?"))
+        return settings.storeSearchPage + std::string(url.substr(15));
     return "";
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "engine/core/text_prefix.h"
+
 namespace engine {
 namespace {
 
@@ -37,13 +39,6 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     }
     t.job->body.insert(t.job->body.end(), data, data + n);
     return n;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
-               return std::tolower(static_cast<unsigned char>(c)) == lower;
-           });
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/core/text_prefix.h"
 #include "engine/files/file_io.h"
 #include "engine/net/downloader.h"
 
@@ -24,13 +25,6 @@ struct Downloader::Transfer {
 };
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
-               return std::tolower(static_cast<unsigned char>(c)) == lower;
-           });
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
