@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "city/city_layout.h"
 #ifndef __EMSCRIPTEN__
 #include "engine/app/frame_renderer.h"
@@ -66,21 +67,6 @@ namespace {
 
 using game::canvas_handler;
 using Clock = std::chrono::steady_clock;
-
-// A data folder of the bench's own, removed afterwards.
-struct ScratchFolder {
-    ScratchFolder() {
-        static int counter = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("rideout-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
 
 // A game run in this process on a fresh data folder, at the main menu after its first frame.
 struct Game {
@@ -127,7 +113,7 @@ struct Game {
     }
 
     double frame;
-    ScratchFolder data;
+    bench::ScratchFolder data{"rideout-bench-game"};
     std::unique_ptr<engine::Runtime> runtime;
 };
 

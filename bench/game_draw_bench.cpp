@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/offscreen_bench.h"
+#include "bench/scratch_folder.h"
 #include "engine/app/frame_renderer.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/sound_mixer.h"
@@ -27,23 +28,15 @@ namespace {
 // The game on a data folder of its own (removed afterwards), at the main menu after its first frame.
 struct DrawnGame {
     DrawnGame() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("rideout-bench-game-draw-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
         engine::Log::setEcho(false);
         engine::SoundMixer::useNullBackend();
         engine::Runtime::Options options;
-        options.dataDir = folder;
+        options.dataDir = folder.path;
         options.seed = 11;
         runtime = std::make_unique<engine::Runtime>(options);
         runtime->scene().setLoader([](engine::Scene& s) { scene::loadGameScene(s, {}); });
         runtime->scene().load();
         seconds(1.0 / 60);
-    }
-    ~DrawnGame() {
-        runtime.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     void seconds(double s) {
         for (int i = 0, n = std::max(1, static_cast<int>(std::lround(s * 60))); i < n; ++i)
@@ -56,7 +49,7 @@ struct DrawnGame {
         game::canvas_handler::instance->Accelration(0.7f);
         seconds(3);
     }
-    std::filesystem::path folder;
+    bench::ScratchFolder folder{"rideout-bench-game-draw"};  // outlives the runtime
     std::unique_ptr<engine::Runtime> runtime;
 };
 

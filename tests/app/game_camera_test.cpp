@@ -9,7 +9,6 @@
 #include <glm/geometric.hpp>
 
 #include "engine/app/runtime.h"
-#include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
 #include "engine/render/material.h"
@@ -18,8 +17,8 @@
 #include "kits/chase_camera.h"
 #include "kits/motorbike_controller.h"
 #include "missions/column_fade.h"
-#include "scene/game_scene.h"
 #include "tests/engine/files/temp_folder.h"
+#include "tests/support/game_runtime.h"
 
 namespace {
 
@@ -30,14 +29,10 @@ using game::canvas_handler;
 class GameCamera : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Log::setEcho(false);
-        engine::SoundMixer::useNullBackend();
         engine::Runtime::Options options;
         options.dataDir = data.path();
         options.seed = 7;
-        runtime = std::make_unique<engine::Runtime>(options);
-        scene().setLoader([](engine::Scene& s) { scene::loadGameScene(s, {}); });
-        scene().load();
+        runtime = engine::testing::loadGame(options);
         seconds(1.0 / 60);
         ch().Play();
         seconds(2.1);

@@ -14,21 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/console_answers.h"
 #include "tests/engine/files/temp_folder.h"
 #include "tests/support/program_run.h"
 
 namespace {
 
-// The answers of a headless console run, one per command.
-std::vector<std::string> play(const std::string& script, const engine::testing::TempFolder& data) {
-    const auto run = engine::testing::runProgram(
-        RIDEOUT_BINARY, "--headless --console --seed 3 --data-dir " + data.path().string(),
-        script + "quit\n");
-    std::vector<std::string> answers;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) answers.push_back(line);
-    return answers;
-}
+using app_testing::play;
 
 std::string joined(const std::vector<std::string>& answers) {
     std::string text;

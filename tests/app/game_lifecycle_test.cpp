@@ -3,24 +3,17 @@
 // any other screen stays as it was.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/app/console_answers.h"
 #include "tests/engine/files/temp_folder.h"
-#include "tests/support/program_run.h"
 
 namespace {
 
 std::vector<std::string> answers(const std::string& script) {
     engine::testing::TempFolder data;
-    const auto run = engine::testing::runProgram(
-        RIDEOUT_BINARY, "--headless --console --seed 3 --data-dir " + data.path().string(),
-        script + "quit\n");
-    std::vector<std::string> lines;
-    std::istringstream out(run.out);
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-    return lines;
+    return app_testing::play(script, data);
 }
 
 TEST(AppLifecycle, ARideInTheBackgroundPausesAndWaitsOnThePausePanelWhenBack) {

@@ -10,7 +10,6 @@
 #include "city/city_layout.h"
 #include "city/river.h"
 #include "engine/app/runtime.h"
-#include "engine/audio/sound_mixer.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -23,8 +22,8 @@
 #include "kits/waypoint_progress_tracker.h"
 #include "missions/mission_layout.h"
 #include "ride/bike_templates.h"
-#include "scene/game_scene.h"
 #include "tests/engine/files/temp_folder.h"
+#include "tests/support/game_runtime.h"
 
 namespace {
 
@@ -35,15 +34,11 @@ using game::canvas_handler;
 class GameMissions : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        engine::Log::setEcho(false);
-        engine::SoundMixer::useNullBackend();
         data = new engine::testing::TempFolder;
         engine::Runtime::Options options;
         options.dataDir = data->path();
         options.seed = 7;
-        runtime = new engine::Runtime(options);
-        runtime->scene().setLoader([](engine::Scene& s) { scene::loadGameScene(s, {}); });
-        runtime->scene().load();
+        runtime = engine::testing::loadGame(options).release();
         runtime->scene().runFrame(1.0 / 60);
     }
     static void TearDownTestSuite() {

@@ -12,7 +12,6 @@
 
 #include "engine/app/frame_renderer.h"
 #include "engine/app/runtime.h"
-#include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/render/frame_target.h"
 #include "engine/render/gl_api.h"
@@ -20,8 +19,8 @@
 #include "engine/render/offscreen_context.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/ui_system.h"
-#include "scene/game_scene.h"
 #include "tests/engine/files/temp_folder.h"
+#include "tests/support/game_runtime.h"
 
 namespace {
 
@@ -32,16 +31,12 @@ using Pixels = std::vector<std::uint8_t>;
 class TwoDialects : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        engine::Log::setEcho(false);
-        engine::SoundMixer::useNullBackend();
         engine::GraphicsTier::set(engine::GraphicsTier::kDefault);  // shadows on, as in a window
         data = new engine::testing::TempFolder;
         engine::Runtime::Options options;
         options.dataDir = data->path();
         options.seed = 3;
-        runtime = new engine::Runtime(options);
-        runtime->scene().setLoader([](engine::Scene& s) { scene::loadGameScene(s, {}); });
-        runtime->scene().load();
+        runtime = engine::testing::loadGame(options).release();
         for (int i = 0; i < 30; ++i) runtime->scene().runFrame(1.0 / 60);
     }
     static void TearDownTestSuite() {

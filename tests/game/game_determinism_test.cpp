@@ -20,7 +20,6 @@
 
 #include "city/city_layout.h"
 #include "engine/app/runtime.h"
-#include "engine/audio/sound_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_system.h"
@@ -34,8 +33,8 @@
 #include "kits/motorbike_controller.h"
 #include "missions/mission_layout.h"
 #include "ride/ride_scene.h"
-#include "scene/game_scene.h"
 #include "tests/engine/files/temp_folder.h"
+#include "tests/support/game_runtime.h"
 #include "tests/traffic/traffic_state_hash.h"
 #include "traffic/traffic_lane_manager.h"
 
@@ -58,16 +57,12 @@ struct Outcome {
 class ScriptedGame {
   public:
     ScriptedGame() {
-        engine::Log::setEcho(false);
-        engine::SoundMixer::useNullBackend();
         engine::GraphicsTier::set(engine::GraphicsTier::kDefault);
         engine::AdSimulation::get().reset();
         engine::Runtime::Options options;
         options.dataDir = data_.path();
         options.seed = 7;
-        runtime_ = std::make_unique<engine::Runtime>(options);
-        runtime_->scene().setLoader([](engine::Scene& s) { scene::loadGameScene(s, {}); });
-        runtime_->scene().load();
+        runtime_ = engine::testing::loadGame(options);
         frame();
     }
     ~ScriptedGame() {
